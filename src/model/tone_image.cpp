@@ -1,0 +1,160 @@
+#include "tone_image.h"
+
+#include "byte_order.h"
+
+#include <array>
+
+namespace vimbal {
+
+namespace {
+
+// Values appended to images written before the shared blocks existed.
+constexpr std::array<std::int16_t, 11> InstUpgrade67 = {0, 0, 50, 1, -100, -150, 0, 100, 100, 0, 0};
+constexpr std::array<std::int16_t, 8> CompBlockWithPos = {0, 0, -120, 10, 1, 50, 300, 0};
+constexpr std::array<std::int16_t, 10> CompBlockWithAmbience = {0,    0,  70, 0,  -120,
+                                                                10, 1,  50, 300, 0};
+
+// Largest pNum (as read) that still lacks the shared block, per effect algorithm 1..9.
+constexpr std::array<int, 10> EffectUpgradeLimit = {-1, 22, 25, 18, 20, 21, 19, 50, 21, 17};
+
+template <std::size_t N> void append(ProjectToneData& tone, const std::array<std::int16_t, N>& v) {
+    tone.pVal.insert(tone.pVal.end(), v.begin(), v.end());
+}
+
+void upgrade(ProjectToneData& tone) {
+    const int readCount = tone.pNum;
+    if (tone.algo == 0) {
+        if (readCount <= 67) {
+            append(tone, InstUpgrade67);
+        }
+        if (readCount <= 78) {
+            tone.pVal.push_back(0);
+        }
+        // Images shorter than any layout we know are padded so that every Inst position exists.
+        if (readCount <= 78 && tone.pVal.size() < static_cast<std::size_t>(InstParamCount)) {
+            tone.pVal.resize(InstParamCount, 0);
+        }
+    } else if (tone.algo >= 1 && tone.algo <= 9 && readCount <= EffectUpgradeLimit[tone.algo]) {
+        if (tone.algo == 1 || tone.algo == 8 || tone.algo == 9) {
+            append(tone, CompBlockWithPos);
+        } else {
+            append(tone, CompBlockWithAmbience);
+        }
+    }
+    tone.pNum = static_cast<std::int16_t>(tone.pVal.size());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> toneImage(const ProjectToneData& tone) {
+    std::vector<std::uint8_t> out;
+    out.reserve(ToneHeaderSize + 2 * tone.pVal.size());
+    appendU16(out, static_cast<std::uint16_t>(tone.algo));
+    out.insert(out.end(), tone.name.begin(), tone.name.end());
+    for (std::size_t i = tone.name.size(); i < ToneNameBytes; ++i) {
+        out.push_back(0);
+    }
+    appendU16(out, static_cast<std::uint16_t>(tone.pNum));
+    for (int i = 0; i < tone.pNum && i < static_cast<int>(tone.pVal.size()); ++i) {
+        appendU16(out, static_cast<std::uint16_t>(tone.pVal[i]));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> toneSlot(const ProjectToneData& tone) {
+    auto out = toneImage(tone);
+    if (out.size() < DspPatchSize) {
+        out.resize(DspPatchSize, 0);
+    }
+    return out;
+}
+
+std::optional<ProjectToneData> parseToneImage(std::span<const std::uint8_t> slot) {
+    if (slot.size() < DspPatchSize) {
+        return std::nullopt;
+    }
+    ProjectToneData tone;
+    tone.algo = readS16(slot, 0);
+    const auto nameBytes = slot.subspan(2, ToneNameBytes);
+    if (!isValidUtf8(nameBytes)) {
+        return std::nullopt;
+    }
+    tone.name.assign(nameBytes.begin(), nameBytes.end());
+    tone.pNum = readS16(slot, 22);
+    if (tone.pNum < 0 || tone.pNum > DspPatchTotalParamSize) {
+        return std::nullopt;
+    }
+    tone.pVal.reserve(InstParamCount);
+    for (int i = 0; i < tone.pNum; ++i) {
+        tone.pVal.push_back(readS16(slot, ToneHeaderSize + 2 * i));
+    }
+    upgrade(tone);
+    clearChangeFlags(tone);
+    return tone;
+}
+
+std::uint16_t byteSum16(std::span<const std::uint8_t> bytes) {
+    std::uint16_t sum = 0;
+    for (auto b : bytes) {
+        sum = static_cast<std::uint16_t>(sum + b);
+    }
+    return sum;
+}
+
+std::uint32_t byteSum32(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (auto b : bytes) {
+        sum += b;
+    }
+    return sum;
+}
+
+bool isValidUtf8(std::span<const std::uint8_t> b) {
+    std::size_t i = 0;
+    while (i < b.size()) {
+        const std::uint8_t c = b[i];
+        int extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= b.size()) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool isValidUtf8(const std::string& text) {
+    return isValidUtf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string displayName(const std::string& storedName) {
+    auto end = storedName.find('\0');
+    return end == std::string::npos ? storedName : storedName.substr(0, end);
+}
+
+} // namespace vimbal
