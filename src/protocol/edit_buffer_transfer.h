@@ -1,0 +1,50 @@
+#pragma once
+// Whole-tone transfers of the two edit buffers: read one as checked text, upload one as a
+// length-prefixed binary packet.
+
+#include "model/records.h"
+#include "serial/command_exchange.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vimbal {
+
+// Shows a message to the user in the main window's info line (cleared later by the caller).
+using InfoSink = std::function<void(const std::string&)>;
+
+// How an upload (edit buffer or project) ended.
+enum class UploadOutcome {
+    NoAnswer,      // no reply to the request
+    Refused,       // the request got a status other than "0"
+    NoFinalStatus, // packet sent, no final reply
+    Accepted,      // final status 0
+    Timeout,       // final status 1
+    DataSizeError, // final status 2
+    CheckSumError, // final status 3
+    OtherStatus,   // any other final reply
+};
+
+// Reads the processor's edit buffer into currentToneData (its Inst or Effect half) after
+// checking the checksum. StatusOK, or StatusERR when there was no reply or the check failed.
+int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& currentToneData,
+                   const InfoSink& showInfoText = {});
+
+// Checks the five reply lines and, when the checksum matches, replaces `target` with the tone
+// (all change marks cleared). Logs the mismatch otherwise.
+bool checkSumAndSetPatchData(const std::vector<std::string>& lines, ProjectToneData& target,
+                             const ConsoleSink& console);
+
+// Length field, tone image, byteSum16 of the image.
+std::vector<std::uint8_t> editBuffUploadPacket(const ProjectToneData& tone);
+
+// Uploads the processor's tone of currentToneDataCopyForCancel into its edit buffer.
+UploadOutcome ExtSetEditBuff(SerialLink& link, int processor, bool flag,
+                             const CurrentToneData& currentToneDataCopyForCancel);
+
+// Reads the final status after a packet and logs 1, 2 and 3.
+UploadOutcome readFinalUploadStatus(SerialLink& link);
+
+} // namespace vimbal

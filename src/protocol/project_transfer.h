@@ -1,0 +1,32 @@
+#pragma once
+// The project's group and tone-name lists, and the whole project moved in compressed form.
+
+#include "edit_buffer_transfer.h"
+#include "model/records.h"
+#include "serial/command_exchange.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vimbal {
+
+inline constexpr std::size_t ProjectTransferBufferSize = 32768;
+
+// Fills `target` (gMax and the entry arrays); kept as it was when there is no reply.
+void GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target);
+
+// Appends the 80 Inst and 80 Effect names ("I01:name" ...). The caller empties the list first.
+void GetProjectToneName(SerialLink& link, ProjectToneNameList& list);
+
+// Downloads and decodes the project into `buffer` (resized to 32768 zero bytes first). Returns
+// the decoded size (32512 for a valid project), 0 when the download failed or was unusable.
+std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag);
+
+// Compresses a project image into the packet sent after "vME9".
+std::vector<std::uint8_t> buildProjectPacket(std::span<const std::uint8_t> image);
+
+UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag);
+
+} // namespace vimbal

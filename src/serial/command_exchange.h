@@ -1,0 +1,52 @@
+#pragma once
+// The request/reply primitives every instrument command uses: write a command, pause, read a
+// reply once or until the line goes quiet. Any read or write error closes the link.
+
+#include "serial_link.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vimbal {
+
+inline constexpr std::size_t TextReplyBufferSize = 4096;
+inline constexpr std::size_t BinaryReplyBufferSize = 32768;
+
+// One write of the whole text (resumed after an interruption). On failure prints
+// "Error writing to modem - <error>(<errno>)." and closes the link.
+void writeCommandText(SerialLink& link, std::string_view command);
+void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes);
+
+// One read of up to 4096 bytes; empty when nothing arrived before the timeout, on error (which
+// closes the link) or when the bytes are not valid UTF-8.
+std::string readReplyOnce(SerialLink& link);
+
+// Reads until a read returns nothing or the 4096-byte buffer is full; empty on error or
+// invalid UTF-8.
+std::string readReplyUntilQuiet(SerialLink& link);
+
+// Reads until a read returns nothing or the 32768-byte buffer is full. Returns the count and
+// replaces `out` with the bytes; -1 on error, `out` untouched.
+long readBytesUntilQuiet(SerialLink& link, std::vector<std::uint8_t>& out);
+
+// Removes every CR LF pair.
+std::string stripCrLf(std::string_view text);
+
+// The console lines of one status command: the no-answer line ("[ERR] ExtSelectGroup") and the
+// status prefix ("[ERR: ExtSelectGroup status: "), which is followed by a blank and the status.
+struct StatusLines {
+    std::string_view noAnswer;
+    std::string_view statusPrefix;
+};
+
+enum class PauseKind { Short, Long };
+
+// Write, pause, read once; success when the reply without CR LF is exactly "0".
+bool statusExchange(SerialLink& link, std::string_view command, const StatusLines& lines,
+                    PauseKind pause = PauseKind::Short);
+
+} // namespace vimbal
