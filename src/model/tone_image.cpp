@@ -69,6 +69,15 @@ std::vector<std::uint8_t> toneSlot(const ProjectToneData& tone) {
     return out;
 }
 
+std::optional<std::vector<std::uint8_t>> storedToneSlot(const ProjectToneData& tone) {
+    if (tone.name.size() > ToneNameBytes || !isValidUtf8(tone.name) || tone.pNum < 0 ||
+        tone.pNum > DspPatchTotalParamSize ||
+        tone.pVal.size() != static_cast<std::size_t>(tone.pNum)) {
+        return std::nullopt;
+    }
+    return toneSlot(tone);
+}
+
 std::optional<ProjectToneData> parseToneImage(std::span<const std::uint8_t> slot) {
     if (slot.size() < DspPatchSize) {
         return std::nullopt;

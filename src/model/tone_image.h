@@ -15,6 +15,10 @@ namespace vimbal {
 std::vector<std::uint8_t> toneImage(const ProjectToneData& tone);
 // The image padded with zeros to a 192-byte slot.
 std::vector<std::uint8_t> toneSlot(const ProjectToneData& tone);
+// The 192-byte slot of a tone that can be stored: empty when the tone would not read back as it
+// is (name longer than 20 bytes or not valid UTF-8, pNum negative, above 84 or different from
+// the number of values), since writing it would shift or cut the layout.
+std::optional<std::vector<std::uint8_t>> storedToneSlot(const ProjectToneData& tone);
 
 // Reads one stored 192-byte slot, upgrading older layouts. Empty when the slot is shorter than
 // 192 bytes, its pNum is negative or above 84, or its name bytes are not valid UTF-8.

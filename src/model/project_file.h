@@ -1,0 +1,93 @@
+#pragma once
+// Project images and project files: 32512 bytes holding 80 Inst and 80 Effect tone slots, the
+// group table, the current selection and a 32-bit byte sum. Bytes the editor does not
+// interpret are carried unchanged.
+
+#include "records.h"
+#include "tone_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vimbal {
+
+inline constexpr std::size_t ProjectImageSize = 32512;
+inline constexpr std::size_t ProjectBufferSize = 32768; // transfer and compression buffers
+inline constexpr std::size_t OFFSET_TONEDATA_HEAD = 64;
+inline constexpr std::size_t OFFSET_EFFECT_TONEDATA = 15424;
+inline constexpr std::size_t OFFSET_TONEDATA_TAIL = 30784;
+inline constexpr std::size_t ToneAreaSize = OFFSET_TONEDATA_TAIL - OFFSET_TONEDATA_HEAD; // 30720
+inline constexpr std::size_t OFFSET_GROUP_TABLE = 30784;
+inline constexpr std::size_t OFFSET_MGRP = 32064;
+inline constexpr std::size_t OFFSET_MNUM = 32066;
+inline constexpr std::size_t OFFSET_GROUP_COUNTS = 32068;
+inline constexpr std::size_t OFFSET_PROJECT_CHECKSUM = 32508;
+
+inline constexpr const char* ProjectFileWriteErrorLine = "Write Project Binary File Error";
+inline constexpr const char* ProjectFileIdOkLine = "Read Project Binary: ID OK.";
+
+bool isProjectIdentifier(std::uint32_t id);
+
+// Field access on an image. Readers need at least 32512 bytes (the checksum readers and writers
+// too), the tone-area and group readers at least up to the field they read; out-of-range group
+// or entry numbers are a programming error and are not checked beyond debug assertions.
+std::uint32_t projectIdentifier(std::span<const std::uint8_t> image);
+std::int16_t projectMGrp(std::span<const std::uint8_t> image);
+std::int16_t projectMNum(std::span<const std::uint8_t> image);
+void setProjectSelection(std::span<std::uint8_t> image, std::int16_t mGrp, std::int16_t mNum);
+
+// Entry count of group g (0..7) as stored (may be negative or above 40 in a damaged image).
+std::int16_t groupCount(std::span<const std::uint8_t> image, int g);
+void setGroupCount(std::span<std::uint8_t> image, int g, std::int16_t count);
+// Inst and Effect tone index of entry e (0..39) of group g.
+std::pair<std::int16_t, std::int16_t> groupEntry(std::span<const std::uint8_t> image, int g,
+                                                 int e);
+void setGroupEntry(std::span<std::uint8_t> image, int g, int e, std::int16_t instNum,
+                   std::int16_t effectNum);
+// Group g as a record: gMax is the stored count clamped to 0..40 (a negative count is an empty
+// group), followed by that many entries.
+ProjectGrpList groupList(std::span<const std::uint8_t> image, int g);
+
+// byteSum32 of all bytes but the last four.
+std::uint32_t projectChecksum(std::span<const std::uint8_t> image);
+// Stores projectChecksum at the image's last four bytes.
+void updateProjectChecksum(std::span<std::uint8_t> image);
+
+// The 30720-byte tone area (bytes 64..30783 of an image) as 80 + 80 tones, upgraded to the
+// current layout. Empty when the area is shorter or any slot is not a valid tone image.
+std::optional<ProjectToneDataList> toneAreaToList(std::span<const std::uint8_t> toneArea);
+// The tone area of a list with 80 + 80 tones. Empty when the list has another size or a tone
+// does not fit its slot.
+std::optional<std::vector<std::uint8_t>> listToToneArea(const ProjectToneDataList& list);
+
+// "Project: (mGrp, mNum) = (2, 5)"
+std::string projectSelectionLine(std::int16_t mGrp, std::int16_t mNum);
+
+enum class ProjectFileCheck {
+    Accepted,
+    Unreadable,       // the file could not be read
+    BadIdentifier,    // not one of the four project identifiers
+    TooShort,         // fewer than 32512 bytes
+    ChecksumMismatch, // stored sum at 32508 differs from the sum of all bytes but the last four
+};
+
+struct ProjectFileReadResult {
+    ProjectFileCheck check = ProjectFileCheck::Unreadable;
+    // Console lines in the order they are printed: the failure line last, or the selection
+    // line last when accepted.
+    std::vector<std::string> consoleLines;
+    std::int16_t mGrp = 0; // meaningful only when accepted
+    std::int16_t mNum = 0;
+    bool accepted() const { return check == ProjectFileCheck::Accepted; }
+};
+
+ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes);
+ProjectFileReadResult unreadableProjectFile();
+FileFailureText projectFileFailureText(ProjectFileCheck check);
+
+} // namespace vimbal
