@@ -39,6 +39,7 @@ void GetCurrentToneName(SerialLink& link, CurrentToneInfo& currentToneInfo);
 // Command texts, CR LF included.
 std::string selectGroupCommand(int group, int entry, bool flag);
 std::string changeEditBuffParamCommand(int processor, int valueIndex, int value);
+// The console line of a parameter change (it shows the flag the wire text leaves out).
 std::string changeEditBuffParamLogText(int processor, int valueIndex, int value, bool flag);
 
 } // namespace vimbal

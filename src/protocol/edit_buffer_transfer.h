@@ -44,7 +44,10 @@ std::vector<std::uint8_t> editBuffUploadPacket(const ProjectToneData& tone);
 UploadOutcome ExtSetEditBuff(SerialLink& link, int processor, bool flag,
                              const CurrentToneData& currentToneDataCopyForCancel);
 
-// Reads the final status after a packet and logs 1, 2 and 3.
+// The request stage of an upload: NoAnswer, Refused or Accepted (go on with the packet).
+UploadOutcome requestUpload(SerialLink& link, std::string_view command, const StatusLines& lines);
+
+// Pauses, reads the final status after a packet and logs 1, 2 and 3.
 UploadOutcome readFinalUploadStatus(SerialLink& link);
 
 } // namespace vimbal

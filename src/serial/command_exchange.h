@@ -45,7 +45,12 @@ struct StatusLines {
 
 enum class PauseKind { Short, Long };
 
-// Write, pause, read once; success when the reply without CR LF is exactly "0".
+enum class StatusResult { Accepted, NoAnswer, Refused };
+
+// Write, pause, read once; accepted when the reply without CR LF is exactly "0". Logs the
+// no-answer line or the status line otherwise.
+StatusResult exchangeStatus(SerialLink& link, std::string_view command, const StatusLines& lines,
+                            PauseKind pause = PauseKind::Short);
 bool statusExchange(SerialLink& link, std::string_view command, const StatusLines& lines,
                     PauseKind pause = PauseKind::Short);
 

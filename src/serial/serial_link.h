@@ -44,7 +44,6 @@ class SerialLink {
   private:
     friend SerialLink openSerialLink(const std::string&, ConsoleSink, LinkTiming);
     friend void closeSerialLink(SerialLink&);
-    void closeQuietly() noexcept;
 
     int fd_ = -1;
     std::string path_;

@@ -1,0 +1,189 @@
+#include "command_exchange.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace vimbal {
+
+namespace {
+
+bool validUtf8(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t c = p[i];
+        std::size_t len;
+        std::uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) {
+            return false;
+        }
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+void writeAll(SerialLink& link, const std::uint8_t* data, std::size_t size) {
+    int err = EBADF; // a closed link writes nothing and reports a bad descriptor
+    std::size_t done = 0;
+    while (link.isOpen() && done < size) {
+        const ssize_t n = ::write(link.fileDescriptor(), data + done, size - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        err = errno;
+        break;
+    }
+    if (done == size && (link.isOpen() || size == 0)) {
+        return;
+    }
+    link.log("Error writing to modem - " + std::string(std::strerror(err)) + "(" +
+             std::to_string(err) + ").");
+    closeSerialLink(link);
+}
+
+// One read into buf; -1 on error (link closed). A closed link reads as an error.
+ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
+    if (!link.isOpen()) {
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::read(link.fileDescriptor(), buf, room);
+    } while (n == -1 && errno == EINTR);
+    if (n == -1) {
+        closeSerialLink(link);
+    }
+    return n;
+}
+
+// Reads until a read returns nothing or the buffer is full; -1 on error.
+long readUntilQuiet(SerialLink& link, std::uint8_t* buf, std::size_t size) {
+    std::size_t fill = 0;
+    while (fill < size) {
+        const ssize_t n = readSome(link, buf + fill, size - fill);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        fill += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(fill);
+}
+
+std::string decodeText(const std::uint8_t* buf, std::size_t n) {
+    if (!validUtf8(buf, n)) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(buf), n);
+}
+
+} // namespace
+
+void writeCommandText(SerialLink& link, std::string_view command) {
+    writeAll(link, reinterpret_cast<const std::uint8_t*>(command.data()), command.size());
+}
+
+void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes) {
+    writeAll(link, bytes.data(), bytes.size());
+}
+
+std::string readReplyOnce(SerialLink& link) {
+    std::uint8_t buf[TextReplyBufferSize] = {};
+    const ssize_t n = readSome(link, buf, sizeof buf);
+    if (n <= 0) {
+        return {};
+    }
+    return decodeText(buf, static_cast<std::size_t>(n));
+}
+
+std::string readReplyUntilQuiet(SerialLink& link) {
+    std::uint8_t buf[TextReplyBufferSize] = {};
+    const long n = readUntilQuiet(link, buf, sizeof buf);
+    if (n <= 0) {
+        return {};
+    }
+    return decodeText(buf, static_cast<std::size_t>(n));
+}
+
+long readBytesUntilQuiet(SerialLink& link, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> buf(BinaryReplyBufferSize, 0);
+    const long n = readUntilQuiet(link, buf.data(), buf.size());
+    if (n < 0) {
+        return -1;
+    }
+    buf.resize(static_cast<std::size_t>(n));
+    out = std::move(buf);
+    return n;
+}
+
+std::string stripCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+StatusResult exchangeStatus(SerialLink& link, std::string_view command, const StatusLines& lines,
+                            PauseKind pause) {
+    writeCommandText(link, command);
+    if (pause == PauseKind::Long) {
+        link.timing().sleepLongPause();
+    } else {
+        link.timing().sleepPause();
+    }
+    const std::string reply = readReplyOnce(link);
+    if (reply.empty()) {
+        link.log(std::string(lines.noAnswer));
+        return StatusResult::NoAnswer;
+    }
+    const std::string status = stripCrLf(reply);
+    if (status == "0") {
+        return StatusResult::Accepted;
+    }
+    link.log(std::string(lines.statusPrefix) + " " + status);
+    return StatusResult::Refused;
+}
+
+bool statusExchange(SerialLink& link, std::string_view command, const StatusLines& lines,
+                    PauseKind pause) {
+    return exchangeStatus(link, command, lines, pause) == StatusResult::Accepted;
+}
+
+} // namespace vimbal
