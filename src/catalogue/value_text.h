@@ -64,6 +64,8 @@ std::string centsText(int cents, bool plusOnZero);
 int stepTuneCents(int code, int direction);
 // One semitone higher (direction > 0) or lower, keeping the cents, held within the limits.
 int stepTuneNote(int code, int direction);
+// The tune field's text: Hz for a value of 0 or more, else the cents (centsText).
+std::string tuneFieldText(int value, bool plusOnZero);
 // Note number of a typed note name ("C#4", "A4"): exact, case-sensitive, blanks removed from
 // the list items. Octave -1 names ("C-") are not typable by the note-name pattern.
 std::optional<int> noteIndexForName(std::string_view text);
@@ -95,6 +97,8 @@ int withTempo(int code, int bpm);
 int withNoteIndex(int code, int index);
 // The code with its tempo moved by one (direction > 0 up), held within 60..240.
 int stepTempo(int code, int direction);
+// The value field's text of a time row: "%.1f" ms, or the tempo in note form.
+std::string timeFieldText(int value);
 // Index of a typed note value ("4", ".8", "T16"), exact.
 std::optional<int> noteValueIndexForText(std::string_view text);
 
@@ -111,6 +115,9 @@ int frequencyFromRatio(double reference, int ratioCode);
 
 EntryScale instEntryScale(int position);
 EntryScale effectEntryScale(int algo, int position);
+// parseNumber with the position's entry scale; nothing for text that is not a plain number.
+std::optional<long long> parseInstNumber(int position, std::string_view text);
+std::optional<long long> parseEffectNumber(int algo, int position, std::string_view text);
 // A mute position's typed text (already normalised): a number n gives n + 1 for n >= 1, n
 // for n < 0, and -101 (out of range) for 0; other text containing "OFF" gives 0, "ON" 1, any
 // other -101.
