@@ -1,0 +1,126 @@
+#include "fake_instrument.h"
+#include "serial/command_exchange.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vimbal {
+namespace {
+
+using testing::CapturedConsole;
+using testing::FakeInstrument;
+using testing::FakeStep;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct LinkFixture {
+    explicit LinkFixture(std::vector<FakeStep> script)
+        : fake(std::move(script)),
+          link(openSerialLink(fake.path(), console.sink(), testing::fastTiming())) {
+        console.lines.clear(); // the open's own lines are tested elsewhere
+    }
+    CapturedConsole console;
+    FakeInstrument fake;
+    SerialLink link;
+};
+
+struct StatusCase {
+    const char* name;
+    std::string reply;
+    bool accepted;
+    std::vector<std::string> lines;
+};
+
+class StatusExchange : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusExchange, JudgesTheReplyAndLogsTheCommandsOwnLines) {
+    const StatusCase& c = GetParam();
+    LinkFixture f(std::vector<FakeStep>{{"vMG1\r\n", c.reply}});
+    const bool ok = statusExchange(f.link, "vMG1\r\n", {"[ERR] Probe", "[ERR: Probe status: "});
+    EXPECT_EQ(ok, c.accepted);
+    EXPECT_EQ(f.console.lines, c.lines);
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+    EXPECT_EQ(f.fake.received(), "vMG1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StatusExchange,
+    ::testing::Values(StatusCase{"zero", "0\r\n", true, {}},
+                      StatusCase{"one", "1\r\n", false, {"[ERR: Probe status:  1"}},
+                      StatusCase{"onlyCrLf", "\r\n", false, {"[ERR: Probe status:  "}},
+                      StatusCase{"twoStatusesInOneRead", "0\r\n0\r\n", false,
+                                 {"[ERR: Probe status:  00"}},
+                      StatusCase{"silence", "", false, {"[ERR] Probe"}},
+                      StatusCase{"lineNoise", "\xFF\xFE\r\n", false, {"[ERR] Probe"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandExchange, ReadOnceReturnsWhatHasArrivedAndEmptyAfterTheTimeout) {
+    LinkFixture f(std::vector<FakeStep>{{"vMG8\r\n", "12,34\r\n"}});
+    writeCommandText(f.link, "vMG8\r\n");
+    f.link.timing().sleepPause();
+    EXPECT_EQ(readReplyOnce(f.link), "12,34\r\n");
+    EXPECT_EQ(readReplyOnce(f.link), ""); // nothing more: empty after the read timeout
+    EXPECT_TRUE(f.link.isOpen());
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+TEST(CommandExchange, ReadingUntilQuietStopsAtAFullBufferAndLeavesTheRestQueued) {
+    const std::string longReply(TextReplyBufferSize + 904, 'n');
+    LinkFixture f(std::vector<FakeStep>{{"vMGE:0\r\n", longReply}});
+    writeCommandText(f.link, "vMGE:0\r\n");
+    const std::string first = readReplyUntilQuiet(f.link);
+    EXPECT_EQ(first.size(), TextReplyBufferSize);
+    EXPECT_EQ(readReplyUntilQuiet(f.link).size(), 904u);
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+TEST(CommandExchange, BinaryReadKeepsEveryByteUpToItsBuffer) {
+    std::string bytes;
+    for (std::size_t i = 0; i < BinaryReplyBufferSize + 100; ++i) {
+        bytes.push_back(static_cast<char>(i * 7 % 256)); // every value: NUL, CR, LF, XON, 0xFF
+    }
+    LinkFixture f(std::vector<FakeStep>{{"vME8:0,1\r\n", bytes}});
+    writeCommandText(f.link, "vME8:0,1\r\n");
+    std::vector<std::uint8_t> out{1, 2, 3};
+    EXPECT_EQ(readBytesUntilQuiet(f.link, out), static_cast<long>(BinaryReplyBufferSize));
+    ASSERT_EQ(out.size(), BinaryReplyBufferSize);
+    EXPECT_EQ(out, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + out.size()));
+
+    std::vector<std::uint8_t> rest;
+    EXPECT_EQ(readBytesUntilQuiet(f.link, rest), 100);
+    std::vector<std::uint8_t> none{9};
+    EXPECT_EQ(readBytesUntilQuiet(f.link, none), 0);
+    EXPECT_THAT(none, IsEmpty());
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+TEST(CommandExchange, AHangUpMakesTheNextWriteFailAndCloseTheLink) {
+    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "VIM", std::chrono::milliseconds(0), true}});
+    writeCommandText(f.link, "vMG0\r\n");
+    f.link.timing().sleepPause();
+    (void)readReplyUntilQuiet(f.link); // partial or nothing; must not fail hard
+    writeCommandText(f.link, "vMG1\r\n");
+    EXPECT_FALSE(f.link.isOpen());
+    // Closing a hung-up line still attempts every step and reports each failure.
+    EXPECT_THAT(f.console.lines,
+                ElementsAre("Error writing to modem - Input/output error(5).",
+                            "Error waiting for drain - Input/output error(5).",
+                            "Error resetting tty attributes - Input/output error(5).\n"));
+
+    // The dead link is never written through again; reads on it are empty.
+    writeCommandText(f.link, "vMG1\r\n");
+    EXPECT_EQ(f.console.lines.back(), "Error writing to modem - Bad file descriptor(9).");
+    EXPECT_EQ(readReplyOnce(f.link), "");
+    std::vector<std::uint8_t> out{7};
+    EXPECT_EQ(readBytesUntilQuiet(f.link, out), -1);
+    EXPECT_THAT(out, ElementsAre(7));
+}
+
+TEST(CommandExchange, StripCrLfRemovesOnlyPairs) {
+    EXPECT_EQ(stripCrLf("0\r\n"), "0");
+    EXPECT_EQ(stripCrLf("a\rb\nc\r\n\r\n"), "a\rb\nc");
+    EXPECT_EQ(stripCrLf("\n\r\n\r"), "\n\r");
+}
+
+} // namespace
+} // namespace vimbal
