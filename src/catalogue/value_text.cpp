@@ -285,6 +285,14 @@ NoteParts noteParts(int code) {
     return {static_cast<int>(note), static_cast<int>(-c - note * 100)};
 }
 
+int tuneInHzForm(int value) {
+    return value >= 0 ? value : std::clamp(noteCodeToHz(value), TuneHzMin, TuneHzMax);
+}
+
+int tuneInNoteForm(int value) {
+    return value < 0 ? value : hzToNoteCode(value);
+}
+
 int tuneCode(int note, int cents) {
     return -(note * 100 + cents);
 }

@@ -55,6 +55,13 @@ struct NoteParts {
     bool operator==(const NoteParts&) const = default;
 };
 NoteParts noteParts(int code);
+// A stored tune value switched to the other form. The Hz form is held within 16..12544 (the
+// notes above G9's 12544 Hz, up to +49 cents, would otherwise leave the valid range); a value
+// already in the asked-for form is returned unchanged.
+inline constexpr int TuneHzMin = 16;
+inline constexpr int TuneHzMax = 12544;
+int tuneInHzForm(int value);
+int tuneInNoteForm(int value);
 int tuneCode(int note, int cents); // -(note * 100 + cents)
 // The note name of a tune code ("A4 "), or empty when its note is outside the list.
 std::string tuneNoteName(int code);
