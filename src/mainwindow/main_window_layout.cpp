@@ -1,0 +1,1032 @@
+#include "mainwindow/main_window_layout.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+namespace vimbal {
+
+int controlTag(const QObject* control) {
+    if (!control)
+        return -1;
+    bool ok = false;
+    const int tag = control->property("tag").toInt(&ok);
+    return ok ? tag : -1;
+}
+
+namespace {
+
+constexpr int FieldWidth = 74;
+constexpr int ComboWidth = 112;
+constexpr int NowWidth = 48;
+constexpr int RowHeight = 24;
+
+// Inst value-field slots: member pointers, caption and the Inst parameter each slot edits,
+// with the stepper's limits (raw values, step-table positions for step-table parameters;
+// tunes span both the note codes and the Hz range).
+struct InstSlot {
+    QLineEdit* MainWindowUi::*field;
+    Stepper* MainWindowUi::*stepper;
+    const char* name; // outlet name without the "TextFieldInst"/"Stepper" prefix
+    int param;
+    int stepMin;
+    int stepMax;
+};
+
+#define VIMBAL_SLOT(n, p, lo, hi)                                                                  \
+    InstSlot { &MainWindowUi::TextFieldInst##n, &MainWindowUi::Stepper##n, #n, p, lo, hi }
+
+const std::array<InstSlot, 46> InstSlots = {
+    VIMBAL_SLOT(MainIn, 0, 0, 100),          VIMBAL_SLOT(MainHrmNo, 2, 1, 32),
+    VIMBAL_SLOT(MainTune, 3, -12749, 12544), VIMBAL_SLOT(MainDecay, 4, 1, 100),
+    VIMBAL_SLOT(MainHFD, 5, -100, 200),      VIMBAL_SLOT(MainDQM, 6, 0, 100),
+    VIMBAL_SLOT(MainDFM, 7, -100, 100),      VIMBAL_SLOT(MainPFM, 8, -100, 100),
+    VIMBAL_SLOT(MainOD, 11, -100, 100),      VIMBAL_SLOT(SubIn, 12, 0, 100),
+    VIMBAL_SLOT(SubHrmNo, 14, 1, 32),        VIMBAL_SLOT(SubTune, 15, -12749, 12544),
+    VIMBAL_SLOT(SubDecay, 16, 1, 107),       VIMBAL_SLOT(SubHFD, 17, -100, 100),
+    VIMBAL_SLOT(SubDQM, 18, 0, 200),         VIMBAL_SLOT(SubDFM, 19, -100, 100),
+    VIMBAL_SLOT(SubPFM, 20, -100, 100),      VIMBAL_SLOT(SubOD, 23, -100, 100),
+    VIMBAL_SLOT(SubDelay, 24, 0, 60),        VIMBAL_SLOT(SubDTap, 25, 0, 8),
+    VIMBAL_SLOT(XtraIn, 26, 0, 100),         VIMBAL_SLOT(XtraTune, 28, -12749, 12544),
+    VIMBAL_SLOT(XtraDcay, 29, 1, 107),       VIMBAL_SLOT(XtraHold, 30, 0, 76),
+    VIMBAL_SLOT(XtraFltQ, 31, 5, 56),        VIMBAL_SLOT(XtraDQM, 32, 0, 200),
+    VIMBAL_SLOT(XtraDFM, 33, -100, 100),     VIMBAL_SLOT(XtraPFM, 34, -100, 100),
+    VIMBAL_SLOT(XtraDelay, 36, 0, 60),       VIMBAL_SLOT(XtraDTap, 37, -107, 8),
+    VIMBAL_SLOT(DryCEqF, 38, 20, 20000),     VIMBAL_SLOT(DryCEqG, 39, -58, 58),
+    VIMBAL_SLOT(DryCEqQ, 40, 5, 56),         VIMBAL_SLOT(DryEEqF, 41, 20, 20000),
+    VIMBAL_SLOT(DryEEqG, 42, -58, 58),       VIMBAL_SLOT(DryEEqQ, 43, 5, 56),
+    VIMBAL_SLOT(CenterLPF, 44, 20, 20000),   VIMBAL_SLOT(EdgeHPF, 45, 20, 20000),
+    VIMBAL_SLOT(MuteSens, 46, 0, 100),       VIMBAL_SLOT(MuteMask, 47, 0, 76),
+    VIMBAL_SLOT(MuteDcay, 48, 0, 100),       VIMBAL_SLOT(BendCurve, 49, 0, 8),
+    VIMBAL_SLOT(MainMute, 10, -100, 101),    VIMBAL_SLOT(SubMute, 22, -100, 101),
+    VIMBAL_SLOT(XtraMute, 35, -100, 101),    VIMBAL_SLOT(XtraBoost, 78, 0, 100),
+};
+#undef VIMBAL_SLOT
+
+// The 14 mode indicators: parameter, image view, stepper and the stepper's largest mode.
+struct ModeSlot {
+    int param;
+    ImageView* MainWindowUi::*image;
+    Stepper* MainWindowUi::*stepper;
+    const char* imageName;
+    const char* stepperName;
+    int maxMode;
+};
+
+#define VIMBAL_MODE(p, img, stp, mx)                                                               \
+    ModeSlot { p, &MainWindowUi::img, &MainWindowUi::stp, #img, #stp, mx }
+
+const std::array<ModeSlot, 14> ModeSlots = {
+    VIMBAL_MODE(9, ImageViewMainSC, StepperMainSCMode, 12),
+    VIMBAL_MODE(21, ImageViewSubSC, StepperSubSCMode, 12),
+    VIMBAL_MODE(77, ImageViewXtraSC, StepperXtraSCMode, 12),
+    VIMBAL_MODE(50, ImageViewMainPan, StepperMainPanMode, 11),
+    VIMBAL_MODE(51, ImageViewSubPan, StepperSubPanMode, 11),
+    VIMBAL_MODE(52, ImageViewXtraPan, StepperXtraPanMode, 11),
+    VIMBAL_MODE(55, ImageViewMainLev, StepperMainLevMode, 2),
+    VIMBAL_MODE(56, ImageViewSubLev, StepperSubLevMode, 2),
+    VIMBAL_MODE(57, ImageViewXtraLev, StepperXtraLevMode, 2),
+    VIMBAL_MODE(60, ImageViewMainSnd, StepperMainSndMode, 1),
+    VIMBAL_MODE(61, ImageViewSubSnd, StepperSubSndMode, 1),
+    VIMBAL_MODE(62, ImageViewXtraSnd, StepperXtraSndMode, 1),
+    VIMBAL_MODE(63, ImageViewCSnd, StepperDryCSndMode, 1),
+    VIMBAL_MODE(64, ImageViewESnd, StepperDryESndMode, 1),
+};
+#undef VIMBAL_MODE
+
+int modeSlotOf(int param) {
+    for (std::size_t i = 0; i < ModeSlots.size(); ++i)
+        if (ModeSlots[i].param == param)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const std::array<const char*, 17> SliderNames = {
+    "SliderMainPan",   "SliderSubPan",      "SliderXtraPan",   "SliderDryCPan",
+    "SliderDryEPan",   "SliderMainLevel",   "SliderSubLevel",  "SliderXtraLevel",
+    "SliderDryCLev",   "SliderDryELev",     "SliderMainSend",  "SliderSubSend",
+    "SliderXtraSend",  "SliderDryCSend",    "SliderDryESend",  "SliderMasterLevel",
+    "SliderMasterBal"};
+const std::array<const char*, 17> NowNames = {
+    "MainPanNow", "SubPanNow",  "XtraPanNow", "DryCPanNow", "DryEPanNow", "MainLevNow",
+    "SubLevNow",  "XtraLevNow", "DryCLevNow", "DryELevNow", "MainSndNow", "SubSndNow",
+    "XtraSndNow", "DryCSndNow", "DryESndNow", "MasterLevNow", "MasterBalNow"};
+
+template <class W> W* named(W* widget, const QString& name, int tag = -1) {
+    widget->setObjectName(name);
+    if (tag >= 0)
+        widget->setProperty("tag", tag);
+    return widget;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QFrame* verticalLine(const QString& name, QWidget* parent) {
+    auto* line = named(new QFrame(parent), name);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// Creates the controls in reading order and remembers that order for Tab.
+class Builder {
+public:
+    explicit Builder(MainWindowUi& ui) : ui_(ui) {}
+
+    QWidget* parent() const { return ui_.content; }
+
+    QLineEdit* field(const QString& name, int tag, int width = FieldWidth) {
+        auto* f = named(new QLineEdit(parent()), name, tag);
+        f->setFixedWidth(width);
+        f->setAlignment(Qt::AlignCenter);
+        return focus(f);
+    }
+    Stepper* stepper(const QString& name, int tag, int lo, int hi) {
+        auto* s = named(new Stepper(parent()), name, tag);
+        s->setRange(lo, hi);
+        return s;
+    }
+    ComboBox* combo(const QString& name, int tag, int width = ComboWidth) {
+        auto* c = named(new ComboBox(parent()), name, tag);
+        c->setFixedWidth(width);
+        return focus(c);
+    }
+    QPushButton* button(const QString& name, const QString& title, int tag = -1) {
+        return focus(named(new QPushButton(title, parent()), name, tag));
+    }
+    template <class W> W* focus(W* w) {
+        chain_.push_back(w);
+        return w;
+    }
+    void applyTabOrder() const {
+        for (std::size_t i = 1; i < chain_.size(); ++i)
+            QWidget::setTabOrder(chain_[i - 1], chain_[i]);
+    }
+
+    QWidget* connectionBar();
+    QWidget* selectionBar();
+    QWidget* fileButtons();
+    QGroupBox* instArea();
+    QGroupBox* effectArea();
+    QGroupBox* meters();
+
+private:
+    QGroupBox* instSection(const QString& title, ImageButton*& category, const char* categoryName,
+                           int categoryTag, QGridLayout*& grid);
+    void instRow(QGridLayout* grid, int row, int slot, const QString& text);
+    void comboRow(QGridLayout* grid, int row, ComboBox*& combo, const char* name, int param,
+                  const QString& text);
+    void tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio, const char* radioName,
+                  QLineEdit*& toneNo, const char* toneNoName, Stepper*& toneStepper,
+                  const char* toneStepperName, QLabel*& unit, const char* unitName);
+    void modeWidgets(QGridLayout* grid, int row, int column, int param);
+    QWidget* mixCell(int slot);
+    QWidget* effectValueCell(int slot);
+    QHBoxLayout* toneButtons(bool inst);
+
+    MainWindowUi& ui_;
+    std::vector<QWidget*> chain_;
+};
+
+QWidget* Builder::connectionBar() {
+    auto* bar = new QWidget(parent());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    ui_.ButtonConnect = button("ButtonConnect", "Connect");
+    ui_.ButtonDiscon = button("ButtonDiscon", "Disconnect");
+    ui_.LabelVersion = named(new QLabel("VER.X.XX", parent()), "LabelVersion");
+    ui_.LabelVersion->setMinimumWidth(80);
+    ui_.LabelVersion->setAlignment(Qt::AlignCenter);
+    ui_.TextFieldInfo = named(new QLineEdit(parent()), "TextFieldInfo");
+    ui_.TextFieldInfo->setReadOnly(true);
+    ui_.TextFieldInfo->setMinimumWidth(420);
+    ui_.TextFieldInfo->setPlaceholderText("Messages");
+    focus(ui_.TextFieldInfo);
+    row->addWidget(ui_.ButtonConnect);
+    row->addWidget(ui_.ButtonDiscon);
+    row->addWidget(ui_.LabelVersion);
+    row->addWidget(ui_.TextFieldInfo, 1);
+    return bar;
+}
+
+QWidget* Builder::selectionBar() {
+    auto* box = named(new QGroupBox("Group entry and tone pair", parent()), "SelectionBox");
+    auto* row = new QHBoxLayout(box);
+    QFont big;
+    big.setBold(true);
+    big.setPointSize(15);
+
+    ui_.ComboBoxGrp = combo("ComboBoxGrp", -1, 76);
+    ui_.ComboBoxGrp->setItems({"A-", "B-", "C-", "D-", "A'", "B'", "C'", "D'"});
+    ui_.TextFieldNum = field("TextFieldNum", -1, 48);
+    ui_.StepperNum = stepper("StepperNum", -1, 0, 0);
+    ui_.StepperNum->setFixedHeight(30);
+    ui_.TextFieldMax = named(new QLineEdit(parent()), "TextFieldMax");
+    ui_.TextFieldMax->setReadOnly(true);
+    ui_.TextFieldMax->setFixedWidth(48);
+    ui_.TextFieldMax->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.ComboBoxGrp, ui_.TextFieldNum,
+                                                      ui_.TextFieldMax})
+        w->setFont(big);
+    ui_.ComboBoxGrp->lineEdit()->setAlignment(Qt::AlignCenter);
+    ui_.TextFieldNum->setAlignment(Qt::AlignCenter);
+    ui_.TextFieldMax->setAlignment(Qt::AlignCenter);
+
+    ui_.ComboBoxInstName = combo("ComboBoxInstName", 0, 230);
+    ui_.ComboBoxEffectName = combo("ComboBoxEffectName", 1, 230);
+    ui_.ButtonGrpSave = button("ButtonGrpSave", "Save");
+    ui_.ButtonGrpOriginal = button("ButtonGrpOriginal", "Original");
+    ui_.ButtonDictionary = button("ButtonDictionary", "Dictionary");
+    ui_.ButtonGrpSave->setToolTip("Write the shown tone pair into this group entry");
+    ui_.ButtonGrpOriginal->setToolTip("Switch between the changed and the stored tone pair");
+
+    row->addWidget(new QLabel("Group", parent()));
+    row->addWidget(ui_.ComboBoxGrp);
+    row->addSpacing(10);
+    row->addWidget(new QLabel("Entry", parent()));
+    row->addWidget(ui_.TextFieldNum);
+    row->addWidget(ui_.StepperNum);
+    row->addWidget(new QLabel("of", parent()));
+    row->addWidget(ui_.TextFieldMax);
+    row->addSpacing(16);
+    row->addWidget(new QLabel("Inst tone", parent()));
+    row->addWidget(ui_.ComboBoxInstName);
+    row->addSpacing(6);
+    row->addWidget(new QLabel("Effect tone", parent()));
+    row->addWidget(ui_.ComboBoxEffectName);
+    row->addSpacing(10);
+    row->addWidget(ui_.ButtonGrpSave);
+    row->addWidget(ui_.ButtonGrpOriginal);
+    row->addStretch(1);
+    row->addWidget(ui_.ButtonDictionary);
+    return box;
+}
+
+QWidget* Builder::fileButtons() {
+    auto* box = named(new QGroupBox("Files and project", parent()), "FileBox");
+    auto* row = new QHBoxLayout(box);
+    ui_.ButtonToneIn = button("ButtonToneIn", "Load Tone...");
+    ui_.ButtonToneOut = button("ButtonToneOut", "Save Tone...");
+    ui_.ButtonPrjIn = button("ButtonPrjIn", "Load Project...");
+    ui_.ButtonPrjOut = button("ButtonPrjOut", "Save Project...");
+    ui_.ButtonPrjEdit = button("ButtonPrjEdit", "Tone Copy...");
+    ui_.ButtonGrpEdit = button("ButtonGrpEdit", "Group Edit...");
+    ui_.ButtonPrjEdit2 = button("ButtonPrjEdit2", "SD Projects...");
+    ui_.ButtonToneIn->setToolTip("Load a tone pair file (.prm) into the edit buffers");
+    ui_.ButtonToneOut->setToolTip("Save the shown tone pair to a file (.prm)");
+    ui_.ButtonPrjIn->setToolTip("Load a project file (.prj) into the instrument");
+    ui_.ButtonPrjOut->setToolTip("Save the instrument's project to a file (.prj)");
+    ui_.ButtonPrjEdit->setToolTip("Copy group entries and tones from a project file");
+    ui_.ButtonGrpEdit->setToolTip("Edit the eight groups");
+    ui_.ButtonPrjEdit2->setToolTip("Assemble a project from another project");
+    for (QWidget* b : ui_.fileAndProjectButtons())
+        row->addWidget(b);
+    return box;
+}
+
+QGroupBox* Builder::instSection(const QString& title, ImageButton*& category,
+                                const char* categoryName, int categoryTag, QGridLayout*& grid) {
+    auto* box = named(new QGroupBox(title, parent()), "InstSection" + title);
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(4);
+    category = named(new ImageButton(title, parent()), categoryName, categoryTag);
+    category->setImageName("Transp");
+    category->setToolTip("Mute or sound the " + title + " voice while listening");
+    focus(category);
+    column->addWidget(category, 0, Qt::AlignHCenter);
+    grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(5, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+    return box;
+}
+
+void Builder::instRow(QGridLayout* grid, int row, int slot, const QString& text) {
+    const InstSlot& s = InstSlots[static_cast<std::size_t>(slot)];
+    auto* f = field(QStringLiteral("TextFieldInst") + s.name, s.param);
+    auto* st = stepper(QStringLiteral("Stepper") + s.name, s.param, s.stepMin, s.stepMax);
+    ui_.*(s.field) = f;
+    ui_.*(s.stepper) = st;
+    grid->addWidget(caption(text, parent()), row, 0);
+    grid->addWidget(f, row, 1);
+    grid->addWidget(st, row, 2);
+    grid->setRowMinimumHeight(row, RowHeight);
+}
+
+void Builder::comboRow(QGridLayout* grid, int row, ComboBox*& c, const char* name, int param,
+                       const QString& text) {
+    c = combo(name, param);
+    grid->addWidget(caption(text, parent()), row, 0);
+    grid->addWidget(c, row, 1, 1, 2);
+    grid->setRowMinimumHeight(row, RowHeight);
+}
+
+void Builder::tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio,
+                       const char* radioName, QLineEdit*& toneNo, const char* toneNoName,
+                       Stepper*& toneStepper, const char* toneStepperName, QLabel*& unit,
+                       const char* unitName) {
+    const int param = InstSlots[static_cast<std::size_t>(slot)].param;
+    instRow(grid, row, slot, "Tune");
+    unit = named(new QLabel("Hz", parent()), unitName);
+    grid->addWidget(unit, row, 3);
+    // second line: the form of the tune and, in note form, the note name and its stepper
+    radio = named(new RadioGroup({"Hz", "Cent"}, Qt::Horizontal, parent()), radioName, param);
+    radio->setToolTip("Show the tune in Hz or as a note with cents");
+    focus(radio->cell(0));
+    focus(radio->cell(1));
+    toneNo = field(toneNoName, param, 44);
+    toneNo->setToolTip("Note name, e.g. A4 or C#3");
+    toneStepper = stepper(toneStepperName, param, 12, 127);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(radio);
+    line->addSpacing(6);
+    line->addWidget(toneNo);
+    line->addWidget(toneStepper);
+    line->addStretch(1);
+    grid->addLayout(line, row + 1, 1, 1, 5);
+    grid->setRowMinimumHeight(row + 1, RowHeight);
+}
+
+void Builder::modeWidgets(QGridLayout* grid, int row, int column, int param) {
+    const ModeSlot& m = ModeSlots[static_cast<std::size_t>(modeSlotOf(param))];
+    auto* image = named(new ImageView(parent()), m.imageName, param);
+    image->setPreferredSize(QSize(40, 20));
+    image->setBorder(2, Qt::darkGray);
+    auto* st = stepper(m.stepperName, param, 0, m.maxMode);
+    st->setFixedHeight(22);
+    ui_.*(m.image) = image;
+    ui_.*(m.stepper) = st;
+    grid->addWidget(image, row, column);
+    grid->addWidget(st, row, column + 1);
+}
+
+QGroupBox* Builder::instArea() {
+    auto* area = named(new QGroupBox("Inst tone", parent()), "InstArea");
+    auto* column = new QVBoxLayout(area);
+    auto* sections = new QHBoxLayout;
+    column->addLayout(sections);
+
+    QGridLayout* g = nullptr;
+    int r = 0;
+
+    // Main
+    auto* main = instSection("Main", ui_.ButtonCategoryMain, "ButtonCategoryMain", 0, g);
+    instRow(g, r++, 0, "In");
+    comboRow(g, r++, ui_.ComboBoxInstMainOvt, "ComboBoxInstMainOvt", 1, "Overtone");
+    instRow(g, r++, 1, "HrmNo");
+    tuneRows(g, r, 2, ui_.MatrixMainTune, "MatrixMainTune", ui_.TextFieldInstMainToneNo,
+             "TextFieldInstMainToneNo", ui_.StepperInstMainToneNo, "StepperInstMainToneNo",
+             ui_.UnitMainTune, "UnitMainTune");
+    r += 2;
+    instRow(g, r++, 3, "Decay");
+    instRow(g, r++, 4, "HFD");
+    instRow(g, r++, 5, "DQM");
+    instRow(g, r++, 6, "DFM");
+    instRow(g, r++, 7, "PFM");
+    comboRow(g, r, ui_.ComboBoxInstMainSC, "ComboBoxInstMainSC", 9, "Scale");
+    modeWidgets(g, r++, 3, 9);
+    instRow(g, r++, 42, "Mute");
+    instRow(g, r++, 8, "OD");
+    sections->addWidget(main);
+
+    // Sub
+    auto* sub = instSection("Sub", ui_.ButtonCategorySub, "ButtonCategorySub", 1, g);
+    r = 0;
+    instRow(g, r++, 9, "In");
+    comboRow(g, r++, ui_.ComboBoxInstSubOvt, "ComboBoxInstSubOvt", 13, "Overtone");
+    instRow(g, r++, 10, "HrmNo");
+    tuneRows(g, r, 11, ui_.MatrixSubTune, "MatrixSubTune", ui_.TextFieldInstSubToneNo,
+             "TextFieldInstSubToneNo", ui_.StepperInstSubToneNo, "StepperInstSubToneNo",
+             ui_.UnitSubTune, "UnitSubTune");
+    r += 2;
+    instRow(g, r++, 12, "Decay");
+    instRow(g, r++, 13, "HFD");
+    instRow(g, r++, 14, "DQM");
+    instRow(g, r++, 15, "DFM");
+    instRow(g, r++, 16, "PFM");
+    comboRow(g, r, ui_.ComboBoxInstSubSC, "ComboBoxInstSubSC", 21, "Scale");
+    modeWidgets(g, r++, 3, 21);
+    instRow(g, r++, 43, "Mute");
+    instRow(g, r++, 17, "OD");
+    instRow(g, r++, 18, "Delay");
+    instRow(g, r++, 19, "DTap");
+    sections->addWidget(sub);
+
+    // Xtra
+    auto* xtra = instSection("Xtra", ui_.ButtonCategoryXtra, "ButtonCategoryXtra", 2, g);
+    r = 0;
+    instRow(g, r++, 20, "In");
+    comboRow(g, r, ui_.ComboBoxInstXtraType, "ComboBoxInstXtraType", 27, "Type");
+    ui_.ButtonXtraJx = button("ButtonXtraJx", "Jx...");
+    ui_.ButtonXtraJx->setToolTip("Edit the Jx sound of the Xtra voice");
+    g->addWidget(ui_.ButtonXtraJx, r++, 3, 1, 2);
+    tuneRows(g, r, 21, ui_.MatrixXtraTune, "MatrixXtraTune", ui_.TextFieldInstXtraToneNo,
+             "TextFieldInstXtraToneNo", ui_.StepperInstXtraToneNo, "StepperInstXtraToneNo",
+             ui_.UnitXtraTune, "UnitXtraTune");
+    r += 2;
+    instRow(g, r++, 22, "Decay");
+    instRow(g, r++, 23, "Hold");
+    instRow(g, r++, 24, "FltQ");
+    instRow(g, r++, 25, "DQM");
+    instRow(g, r++, 26, "DFM");
+    instRow(g, r++, 27, "PFM");
+    comboRow(g, r, ui_.ComboBoxInstXtraSC, "ComboBoxInstXtraSC", 77, "Scale");
+    modeWidgets(g, r++, 3, 77);
+    instRow(g, r++, 44, "Mute");
+    instRow(g, r++, 28, "Delay");
+    instRow(g, r, 29, "DTap");
+    ui_.ButtonXtraD = button("ButtonXtraD", "Delay...");
+    ui_.ButtonXtraD->setToolTip("Edit the delay of the Xtra voice");
+    g->addWidget(ui_.ButtonXtraD, r++, 3, 1, 2);
+    instRow(g, r++, 45, "Boost");
+    sections->addWidget(xtra);
+
+    // Dry
+    auto* dry = instSection("Dry", ui_.ButtonCategoryDry, "ButtonCategoryDry", 3, g);
+    r = 0;
+    const std::array<const char*, 12> dryCaptions = {
+        "C EQ Freq", "C EQ Gain", "C EQ Q",   "E EQ Freq", "E EQ Gain",  "E EQ Q",
+        "C LPF",     "E HPF",     "Mute Sens", "Mute Mask", "Mute Decay", "Bend Curve"};
+    for (int i = 0; i < 12; ++i)
+        instRow(g, r++, 30 + i, dryCaptions[static_cast<std::size_t>(i)]);
+    sections->addWidget(dry);
+
+    // Mix: one line per voice, pan / level / send side by side
+    auto* mix = named(new QGroupBox("Mix", parent()), "InstSectionMix");
+    auto* grid = new QGridLayout(mix);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    const std::array<const char*, 3> heads = {"Pan", "Level", "Send"};
+    for (int c = 0; c < 3; ++c) {
+        auto* head = new QLabel(heads[static_cast<std::size_t>(c)], parent());
+        head->setAlignment(Qt::AlignCenter);
+        QFont f = head->font();
+        f.setBold(true);
+        head->setFont(f);
+        grid->addWidget(head, 0, 1 + c);
+    }
+    const std::array<const char*, 6> voices = {"Main", "Sub", "Xtra", "Dry C", "Dry E",
+                                                "Master"};
+    ui_.SliderInstCollection.resize(17);
+    ui_.SliderNowValCollection.resize(17);
+    for (int v = 0; v < 6; ++v) {
+        grid->addWidget(caption(voices[static_cast<std::size_t>(v)], parent()), v + 1, 0);
+        for (int c = 0; c < 3; ++c) {
+            int slot = -1;
+            if (v < 5)
+                slot = c * 5 + v;
+            else if (c == 1)
+                slot = 15; // master level
+            else if (c == 0)
+                slot = 16; // master balance sits under the pans
+            if (slot >= 0)
+                grid->addWidget(mixCell(slot), v + 1, 1 + c);
+        }
+    }
+    auto* mixAndMeters = new QHBoxLayout;
+    mixAndMeters->addWidget(mix);
+    mixAndMeters->addWidget(meters());
+    mixAndMeters->addStretch(1);
+    column->addLayout(mixAndMeters);
+    column->addLayout(toneButtons(true));
+    return area;
+}
+
+QWidget* Builder::mixCell(int slot) {
+    const int param = 50 + slot;
+    auto* cell = new QWidget(parent());
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* slider =
+        named(new QSlider(Qt::Horizontal, parent()), SliderNames[static_cast<std::size_t>(slot)],
+              param);
+    slider->setFixedWidth(120);
+    slider->setRange(slot <= 4 || slot == 16 ? 1 : 0, 127);
+    focus(slider);
+    const bool pan = slot <= 4 || slot == 16;
+    auto* now = field(NowNames[static_cast<std::size_t>(slot)], param, NowWidth);
+    if (!pan) {
+        now->setReadOnly(true);
+        now->setFocusPolicy(Qt::NoFocus);
+    } else {
+        now->setToolTip("Pan: L63 .. C00 .. R63, or 1 .. 127");
+    }
+    ui_.SliderInstCollection[static_cast<std::size_t>(slot)] = slider;
+    ui_.SliderNowValCollection[static_cast<std::size_t>(slot)] = now;
+    std::array<QSlider* MainWindowUi::*, 17> sliders = {
+        &MainWindowUi::SliderMainPan,    &MainWindowUi::SliderSubPan,
+        &MainWindowUi::SliderXtraPan,    &MainWindowUi::SliderDryCPan,
+        &MainWindowUi::SliderDryEPan,    &MainWindowUi::SliderMainLevel,
+        &MainWindowUi::SliderSubLevel,   &MainWindowUi::SliderXtraLevel,
+        &MainWindowUi::SliderDryCLev,    &MainWindowUi::SliderDryELev,
+        &MainWindowUi::SliderMainSend,   &MainWindowUi::SliderSubSend,
+        &MainWindowUi::SliderXtraSend,   &MainWindowUi::SliderDryCSend,
+        &MainWindowUi::SliderDryESend,   &MainWindowUi::SliderMasterLevel,
+        &MainWindowUi::SliderMasterBal};
+    std::array<QLineEdit* MainWindowUi::*, 17> nows = {
+        &MainWindowUi::MainPanNow,   &MainWindowUi::SubPanNow,    &MainWindowUi::XtraPanNow,
+        &MainWindowUi::DryCPanNow,   &MainWindowUi::DryEPanNow,   &MainWindowUi::MainLevNow,
+        &MainWindowUi::SubLevNow,    &MainWindowUi::XtraLevNow,   &MainWindowUi::DryCLevNow,
+        &MainWindowUi::DryELevNow,   &MainWindowUi::MainSndNow,   &MainWindowUi::SubSndNow,
+        &MainWindowUi::XtraSndNow,   &MainWindowUi::DryCSndNow,   &MainWindowUi::DryESndNow,
+        &MainWindowUi::MasterLevNow, &MainWindowUi::MasterBalNow};
+    ui_.*(sliders[static_cast<std::size_t>(slot)]) = slider;
+    ui_.*(nows[static_cast<std::size_t>(slot)]) = now;
+    row->addWidget(slider);
+    row->addWidget(now);
+    if (const int m = modeSlotOf(param); m >= 0) {
+        auto* grid = new QGridLayout;
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(2);
+        row->addLayout(grid);
+        modeWidgets(grid, 0, 0, param);
+    } else {
+        row->addSpacing(40 + 2 + 16); // keeps the columns aligned without a mode
+    }
+    row->addStretch(1);
+    return cell;
+}
+
+QWidget* Builder::effectValueCell(int slot) {
+    // combo, or value field and stepper, then unit; time rows add a note field and stepper
+    auto* cell = new QWidget(parent());
+    cell->setMinimumHeight(RowHeight);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const QString n = QString::number(slot);
+    std::array<ComboBox* MainWindowUi::*, 26> combos{};
+    combos[0] = &MainWindowUi::ComboBox0;
+    combos[1] = &MainWindowUi::ComboBox1;
+    combos[3] = &MainWindowUi::ComboBox3;
+    combos[5] = &MainWindowUi::ComboBox5;
+    combos[6] = &MainWindowUi::ComboBox6;
+    combos[7] = &MainWindowUi::ComboBox7;
+    combos[8] = &MainWindowUi::ComboBox8;
+    combos[9] = &MainWindowUi::ComboBox9;
+    combos[10] = &MainWindowUi::ComboBox10;
+    combos[11] = &MainWindowUi::ComboBox11;
+    combos[12] = &MainWindowUi::ComboBox12;
+    combos[13] = &MainWindowUi::ComboBox13;
+    combos[14] = &MainWindowUi::ComboBox14;
+    combos[15] = &MainWindowUi::ComboBox15;
+    combos[16] = &MainWindowUi::ComboBox16;
+    combos[17] = &MainWindowUi::ComboBox17;
+    combos[19] = &MainWindowUi::ComboBox19;
+    combos[21] = &MainWindowUi::ComboBox21;
+    combos[22] = &MainWindowUi::ComboBox22;
+    std::array<QLineEdit* MainWindowUi::*, 26> fields{};
+    std::array<Stepper* MainWindowUi::*, 26> steppers{};
+    fields[0] = &MainWindowUi::TextField0;
+    fields[1] = &MainWindowUi::TextField1;
+    fields[2] = &MainWindowUi::TextField2;
+    fields[3] = &MainWindowUi::TextField3;
+    fields[4] = &MainWindowUi::TextField4;
+    fields[5] = &MainWindowUi::TextField5;
+    fields[6] = &MainWindowUi::TextField6;
+    fields[7] = &MainWindowUi::TextField7;
+    fields[8] = &MainWindowUi::TextField8;
+    fields[9] = &MainWindowUi::TextField9;
+    fields[10] = &MainWindowUi::TextField10;
+    fields[11] = &MainWindowUi::TextField11;
+    fields[12] = &MainWindowUi::TextField12;
+    fields[13] = &MainWindowUi::TextField13;
+    fields[14] = &MainWindowUi::TextField14;
+    fields[15] = &MainWindowUi::TextField15;
+    fields[18] = &MainWindowUi::TextField18;
+    fields[20] = &MainWindowUi::TextField20;
+    fields[23] = &MainWindowUi::TextField23;
+    fields[24] = &MainWindowUi::TextField24;
+    fields[25] = &MainWindowUi::TextField25;
+    steppers[0] = &MainWindowUi::StepperEffect0;
+    steppers[1] = &MainWindowUi::StepperEffect1;
+    steppers[2] = &MainWindowUi::StepperEffect2;
+    steppers[3] = &MainWindowUi::StepperEffect3;
+    steppers[4] = &MainWindowUi::StepperEffect4;
+    steppers[5] = &MainWindowUi::StepperEffect5;
+    steppers[6] = &MainWindowUi::StepperEffect6;
+    steppers[7] = &MainWindowUi::StepperEffect7;
+    steppers[8] = &MainWindowUi::StepperEffect8;
+    steppers[9] = &MainWindowUi::StepperEffect9;
+    steppers[10] = &MainWindowUi::StepperEffect10;
+    steppers[11] = &MainWindowUi::StepperEffect11;
+    steppers[12] = &MainWindowUi::StepperEffect12;
+    steppers[13] = &MainWindowUi::StepperEffect13;
+    steppers[14] = &MainWindowUi::StepperEffect14;
+    steppers[15] = &MainWindowUi::StepperEffect15;
+    steppers[18] = &MainWindowUi::StepperEffect18;
+    steppers[20] = &MainWindowUi::StepperEffect20;
+    steppers[23] = &MainWindowUi::StepperEffect23;
+    steppers[24] = &MainWindowUi::StepperEffect24;
+    steppers[25] = &MainWindowUi::StepperEffect25;
+
+    const auto s = static_cast<std::size_t>(slot);
+    if (combos[s]) {
+        auto* c = combo("ComboBox" + n, slot);
+        ui_.*(combos[s]) = c;
+        row->addWidget(c);
+    }
+    if (fields[s]) {
+        auto* f = field("TextField" + n, slot);
+        auto* st = stepper("StepperEffect" + n, slot, 0, 100);
+        ui_.*(fields[s]) = f;
+        ui_.*(steppers[s]) = st;
+        row->addWidget(f);
+        row->addWidget(st);
+    }
+    std::array<QLabel* MainWindowUi::*, 26> units = {
+        &MainWindowUi::UnitLabel0,  &MainWindowUi::UnitLabel1,  &MainWindowUi::UnitLabel2,
+        &MainWindowUi::UnitLabel3,  &MainWindowUi::UnitLabel4,  &MainWindowUi::UnitLabel5,
+        &MainWindowUi::UnitLabel6,  &MainWindowUi::UnitLabel7,  &MainWindowUi::UnitLabel8,
+        &MainWindowUi::UnitLabel9,  &MainWindowUi::UnitLabel10, &MainWindowUi::UnitLabel11,
+        &MainWindowUi::UnitLabel12, &MainWindowUi::UnitLabel13, &MainWindowUi::UnitLabel14,
+        &MainWindowUi::UnitLabel15, &MainWindowUi::UnitLabel16, &MainWindowUi::UnitLabel17,
+        &MainWindowUi::UnitLabel18, &MainWindowUi::UnitLabel19, &MainWindowUi::UnitLabel20,
+        &MainWindowUi::UnitLabel21, &MainWindowUi::UnitLabel22, &MainWindowUi::UnitLabel23,
+        &MainWindowUi::UnitLabel24, &MainWindowUi::UnitLabel25};
+    auto* unit = named(new QLabel(parent()), "UnitLabel" + n, slot);
+    unit->setMinimumWidth(28);
+    ui_.*(units[s]) = unit;
+    row->addWidget(unit);
+    if (slot >= 1 && slot <= 4) {
+        std::array<QLineEdit* MainWindowUi::*, 4> notes = {
+            &MainWindowUi::TextFieldNote1, &MainWindowUi::TextFieldNote2,
+            &MainWindowUi::TextFieldNote3, &MainWindowUi::TextFieldNote4};
+        std::array<Stepper* MainWindowUi::*, 4> noteSteppers = {
+            &MainWindowUi::StepperNote1, &MainWindowUi::StepperNote2, &MainWindowUi::StepperNote3,
+            &MainWindowUi::StepperNote4};
+        auto* note = field("TextFieldNote" + n, slot, 44);
+        note->setToolTip("Note value: 4, .8, 8, .16, 16, T4, T8, T16");
+        auto* noteStepper = stepper("StepperNote" + n, slot, 0, 7);
+        ui_.*(notes[s - 1]) = note;
+        ui_.*(noteSteppers[s - 1]) = noteStepper;
+        row->addWidget(note);
+        row->addWidget(noteStepper);
+    }
+    row->addStretch(1);
+    return cell;
+}
+
+QGroupBox* Builder::effectArea() {
+    auto* area = named(new QGroupBox("Effect tone", parent()), "EffectArea");
+    auto* column = new QVBoxLayout(area);
+    auto* sides = new QHBoxLayout;
+    column->addLayout(sides);
+
+    std::array<QLabel* MainWindowUi::*, 26> labels = {
+        &MainWindowUi::Label0,  &MainWindowUi::Label1,  &MainWindowUi::Label2,
+        &MainWindowUi::Label3,  &MainWindowUi::Label4,  &MainWindowUi::Label5,
+        &MainWindowUi::Label6,  &MainWindowUi::Label7,  &MainWindowUi::Label8,
+        &MainWindowUi::Label9,  &MainWindowUi::Label10, &MainWindowUi::Label11,
+        &MainWindowUi::Label12, &MainWindowUi::Label13, &MainWindowUi::Label14,
+        &MainWindowUi::Label15, &MainWindowUi::Label16, &MainWindowUi::Label17,
+        &MainWindowUi::Label18, &MainWindowUi::Label19, &MainWindowUi::Label20,
+        &MainWindowUi::Label21, &MainWindowUi::Label22, &MainWindowUi::Label23,
+        &MainWindowUi::Label24, &MainWindowUi::Label25};
+    auto addRow = [&](QGridLayout* grid, int row, int slot) {
+        auto* label = named(new QLabel(parent()), "Label" + QString::number(slot), slot);
+        label->setMinimumWidth(96);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui_.*(labels[static_cast<std::size_t>(slot)]) = label;
+        grid->addWidget(label, row, 0);
+        grid->addWidget(effectValueCell(slot), row, 1);
+        grid->setRowMinimumHeight(row, RowHeight);
+    };
+
+    auto* own = named(new QGroupBox("Algorithm", parent()), "EffectOwnRows");
+    auto* ownGrid = new QGridLayout(own);
+    ownGrid->setVerticalSpacing(3);
+    for (int slot = 0; slot <= 15; ++slot)
+        addRow(ownGrid, slot, slot);
+    ownGrid->setRowStretch(16, 1);
+    sides->addWidget(own);
+
+    ui_.EffectVertLine = verticalLine("EffectVertLine", parent());
+    sides->addWidget(ui_.EffectVertLine);
+
+    auto* right = new QVBoxLayout;
+    auto* shared = named(new QGroupBox("Position, ambience, compressor", parent()),
+                         "EffectSharedRows");
+    auto* sharedGrid = new QGridLayout(shared);
+    sharedGrid->setVerticalSpacing(3);
+    for (int slot = 16; slot <= 25; ++slot)
+        addRow(sharedGrid, slot - 16, slot);
+    right->addWidget(shared);
+
+    auto* curveBox = named(new QGroupBox("Compressor curve", parent()), "CompGraphBox");
+    auto* curveRow = new QHBoxLayout(curveBox);
+    ui_.CompGraphView = named(new TestView(parent()), "CompGraphView");
+    ui_.CompGraphView->setBackgroundColor(QColor(250, 248, 240));
+    curveRow->addStretch(1);
+    curveRow->addWidget(ui_.CompGraphView);
+    curveRow->addStretch(1);
+    right->addWidget(curveBox);
+    right->addStretch(1);
+    sides->addLayout(right);
+
+    ui_.EffectVertLine2 = verticalLine("EffectVertLine2", parent());
+    sides->addWidget(ui_.EffectVertLine2);
+
+    // ms / note form of the time rows
+    auto* times = named(new QGroupBox("Time form", parent()), "TimeFormBox");
+    auto* timeGrid = new QGridLayout(times);
+    std::array<QLabel* MainWindowUi::*, 3> captions = {
+        &MainWindowUi::TxtDlyTime1, &MainWindowUi::TxtDlyTime2, &MainWindowUi::TxtDlyTime3};
+    std::array<RadioGroup* MainWindowUi::*, 3> radios = {&MainWindowUi::MatrixDlyTime1,
+                                                         &MainWindowUi::MatrixDlyTime2,
+                                                         &MainWindowUi::MatrixDlyTime3};
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        auto* text = named(new QLabel(parent()), "TxtDlyTime" + n, i + 1);
+        text->setMinimumWidth(80);
+        auto* radio = named(new RadioGroup({"ms", "bpm"}, Qt::Vertical, parent()),
+                            "MatrixDlyTime" + n, i + 1);
+        radio->setToolTip("Time in milliseconds, or as a note value at a tempo (bpm)");
+        focus(radio->cell(0));
+        focus(radio->cell(1));
+        ui_.*(captions[static_cast<std::size_t>(i)]) = text;
+        ui_.*(radios[static_cast<std::size_t>(i)]) = radio;
+        timeGrid->addWidget(text, 2 * i, 0);
+        timeGrid->addWidget(radio, 2 * i + 1, 0);
+    }
+    timeGrid->setRowStretch(6, 1);
+    sides->addWidget(times);
+    sides->addStretch(1);
+    column->addLayout(toneButtons(false));
+    column->addStretch(1);
+    return area;
+}
+
+QHBoxLayout* Builder::toneButtons(bool inst) {
+    const QString side = inst ? "Inst" : "Effect";
+    const int tag = inst ? 0 : 1;
+    auto* row = new QHBoxLayout;
+    auto* saveAs = button("Button" + side + "SaveAs", "Save As...", tag);
+    auto* original = button("Button" + side + "Original", "Original", tag);
+    auto* save = button("Button" + side + "Save", "Save", tag);
+    auto* factory = button("Button" + side + "Factlib", "Factory...", tag);
+    auto* random = button("Button" + side + "Rnd", "Random...", tag);
+    saveAs->setToolTip("Save the " + side + " tone under another name or slot");
+    original->setToolTip("Switch between the edited and the saved " + side + " tone");
+    save->setToolTip("Save the " + side + " tone into the project");
+    factory->setToolTip("Pick a factory " + side + " tone");
+    random->setToolTip("Make a random " + side + " tone");
+    if (inst) {
+        ui_.ButtonInstSaveAs = saveAs;
+        ui_.ButtonInstOriginal = original;
+        ui_.ButtonInstSave = save;
+        ui_.ButtonInstFactlib = factory;
+        ui_.ButtonInstRnd = random;
+    } else {
+        ui_.ButtonEffectSaveAs = saveAs;
+        ui_.ButtonEffectOriginal = original;
+        ui_.ButtonEffectSave = save;
+        ui_.ButtonEffectFactlib = factory;
+        ui_.ButtonEffectRnd = random;
+    }
+    row->addWidget(new QLabel(side + " tone:", parent()));
+    for (QPushButton* b : {save, original, saveAs, factory, random})
+        row->addWidget(b);
+    row->addStretch(1);
+    return row;
+}
+
+QGroupBox* Builder::meters() {
+    auto* box = named(new QGroupBox("Levels", parent()), "MeterBox");
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    ui_.CenterInMeter = named(new SegmentMeter("CenterIn", Qt::Vertical, parent()), "CenterIn");
+    ui_.EdgeInMeter = named(new SegmentMeter("EdgeIn", Qt::Vertical, parent()), "EdgeIn");
+    ui_.LoutMeter = named(new SegmentMeter("Lout", Qt::Horizontal, parent()), "Lout");
+    ui_.RoutMeter = named(new SegmentMeter("Rout", Qt::Horizontal, parent()), "Rout");
+    ui_.PressurePitchMeter =
+        named(new SegmentMeter("PressurePitch", Qt::Horizontal, parent()), "PressurePitch");
+    ui_.PressureMuteMeter =
+        named(new SegmentMeter("PressureMute", Qt::Horizontal, parent()), "PressureMute");
+    ui_.CenterInMeter->setToolTip("Centre pad input");
+    ui_.EdgeInMeter->setToolTip("Edge pad input");
+
+    auto* inputs = new QGridLayout;
+    inputs->addWidget(ui_.CenterInMeter, 0, 0, Qt::AlignHCenter);
+    inputs->addWidget(ui_.EdgeInMeter, 0, 1, Qt::AlignHCenter);
+    inputs->addWidget(new QLabel("C in", parent()), 1, 0, Qt::AlignHCenter);
+    inputs->addWidget(new QLabel("E in", parent()), 1, 1, Qt::AlignHCenter);
+    grid->addLayout(inputs, 0, 0, 4, 1);
+
+    const std::array<std::pair<const char*, SegmentMeter*>, 4> rows = {
+        {{"L out", ui_.LoutMeter},
+         {"R out", ui_.RoutMeter},
+         {"Pitch", ui_.PressurePitchMeter},
+         {"Mute", ui_.PressureMuteMeter}}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& [text, meter] = rows[static_cast<std::size_t>(i)];
+        grid->addWidget(caption(text, parent()), i, 1);
+        grid->addWidget(meter, i, 2);
+    }
+    auto* pressure = new QLabel("Pitch and Mute: pad pressure", parent());
+    QFont small = pressure->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    pressure->setFont(small);
+    grid->addWidget(pressure, 4, 1, 1, 2);
+
+    auto collect = [](SegmentMeter* m) { return m->segments(); };
+    ui_.CenterInIndicatorCollection = collect(ui_.CenterInMeter);
+    ui_.EdgeInIndicatorCollection = collect(ui_.EdgeInMeter);
+    ui_.LoutIndicatorCollection = collect(ui_.LoutMeter);
+    ui_.RoutIndicatorCollection = collect(ui_.RoutMeter);
+    ui_.PressurePitchIndicatorCollection = collect(ui_.PressurePitchMeter);
+    ui_.PressureMuteIndicatorCollection = collect(ui_.PressureMuteMeter);
+    return box;
+}
+
+} // namespace
+
+MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    TopView = named(new QScrollArea(host), "TopView");
+    TopView->setWidgetResizable(true);
+    TopView->setFrameShape(QFrame::NoFrame);
+    content = named(new QWidget, "TopViewContent");
+    outer->addWidget(TopView);
+
+    Builder b(*this);
+    auto* page = new QVBoxLayout(content);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->setSpacing(6);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(b.connectionBar(), 1);
+    page->addLayout(top);
+    page->addWidget(b.selectionBar());
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(b.instArea());
+    middle->addWidget(b.effectArea());
+    middle->addStretch(1);
+    page->addLayout(middle);
+    page->addWidget(b.fileButtons());
+    page->addStretch(1);
+    TopView->setWidget(content);
+
+    // collections in slot order
+    for (const InstSlot& s : InstSlots) {
+        TextFieldInstCollection.push_back(this->*(s.field));
+        StepperInstCollection.push_back(this->*(s.stepper));
+    }
+    ComboBoxInstCollection = {ComboBoxInstMainOvt,  ComboBoxInstMainSC, ComboBoxInstSubOvt,
+                              ComboBoxInstSubSC,    ComboBoxInstXtraType, ComboBoxInstXtraSC};
+    for (const ModeSlot& m : ModeSlots) {
+        PressureModeImageViewCollection.push_back(this->*(m.image));
+        ModeStepperCollection.push_back(this->*(m.stepper));
+    }
+
+    LabelEffectCollection = {Label0,  Label1,  Label2,  Label3,  Label4,  Label5,  Label6,
+                             Label7,  Label8,  Label9,  Label10, Label11, Label12, Label13,
+                             Label14, Label15, Label16, Label17, Label18, Label19, Label20,
+                             Label21, Label22, Label23, Label24, Label25};
+    UnitLabelCollection = {UnitLabel0,  UnitLabel1,  UnitLabel2,  UnitLabel3,  UnitLabel4,
+                           UnitLabel5,  UnitLabel6,  UnitLabel7,  UnitLabel8,  UnitLabel9,
+                           UnitLabel10, UnitLabel11, UnitLabel12, UnitLabel13, UnitLabel14,
+                           UnitLabel15, UnitLabel16, UnitLabel17, UnitLabel18, UnitLabel19,
+                           UnitLabel20, UnitLabel21, UnitLabel22, UnitLabel23, UnitLabel24,
+                           UnitLabel25};
+    // slots without a control of a kind repeat their neighbour's
+    TextFieldEffectCollection = {TextField0,  TextField1,  TextField2,  TextField3,  TextField4,
+                                 TextField5,  TextField6,  TextField7,  TextField8,  TextField9,
+                                 TextField10, TextField11, TextField12, TextField13, TextField14,
+                                 TextField15, TextField15, TextField15, TextField18, TextField18,
+                                 TextField20, TextField20, TextField20, TextField23, TextField24,
+                                 TextField25};
+    StepperEffectCollection = {
+        StepperEffect0,  StepperEffect1,  StepperEffect2,  StepperEffect3,  StepperEffect4,
+        StepperEffect5,  StepperEffect6,  StepperEffect7,  StepperEffect8,  StepperEffect9,
+        StepperEffect10, StepperEffect11, StepperEffect12, StepperEffect13, StepperEffect14,
+        StepperEffect15, StepperEffect15, StepperEffect15, StepperEffect18, StepperEffect18,
+        StepperEffect20, StepperEffect20, StepperEffect20, StepperEffect23, StepperEffect24,
+        StepperEffect25};
+    ComboBoxEffectCollection = {ComboBox0,  ComboBox1,  ComboBox1,  ComboBox3,  ComboBox3,
+                                ComboBox5,  ComboBox6,  ComboBox7,  ComboBox8,  ComboBox9,
+                                ComboBox10, ComboBox11, ComboBox12, ComboBox13, ComboBox14,
+                                ComboBox15, ComboBox16, ComboBox17, ComboBox17, ComboBox19,
+                                ComboBox19, ComboBox21, ComboBox22, ComboBox22, ComboBox22,
+                                ComboBox22};
+    TextFieldNoteCollection = {TextFieldNote1, TextFieldNote2, TextFieldNote3, TextFieldNote4};
+    StepperNoteCollection = {StepperNote1, StepperNote2, StepperNote3, StepperNote4};
+
+    b.applyTabOrder();
+}
+
+std::vector<QWidget*> MainWindowUi::instControls() const {
+    std::vector<QWidget*> group = {MatrixMainTune, MatrixSubTune, MatrixXtraTune};
+    group.insert(group.end(), TextFieldInstCollection.begin(), TextFieldInstCollection.end());
+    group.insert(group.end(), ComboBoxInstCollection.begin(), ComboBoxInstCollection.end());
+    group.insert(group.end(), SliderInstCollection.begin(), SliderInstCollection.end());
+    group.insert(group.end(), StepperInstCollection.begin(), StepperInstCollection.end());
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             MainPanNow, SubPanNow, XtraPanNow, DryCPanNow, DryEPanNow, MasterBalNow,
+             TextFieldInstMainToneNo, TextFieldInstSubToneNo, TextFieldInstXtraToneNo,
+             StepperInstMainToneNo, StepperInstSubToneNo, StepperInstXtraToneNo, ButtonXtraJx,
+             ButtonXtraD})
+        group.push_back(w);
+    return group;
+}
+
+std::vector<QWidget*> MainWindowUi::effectControls() const {
+    std::vector<QWidget*> group;
+    auto addUnique = [&group](QWidget* w) {
+        if (std::find(group.begin(), group.end(), w) == group.end())
+            group.push_back(w);
+    };
+    for (QWidget* w : LabelEffectCollection)
+        addUnique(w);
+    for (QWidget* w : TextFieldEffectCollection)
+        addUnique(w);
+    for (QWidget* w : ComboBoxEffectCollection)
+        addUnique(w);
+    for (QWidget* w : StepperEffectCollection)
+        addUnique(w);
+    for (QWidget* w : TextFieldNoteCollection)
+        addUnique(w);
+    for (QWidget* w : StepperNoteCollection)
+        addUnique(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtDlyTime1, TxtDlyTime2, TxtDlyTime3,
+                                                      MatrixDlyTime1, MatrixDlyTime2,
+                                                      MatrixDlyTime3})
+        addUnique(w);
+    return group;
+}
+
+std::vector<QWidget*> MainWindowUi::instToneButtons() const {
+    return {ButtonInstSaveAs, ButtonInstOriginal, ButtonInstSave, ButtonInstFactlib,
+            ButtonInstRnd};
+}
+
+std::vector<QWidget*> MainWindowUi::effectToneButtons() const {
+    return {ButtonEffectSaveAs, ButtonEffectOriginal, ButtonEffectSave, ButtonEffectFactlib,
+            ButtonEffectRnd};
+}
+
+std::vector<QWidget*> MainWindowUi::selectionControls() const {
+    return {ComboBoxGrp,   TextFieldNum,      StepperNum,      TextFieldMax,
+            ButtonGrpSave, ButtonGrpOriginal, ButtonDictionary};
+}
+
+std::vector<QWidget*> MainWindowUi::fileAndProjectButtons() const {
+    return {ButtonToneIn,  ButtonToneOut, ButtonPrjIn,   ButtonPrjOut,
+            ButtonPrjEdit, ButtonGrpEdit, ButtonPrjEdit2};
+}
+
+std::vector<QWidget*> MainWindowUi::nameCombos() const {
+    return {ComboBoxInstName, ComboBoxEffectName};
+}
+
+std::vector<QWidget*> MainWindowUi::categoryButtons() const {
+    return {ButtonCategoryMain, ButtonCategorySub, ButtonCategoryXtra, ButtonCategoryDry};
+}
+
+std::vector<QWidget*> MainWindowUi::meterSegments() const {
+    std::vector<QWidget*> all;
+    for (const auto* meter : {&CenterInIndicatorCollection, &EdgeInIndicatorCollection,
+                              &LoutIndicatorCollection, &RoutIndicatorCollection,
+                              &PressurePitchIndicatorCollection, &PressureMuteIndicatorCollection})
+        all.insert(all.end(), meter->begin(), meter->end());
+    return all;
+}
+
+void MainWindowUi::setTimeNoteLayout(int slot, bool noteForm) {
+    if (slot < 1 || slot > 4)
+        return;
+    QLineEdit* value = TextFieldEffectCollection[static_cast<std::size_t>(slot)];
+    value->setFixedWidth(noteForm ? 44 : FieldWidth);
+}
+
+ImageView* MainWindowUi::modeImageView(int instParam) const {
+    const int m = modeSlotOf(instParam);
+    return m < 0 ? nullptr : this->*(ModeSlots[static_cast<std::size_t>(m)].image);
+}
+
+Stepper* MainWindowUi::modeStepper(int instParam) const {
+    const int m = modeSlotOf(instParam);
+    return m < 0 ? nullptr : this->*(ModeSlots[static_cast<std::size_t>(m)].stepper);
+}
+
+void MainWindowUi::scrollToTop() {
+    TopView->horizontalScrollBar()->setValue(0);
+    TopView->verticalScrollBar()->setValue(0);
+}
+
+} // namespace vimbal

@@ -1,0 +1,115 @@
+// Shows the main window layout with sample values and saves a PNG of it.
+#include "mainwindow/main_window_layout.h"
+#include "widgets/named_image.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace vimbal;
+
+static void fillSample(MainWindowUi& ui) {
+    ui.LabelVersion->setText("VER.1.20");
+    ui.TextFieldInfo->setText("sample.prm is Loaded.");
+    ui.ComboBoxGrp->selectItem(0);
+    ui.TextFieldNum->setText("03");
+    ui.TextFieldMax->setText("12");
+    ui.ComboBoxInstName->setItems({"I01 Hand Drum", "I02 Steel Bell"});
+    ui.ComboBoxInstName->selectItem(0);
+    ui.ComboBoxEffectName->setItems({"E01 Reverb"});
+    ui.ComboBoxEffectName->selectItem(0);
+    for (QLineEdit* f : ui.TextFieldInstCollection)
+        f->setText("50");
+    ui.TextFieldInstMainIn->setText("C100/E0");
+    ui.TextFieldInstMainTune->setText("+05");
+    ui.TextFieldInstMainToneNo->setText("A4");
+    ui.MatrixMainTune->selectCell(1);
+    ui.TextFieldInstSubTune->setText("440");
+    ui.TextFieldInstMainMute->setText("ON(50)");
+    ui.ComboBoxInstMainOvt->setItems({"Natural"});
+    ui.ComboBoxInstMainOvt->selectItem(0);
+    ui.ComboBoxInstMainSC->setItems({"MScale"});
+    ui.ComboBoxInstMainSC->selectItem(0);
+    ui.ImageViewMainSC->setImageName("HatenaDwn");
+    ui.ImageViewSubSC->setImageName("PUp");
+    ui.ImageViewXtraSC->setImageName("Kv");
+    const QStringList mix = {"PlusL", "UpRDwnL", "minus_minus", "PPlus", "PMinus",
+                             "minus_minus", "MPlus", "MMinus", "MPlus", "MPlus", "MMinus"};
+    for (int i = 0; i < 11; ++i)
+        ui.PressureModeImageViewCollection[static_cast<std::size_t>(3 + i)]->setImageName(mix[i]);
+    for (QLineEdit* f : ui.SliderNowValCollection)
+        f->setText("C00");
+    const QStringList categories = {"Green", "Yellow", "Red", "Transp"};
+    const auto buttons = ui.categoryButtons();
+    for (int i = 0; i < 4; ++i) {
+        auto* b = static_cast<ImageButton*>(buttons[static_cast<std::size_t>(i)]);
+        b->setImageName(categories[i]);
+        b->setTitleColor(i == 1 || i == 3 ? Qt::black : Qt::white);
+    }
+    const QStringList labels = {"Time",     "Pre Delay", "ER Dens",   "Rev Dens",  "HF Damp",
+                                "Pan Spread", "ER Level", "Rev Level", "Wet Level", "Dry Level",
+                                "PressMode", "PressSens", "PressAtck", "PressRele", "Reverb Sw",
+                                "",         "FxMtrx",    "AmbienceType", "Ambience Lev",
+                                "Comp Sw",  "CompThrs",  "CompRatio", "CompKnee",  "CompAtck",
+                                "CompRele", "CompGain"};
+    for (int s = 0; s < 26; ++s) {
+        ui.LabelEffectCollection[static_cast<std::size_t>(s)]->setText(labels[s]);
+        ui.ComboBoxEffectCollection[static_cast<std::size_t>(s)]->hide();
+        ui.TextFieldEffectCollection[static_cast<std::size_t>(s)]->setText("20");
+    }
+    for (int s : {10, 14, 16, 17, 19, 21, 22}) {
+        ui.TextFieldEffectCollection[static_cast<std::size_t>(s)]->hide();
+        ui.StepperEffectCollection[static_cast<std::size_t>(s)]->hide();
+        auto* c = ui.ComboBoxEffectCollection[static_cast<std::size_t>(s)];
+        c->setItems({"OFF", "ON"});
+        c->selectItem(1);
+        c->show();
+    }
+    ui.UnitLabel0->setText("sec");
+    ui.UnitLabel20->setText("dB");
+    ui.TextFieldNote2->setText(" .8");
+    ui.UnitLabel2->setText("/");
+    ui.setTimeNoteLayout(2, true);
+    ui.TxtDlyTime1->setText("Time L");
+    ui.TxtDlyTime2->setText("Time R");
+    ui.TxtDlyTime3->setText("");
+    ui.MatrixDlyTime2->selectCell(1);
+    const int levels[6] = {15, 9, 12, 4, 7, 0};
+    const std::vector<ImageView*>* meters[6] = {
+        &ui.CenterInIndicatorCollection, &ui.EdgeInIndicatorCollection, &ui.LoutIndicatorCollection,
+        &ui.RoutIndicatorCollection, &ui.PressurePitchIndicatorCollection,
+        &ui.PressureMuteIndicatorCollection};
+    for (int m = 0; m < 6; ++m)
+        for (int j = 0; j < 15; ++j) {
+            const QString suffix = m < 2 ? "_v" : "";
+            QString colour = j >= levels[m] ? "transp" : j == 14 ? "red" : j >= 8 ? "yellow" : "green";
+            if (m >= 4 && j < levels[m])
+                colour = "green";
+            (*meters[m])[static_cast<std::size_t>(j)]->setImageName("peak_" + colour + suffix);
+        }
+    std::vector<std::int16_t> reverb(23, 0);
+    reverb[16] = 1;
+    reverb[17] = -200;
+    reverb[18] = 12;
+    reverb[19] = 1;
+    ui.CompGraphView->updateCurve(1, reverb);
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "/tmp/vimbal_layout.png";
+    const int width = argc > 2 ? QString(argv[2]).toInt() : 1920;
+    const int height = argc > 3 ? QString(argv[3]).toInt() : 1040;
+    QWidget window;
+    window.setWindowTitle("Vimbal Editor");
+    MainWindowUi ui(&window);
+    fillSample(ui);
+    window.resize(width, height);
+    window.show();
+    QTimer::singleShot(300, [&] {
+        window.grab().save(out);
+        qInfo("content %dx%d, saved %s", ui.content->sizeHint().width(),
+              ui.content->sizeHint().height(), qPrintable(out));
+        app.quit();
+    });
+    return app.exec();
+}
