@@ -1,0 +1,30 @@
+#pragma once
+// Faults the simulated instrument can be told to show, so that the editor's error paths can be
+// exercised without the hardware.
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace vimbal::sim {
+
+struct SimFaults {
+    // Commands left unanswered, matched as prefixes of the received line ("vMG8", "vMGE:1").
+    std::set<std::string> silentOn;
+    // Status text sent instead of the normal reply, by command prefix ("vME0" -> "5").
+    std::map<std::string, std::string> statusOn;
+    // Final status of every binary upload, instead of the result of checking the packet.
+    std::optional<int> uploadFinalStatus;
+    // The edit-buffer text reply carries a checksum one higher than the right one.
+    bool corruptEditBuffChecksum = false;
+    // Replies to commands with these prefixes stop halfway and the line is dropped.
+    std::set<std::string> hangUpOn;
+    // "E" commands are refused with status 1 unless the instrument is in edit mode.
+    bool requireEditMode = false;
+    // How long the instrument waits for an announced upload packet before answering TIMEOUT.
+    std::chrono::milliseconds uploadTimeout{1000};
+};
+
+} // namespace vimbal::sim
