@@ -13,16 +13,7 @@ using testing::FakeStep;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct LinkFixture {
-    explicit LinkFixture(std::vector<FakeStep> script)
-        : fake(std::move(script)),
-          link(openSerialLink(fake.path(), console.sink(), testing::fastTiming())) {
-        console.lines.clear(); // the open's own lines are tested elsewhere
-    }
-    CapturedConsole console;
-    FakeInstrument fake;
-    SerialLink link;
-};
+using LinkFixture = testing::ScriptedLink;
 
 struct StatusCase {
     const char* name;

@@ -5,9 +5,11 @@
 
 #include "serial/console.h"
 #include "serial/link_timing.h"
+#include "serial/serial_link.h"
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,6 +66,20 @@ struct CapturedConsole {
     ConsoleSink sink() {
         return [this](const std::string& line) { lines.push_back(line); };
     }
+};
+
+// A fake instrument, a link opened to it with short waits, and the link's console lines (the
+// open's own lines cleared).
+struct ScriptedLink {
+    explicit ScriptedLink(std::vector<FakeStep> script, LinkTiming timing = fastTiming())
+        : fake(std::move(script)), link(openSerialLink(fake.path(), console.sink(), timing)) {
+        console.lines.clear();
+    }
+    ScriptedLink(std::initializer_list<FakeStep> script, LinkTiming timing = fastTiming())
+        : ScriptedLink(std::vector<FakeStep>(script), std::move(timing)) {}
+    CapturedConsole console;
+    FakeInstrument fake;
+    SerialLink link;
 };
 
 // Text with CR and LF spelled out, for readable failure messages.

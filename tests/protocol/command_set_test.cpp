@@ -1,0 +1,199 @@
+#include "serial/fake_instrument.h"
+#include "protocol/command_set.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vimbal {
+namespace {
+
+using testing::FakeStep;
+using testing::ScriptedLink;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using namespace std::chrono_literals;
+
+struct StatusCommand {
+    const char* name;
+    std::function<bool(SerialLink&)> send;
+    std::string wire;
+    std::string noAnswer;
+    std::string statusPrefix;
+    std::vector<std::string> logBefore; // lines the command prints before the exchange
+};
+
+class StatusCommands : public ::testing::TestWithParam<StatusCommand> {};
+
+TEST_P(StatusCommands, SendExactTextAndJudgeAcceptedRefusedAndSilent) {
+    const StatusCommand& c = GetParam();
+    struct Outcome {
+        std::string reply;
+        bool accepted;
+        std::vector<std::string> lines;
+    };
+    const Outcome outcomes[] = {
+        {"0\r\n", true, {}},
+        {"7\r\n", false, {c.statusPrefix + " 7"}},
+        {"", false, {c.noAnswer}},
+    };
+    for (const Outcome& o : outcomes) {
+        SCOPED_TRACE("reply \"" + testing::visible(o.reply) + "\"");
+        ScriptedLink s({{c.wire, o.reply}});
+        EXPECT_EQ(c.send(s.link), o.accepted);
+        std::vector<std::string> expected = c.logBefore;
+        expected.insert(expected.end(), o.lines.begin(), o.lines.end());
+        EXPECT_EQ(s.console.lines, expected);
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+        EXPECT_EQ(s.fake.received(), c.wire);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StatusCommands,
+    ::testing::Values(
+        StatusCommand{"ExtSelectGroup", [](SerialLink& l) { return ExtSelectGroup(l, 2, 5, true); },
+                      "vME0:2,5,1\r\n", "[ERR] ExtSelectGroup", "[ERR: ExtSelectGroup status: "},
+        StatusCommand{"ExtWriteGroup",
+                      [](SerialLink& l) { return ExtWriteGroup(l, 7, 39, 40, false); },
+                      "vME1:7,39,40,0\r\n", "[ERR] ExtWriteGroup", "[ERR: ExtWriteGroup status: "},
+        StatusCommand{"ExtChangeToneNum",
+                      [](SerialLink& l) { return ExtChangeToneNum(l, 1, 79, true) == StatusOK; },
+                      "vME2:1,79,1\r\n", "[ERR] ExtChangToenNum",
+                      "[ERR: ExtChangeToneNum: status: "},
+        StatusCommand{"ExtChangeEditBuffParam",
+                      [](SerialLink& l) {
+                          return ExtChangeEditBuffParam(l, 0, 55, -3, false) == StatusOK;
+                      },
+                      "vME3:0, 55,-3,1\r\n", "[ERR] ExtChangeEditBuffParam",
+                      "[ERR: ExtChangeEditBuffParam: status: ", {"vME3:0,55,-3,0"}},
+        StatusCommand{"ExtChangeEditBuffName",
+                      [](SerialLink& l) { return ExtChangeEditBuffName(l, 1, true, "Hall 2"); },
+                      "vME4:1,1,Hall 2\r\n", "[ERR] ExtChangeEditBuffName",
+                      "[ERR: ExtChangeEditBuffName: status: "},
+        StatusCommand{"ExtWriteEditBuffToProject",
+                      [](SerialLink& l) { return ExtWriteEditBuffToProject(l, 0, 12, true); },
+                      "vME5:0,12,1\r\n", "[ERR] ExtWriteEditBuffToProject",
+                      "[ERR: ExtWriteEditBuffToProject status: "},
+        StatusCommand{"SetExtModeSw", [](SerialLink& l) { return SetExtModeSw(l, DirToEditMode); },
+                      "vMS1:1\r\n", "[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandSet, ARenameWithALineBreakSendsNothing) {
+    ScriptedLink s({});
+    EXPECT_FALSE(ExtChangeEditBuffName(s.link, 0, true, "Kick\r\nvMS1:0"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+    EXPECT_EQ(s.fake.received(), "");
+}
+
+// Which wait each command takes between writing and reading.
+struct PauseCase {
+    const char* name;
+    std::vector<FakeStep> script;
+    std::function<void(SerialLink&)> send;
+    std::vector<std::chrono::microseconds> pauses;
+};
+
+class Pauses : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(Pauses, RenameNamesAndProjectReadWaitLonger) {
+    const PauseCase& c = GetParam();
+    std::vector<std::chrono::microseconds> seen;
+    LinkTiming timing = testing::fastTiming();
+    timing.pause = 1000us;
+    timing.longPause = 3000us;
+    timing.sleeper = [&](std::chrono::microseconds d) { seen.push_back(d); };
+    ScriptedLink s(c.script, timing);
+    c.send(s.link);
+    EXPECT_EQ(seen, c.pauses);
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Pauses,
+    ::testing::Values(
+        PauseCase{"select", {{"vME0:0,0,1\r\n", "0\r\n"}},
+                  [](SerialLink& l) { ExtSelectGroup(l, 0, 0, true); }, {1000us}},
+        PauseCase{"rename", {{"vME4:0,1,Kick\r\n", "0\r\n"}},
+                  [](SerialLink& l) { ExtChangeEditBuffName(l, 0, true, "Kick"); }, {3000us}},
+        PauseCase{"mode", {{"vMG1\r\n", "1\r\n"}}, [](SerialLink& l) { GetMode(l); }, {1000us}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandSet, VersionIsReadUpToFourTimesAndReturnedAsReceived) {
+    ScriptedLink late({{"vMG0\r\n", "Ver1.20-\r\n", 150ms}});
+    EXPECT_EQ(GetVersion(late.link), "Ver1.20-\r\n");
+    EXPECT_THAT(late.fake.finish(), IsEmpty());
+
+    ScriptedLink silent({{"vMG0\r\n", ""}});
+    EXPECT_EQ(GetVersion(silent.link), "");
+    EXPECT_THAT(silent.console.lines, IsEmpty());
+}
+
+TEST(CommandSet, ModeIsTheNumberOrMinusOne) {
+    const std::pair<std::string, int> cases[] = {
+        {"0\r\n", 0}, {"1\r\n", 1}, {"9\r\n", 9}, {"x\r\n", -1}, {"\r\n", -1}, {"", -1},
+    };
+    for (const auto& [reply, mode] : cases) {
+        ScriptedLink s({{"vMG1\r\n", reply}});
+        EXPECT_EQ(GetMode(s.link), mode) << testing::visible(reply);
+    }
+}
+
+TEST(CommandSet, MetersStopAtTheFirstNonNumberAndKeepTheirValuesOnSilence) {
+    ScriptedLink s({{"vMG8\r\n", "10,20,x,30\r\n"}, {"vMG9\r\n", "5,-1\r\n"}, {"vMG8\r\n", ""}});
+    std::vector<int> peak{1, 2, 3, 4, 5};
+    std::vector<int> pressure;
+    GetPeakLevel(s.link, peak);
+    EXPECT_THAT(peak, ElementsAre(10, 20));
+    GetGetPressure(s.link, pressure);
+    EXPECT_THAT(pressure, ElementsAre(5, -1));
+    GetPeakLevel(s.link, peak);
+    EXPECT_THAT(peak, ElementsAre(10, 20));
+    EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetPeakLevel"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+TEST(CommandSet, CurrentSelectionAndNamesFillTheInfo) {
+    ScriptedLink s({{"vMGA\r\n", "3,0,12,41,7\r\n"}, {"vMGB\r\n", "Kick\r\nHall\r\n"}});
+    CurrentToneInfo info;
+    GetCurrentGroupToneNum(s.link, info);
+    GetCurrentToneName(s.link, info);
+    EXPECT_EQ(info.mGrp, 3);
+    EXPECT_EQ(info.mNum, 0);
+    EXPECT_EQ(info.mMax, 12);
+    EXPECT_EQ(info.instNum, 41);
+    EXPECT_EQ(info.effectNum, 7);
+    EXPECT_EQ(info.toneName.instName, "Kick");
+    EXPECT_EQ(info.toneName.effectName, "Hall");
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+TEST(CommandSet, MisshapenSelectionRepliesLeaveTheInfoAsItWas) {
+    CurrentToneInfo before;
+    before.mGrp = 1;
+    before.mNum = 2;
+    before.mMax = 3;
+    before.instNum = 4;
+    before.effectNum = 5;
+    before.toneName = {"Snare", "Room"};
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"3,0,12\r\n", {}},
+        {"3,0,x,41,7\r\n", {}},
+        {"3,0,12,41,99999\r\n", {}},
+        {"", {"[ERR] GetCurrentGroupToneNum"}},
+    };
+    for (const auto& [reply, lines] : cases) {
+        ScriptedLink s({{"vMGA\r\n", reply}, {"vMGB\r\n", ""}});
+        CurrentToneInfo info = before;
+        GetCurrentGroupToneNum(s.link, info);
+        GetCurrentToneName(s.link, info);
+        EXPECT_EQ(info, before) << testing::visible(reply);
+        std::vector<std::string> expected = lines;
+        expected.push_back("[ERR] GetCurrentToneName");
+        EXPECT_EQ(s.console.lines, expected);
+    }
+}
+
+} // namespace
+} // namespace vimbal
