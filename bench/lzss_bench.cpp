@@ -10,7 +10,6 @@
 #include "model/project_file.h"
 
 #include <benchmark/benchmark.h>
-
 #include <stdexcept>
 
 using namespace vimbal;
@@ -95,9 +94,15 @@ void BM_LzssDecode(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(encodeBench<lzssEncode>)->Name("BM_LzssEncode")->Arg(0)->Arg(1)
+BENCHMARK(encodeBench<lzssEncode>)
+    ->Name("BM_LzssEncode")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(encodeBench<lzssEncodePlain>)->Name("BM_LzssEncodePlainScan")->Arg(0)->Arg(1)
+BENCHMARK(encodeBench<lzssEncodePlain>)
+    ->Name("BM_LzssEncodePlainScan")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

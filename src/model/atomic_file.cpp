@@ -12,10 +12,12 @@ namespace vimbal {
 
 namespace {
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -31,7 +33,7 @@ public:
         return rc == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 

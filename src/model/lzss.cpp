@@ -14,8 +14,7 @@ struct Match {
 };
 
 // Length of the match at distance d: grows while inside the input, shorter than d, and equal.
-int matchLength(std::span<const std::uint8_t> in, std::size_t n, std::size_t i, int d,
-                int from) {
+int matchLength(std::span<const std::uint8_t> in, std::size_t n, std::size_t i, int d, int from) {
     int k = from;
     while (i + k < n && k < d && in[i - d + k] == in[i + k]) {
         ++k;
@@ -82,7 +81,7 @@ std::optional<std::size_t> encodeWith(std::span<const std::uint8_t> input, std::
 // earlier positions of the same byte value are chained through a 256-entry ring (the window is
 // 254 bytes), and a distance is tried only when it could beat the best length found so far.
 class ChainedSearch {
-public:
+  public:
     ChainedSearch() {
         head_.fill(-1);
         prev_.fill(-1);
@@ -113,7 +112,7 @@ public:
         return best;
     }
 
-private:
+  private:
     // Links every position up to and including i into the chain of its byte value.
     void insertUpTo(std::span<const std::uint8_t> in, std::size_t i) {
         for (; next_ <= static_cast<long>(i); ++next_) {
@@ -157,8 +156,8 @@ std::uint8_t lzssEscapeByte(std::span<const std::uint8_t> input) {
     return static_cast<std::uint8_t>(lowest);
 }
 
-std::optional<std::size_t> lzssEncodePlain(std::span<const std::uint8_t> input,
-                                           std::size_t count, std::span<std::uint8_t> out) {
+std::optional<std::size_t> lzssEncodePlain(std::span<const std::uint8_t> input, std::size_t count,
+                                           std::span<std::uint8_t> out) {
     return encodeWith(input, count, out, plainSearch);
 }
 

@@ -34,23 +34,23 @@ std::optional<std::size_t> lzssEncode(std::span<const std::uint8_t> input, std::
 
 // The encoder as a plain scan of all 254 preceding positions at every input position. It
 // produces exactly the same bytes as lzssEncode and serves as its reference.
-std::optional<std::size_t> lzssEncodePlain(std::span<const std::uint8_t> input,
-                                           std::size_t count, std::span<std::uint8_t> out);
+std::optional<std::size_t> lzssEncodePlain(std::span<const std::uint8_t> input, std::size_t count,
+                                           std::span<std::uint8_t> out);
 
 // Convenience: the whole compressed stream of `input` (empty optional when it cannot be encoded).
 std::optional<std::vector<std::uint8_t>> lzssCompress(std::span<const std::uint8_t> input);
 
 enum class LzssDecodeError {
     None,
-    ShortHeader,        // fewer than 12 bytes
-    BadEscapeCode,      // encodeCode above 255
-    BadPressSize,       // pressSize below the header size
-    StreamTooShort,     // pressSize larger than the bytes given
-    OutputTooSmall,     // originalSize larger than the output buffer
-    TruncatedToken,     // an escape token cut off at the end of the payload
-    CopyOutOfRange,     // a back-reference reaching before 0 or past the write position
-    OutputOverflow,     // more output than the buffer holds
-    SizeMismatch,       // the tokens produced a different number of bytes than originalSize
+    ShortHeader,    // fewer than 12 bytes
+    BadEscapeCode,  // encodeCode above 255
+    BadPressSize,   // pressSize below the header size
+    StreamTooShort, // pressSize larger than the bytes given
+    OutputTooSmall, // originalSize larger than the output buffer
+    TruncatedToken, // an escape token cut off at the end of the payload
+    CopyOutOfRange, // a back-reference reaching before 0 or past the write position
+    OutputOverflow, // more output than the buffer holds
+    SizeMismatch,   // the tokens produced a different number of bytes than originalSize
 };
 
 struct LzssDecodeResult {

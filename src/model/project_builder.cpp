@@ -64,8 +64,7 @@ std::vector<ProjectGrpList> sampleGroups() {
             // Groups walk through the project at different strides, so entries share tones
             // the way a player's set lists do.
             group.instNum.push_back(static_cast<std::int16_t>((g * 10 + e) % Dsp1PatchNum));
-            group.effectNum.push_back(
-                static_cast<std::int16_t>((g * 7 + e * 3) % Dsp2PatchNum));
+            group.effectNum.push_back(static_cast<std::int16_t>((g * 7 + e * 3) % Dsp2PatchNum));
         }
         groups.push_back(std::move(group));
     }

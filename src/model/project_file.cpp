@@ -1,5 +1,6 @@
 #include "project_file.h"
 
+#include "atomic_file.h"
 #include "byte_order.h"
 #include "tone_image.h"
 
@@ -29,7 +30,9 @@ bool isProjectIdentifier(std::uint32_t id) {
            id == INIT_PROJECT_ID2;
 }
 
-std::uint32_t projectIdentifier(std::span<const std::uint8_t> image) { return readU32(image, 0); }
+std::uint32_t projectIdentifier(std::span<const std::uint8_t> image) {
+    return readU32(image, 0);
+}
 std::int16_t projectMGrp(std::span<const std::uint8_t> image) {
     return readS16(image, OFFSET_MGRP);
 }
@@ -92,8 +95,7 @@ std::optional<ProjectToneDataList> toneAreaToList(std::span<const std::uint8_t> 
     list.effectToneData.reserve(Dsp2PatchNum);
     for (std::size_t k = 0; k < Dsp1PatchNum; ++k) {
         auto inst = parseToneImage(toneArea.subspan(DspPatchSize * k, DspPatchSize));
-        auto effect =
-            parseToneImage(toneArea.subspan(EffectHalf + DspPatchSize * k, DspPatchSize));
+        auto effect = parseToneImage(toneArea.subspan(EffectHalf + DspPatchSize * k, DspPatchSize));
         if (!inst || !effect) {
             return std::nullopt;
         }
@@ -174,6 +176,22 @@ FileFailureText projectFileFailureText(ProjectFileCheck check) {
         return {"Read Project Data: CSum error!!", "[Error] Check Sum is wrong."};
     }
     return {};
+}
+
+ProjectFileReadResult loadProjectFile(const std::filesystem::path& path) {
+    auto file = readWholeFile(path);
+    if (!file.ok()) {
+        return unreadableProjectFile();
+    }
+    auto r = checkProjectFile(file.bytes);
+    if (r.accepted()) {
+        r.image = std::move(file.bytes);
+    }
+    return r;
+}
+
+bool saveProjectFile(const std::filesystem::path& path, std::span<const std::uint8_t> image) {
+    return !image.empty() && writeFileAtomically(path, image).ok();
 }
 
 } // namespace vimbal

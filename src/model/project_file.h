@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,8 +46,7 @@ void setProjectSelection(std::span<std::uint8_t> image, std::int16_t mGrp, std::
 std::int16_t groupCount(std::span<const std::uint8_t> image, int g);
 void setGroupCount(std::span<std::uint8_t> image, int g, std::int16_t count);
 // Inst and Effect tone index of entry e (0..39) of group g.
-std::pair<std::int16_t, std::int16_t> groupEntry(std::span<const std::uint8_t> image, int g,
-                                                 int e);
+std::pair<std::int16_t, std::int16_t> groupEntry(std::span<const std::uint8_t> image, int g, int e);
 void setGroupEntry(std::span<std::uint8_t> image, int g, int e, std::int16_t instNum,
                    std::int16_t effectNum);
 // Group g as a record: gMax is the stored count clamped to 0..40 (a negative count is an empty
@@ -83,11 +83,21 @@ struct ProjectFileReadResult {
     std::vector<std::string> consoleLines;
     std::int16_t mGrp = 0; // meaningful only when accepted
     std::int16_t mNum = 0;
+    // The whole file, identifier and checksum included; filled by loadProjectFile when accepted.
+    std::vector<std::uint8_t> image;
     bool accepted() const { return check == ProjectFileCheck::Accepted; }
 };
 
 ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes);
 ProjectFileReadResult unreadableProjectFile();
 FileFailureText projectFileFailureText(ProjectFileCheck check);
+
+// Reads a file from disk and checks it; a file that cannot be read (or is larger than any file
+// the editor reads) gives Unreadable.
+ProjectFileReadResult loadProjectFile(const std::filesystem::path& path);
+// Writes the image as it is atomically. An empty image (a failed download) is refused so the
+// user's file is never replaced by an empty one. False when nothing was written; the caller
+// prints ProjectFileWriteErrorLine.
+bool saveProjectFile(const std::filesystem::path& path, std::span<const std::uint8_t> image);
 
 } // namespace vimbal

@@ -1,5 +1,6 @@
 #include "tone_file.h"
 
+#include "atomic_file.h"
 #include "byte_order.h"
 #include "tone_image.h"
 
@@ -84,6 +85,16 @@ FileFailureText toneFileFailureText(ToneFileCheck check) {
         return {CSumErrorLine, "[Error] Check Sum is wrong."};
     }
     return {};
+}
+
+ToneFileReadResult loadToneFile(const std::filesystem::path& path) {
+    const auto file = readWholeFile(path);
+    return file.ok() ? checkToneFile(file.bytes) : unreadableToneFile();
+}
+
+bool saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones) {
+    const auto file = buildToneFile(tones);
+    return file && writeFileAtomically(path, *file).ok();
 }
 
 } // namespace vimbal

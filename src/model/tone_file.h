@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,5 +57,12 @@ struct FileFailureText {
     std::string user;
 };
 FileFailureText toneFileFailureText(ToneFileCheck check);
+
+// Reads a file from disk and checks it; a file that cannot be read (or is larger than any file
+// the editor reads) gives Unreadable.
+ToneFileReadResult loadToneFile(const std::filesystem::path& path);
+// Writes the tone file of `tones` atomically. False (and the file untouched) when a tone does
+// not fit its slot or the write fails; the caller prints ToneFileWriteErrorLine.
+bool saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones);
 
 } // namespace vimbal

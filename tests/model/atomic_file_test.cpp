@@ -1,9 +1,8 @@
 #include "model/atomic_file.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class AtomicFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/vimbal-atomic-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -54,8 +53,7 @@ TEST_F(AtomicFile, CreatesANewFileWithTheUsualPermissions) {
     EXPECT_EQ(entries(), std::vector<std::string>{"tone.prm"});
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    EXPECT_EQ(fs::status(target).permissions(),
-              static_cast<fs::perms>(0666 & ~mask));
+    EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0666 & ~mask));
 }
 
 TEST_F(AtomicFile, ReplacesAFileAndKeepsItsPermissions) {

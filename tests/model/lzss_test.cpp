@@ -3,7 +3,6 @@
 #include "model/project_file.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 
@@ -13,7 +12,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -44,8 +45,8 @@ Bytes header(std::uint32_t original, std::uint32_t press, std::uint32_t escape) 
 
 // A stream with a hand-made header whose pressSize matches the payload.
 Bytes stream(std::uint32_t original, std::uint8_t escape, const Bytes& payload) {
-    return concat({header(original, 12 + static_cast<std::uint32_t>(payload.size()), escape),
-                   payload});
+    return concat(
+        {header(original, 12 + static_cast<std::uint32_t>(payload.size()), escape), payload});
 }
 
 Bytes encode(const Bytes& in) {
@@ -87,21 +88,31 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"RepeatAtDistanceFour", bytesOf("ABCDABCD"),
                    concat({header(8, 19, 0), bytesOf("ABCD"), {0x00, 0x05, 0x04}})},
         EncodeCase{"LongestMatchWins", bytesOf("ABCDEABCDFABCDE"),
-                   concat({header(15, 24, 0), bytesOf("ABCDE"), {0x00, 0x06, 0x04},
-                           bytesOf("F"), {0x00, 0x0B, 0x05}})},
+                   concat({header(15, 24, 0),
+                           bytesOf("ABCDE"),
+                           {0x00, 0x06, 0x04},
+                           bytesOf("F"),
+                           {0x00, 0x0B, 0x05}})},
         EncodeCase{"SmallestDistanceWinsATie", bytesOf("ABCDEABCDFABCDG"),
-                   concat({header(15, 25, 0), bytesOf("ABCDE"), {0x00, 0x06, 0x04},
-                           bytesOf("F"), {0x00, 0x06, 0x04}, bytesOf("G")})},
+                   concat({header(15, 25, 0),
+                           bytesOf("ABCDE"),
+                           {0x00, 0x06, 0x04},
+                           bytesOf("F"),
+                           {0x00, 0x06, 0x04},
+                           bytesOf("G")})},
         // Every value occurs once: the escape byte is the lowest, 0, and is written twice.
         EncodeCase{"EscapeByteIsDoubled", range(0, 255),
                    concat({header(256, 269, 0), {0x00, 0x00}, range(1, 255)})},
         // 4 is the only value missing, so it is the escape byte; distance 4 is written as 5.
-        EncodeCase{"DistanceEqualToEscapeSkipsIt", concat({range(5, 255), range(0, 3), range(0, 3)}),
+        EncodeCase{"DistanceEqualToEscapeSkipsIt",
+                   concat({range(5, 255), range(0, 3), range(0, 3)}),
                    concat({header(259, 270, 4), range(5, 255), range(0, 3), {0x04, 0x05, 0x04}})},
         // 255 is missing: distances below the escape byte are written as they are.
         EncodeCase{"DistanceBelowEscapeUnchanged",
                    concat({range(0, 254), {0x10, 0x30, 0x20, 0x40, 0x10, 0x30, 0x20, 0x40}}),
-                   concat({header(263, 274, 255), range(0, 254), {0x10, 0x30, 0x20, 0x40},
+                   concat({header(263, 274, 255),
+                           range(0, 254),
+                           {0x10, 0x30, 0x20, 0x40},
                            {0xFF, 0x04, 0x04}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -208,8 +219,8 @@ Bytes projectImage() {
         content.instTones.push_back(makeTone(0, "Inst " + std::to_string(k), values));
     }
     content.effectTones.push_back(
-        makeTone(2, "Hall", {3, 50, 20, 7, 100, 0, 0, 80, 0, 0, 30, 0, 1, 0, 0, 2, 0, 0, 70, 0,
-                             -120, 10, 1, 50, 300, 0}));
+        makeTone(2, "Hall", {3, 50, 20, 7, 100, 0,  0, 80,   0,  0, 30, 0,   1,
+                             0, 0,  2,  0, 0,   70, 0, -120, 10, 1, 50, 300, 0}));
     content.effectTones.push_back(
         makeTone(9, "Zone", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, -120, 10, 1, 50, 300, 0}));
     content.groups = sampleGroups();
@@ -307,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LzssDecodeError::CopyOutOfRange},
         CorruptCase{"CopyAsFirstToken", stream(4, 9, {0x09, 0x01, 0x01}), 64,
                     LzssDecodeError::CopyOutOfRange},
-        CorruptCase{"CopyLongerThanDistance", stream(9, 0, concat({Abcd, {0x00, 0x05, 0x05}})),
-                    64, LzssDecodeError::CopyOutOfRange},
+        CorruptCase{"CopyLongerThanDistance", stream(9, 0, concat({Abcd, {0x00, 0x05, 0x05}})), 64,
+                    LzssDecodeError::CopyOutOfRange},
         // With escape 9, distance byte 0 means d = 0: the source would be the write position.
         CorruptCase{"DistanceZero", stream(5, 9, concat({Abcd, {0x09, 0x00, 0x01}})), 64,
                     LzssDecodeError::CopyOutOfRange},

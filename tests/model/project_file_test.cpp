@@ -3,9 +3,10 @@
 #include "model/project_file.h"
 #include "model/tone_image.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <numeric>
 
 using namespace vimbal;
@@ -43,7 +44,9 @@ ProjectContent sampleContent() {
     return c;
 }
 
-Bytes sampleImage() { return buildProjectImage(sampleContent()).value(); }
+Bytes sampleImage() {
+    return buildProjectImage(sampleContent()).value();
+}
 
 void fixChecksum(Bytes& image) {
     writeU32(image, 32508, std::accumulate(image.begin(), image.end() - 4, 0u));
@@ -66,8 +69,7 @@ TEST(ProjectFile, FieldOffsets) {
     setGroupCount(image, 7, -1);
     setProjectSelection(image, 6, 0x1234);
     // Entry e of group g at 30784 + 160 g + 4 e; counts at 32068 + 2 g; mGrp, mNum at 32064.
-    EXPECT_EQ(Bytes(image.begin() + 31116, image.begin() + 31120),
-              (Bytes{0x02, 0x01, 0xFE, 0xFF}));
+    EXPECT_EQ(Bytes(image.begin() + 31116, image.begin() + 31120), (Bytes{0x02, 0x01, 0xFE, 0xFF}));
     EXPECT_EQ(Bytes(image.begin() + 32060, image.begin() + 32064), (Bytes{79, 0, 78, 0}));
     EXPECT_EQ(Bytes(image.begin() + 32064, image.begin() + 32070),
               (Bytes{6, 0, 0x34, 0x12, 40, 0}));
@@ -138,26 +140,39 @@ std::function<void(Bytes&)> withId(std::uint32_t id) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProjectFileRead,
     ::testing::Values(
-        ReadCase{"Id20161213", withId(0x20161213), ProjectFileCheck::Accepted, {IdOk, Selection},
-                 ""},
-        ReadCase{"Id20170508", withId(0x20170508), ProjectFileCheck::Accepted, {IdOk, Selection},
-                 ""},
-        ReadCase{"Id201705FF", withId(0x201705FF), ProjectFileCheck::Accepted, {IdOk, Selection},
-                 ""},
-        ReadCase{"Id20190117", withId(0x20190117), ProjectFileCheck::Accepted, {IdOk, Selection},
-                 ""},
-        ReadCase{"IdNotAccepted", withId(0x20190118), ProjectFileCheck::BadIdentifier,
-                 {"Read Project Data: ID error!!"}, "[Error] Project ID is invalid."},
+        ReadCase{
+            "Id20161213", withId(0x20161213), ProjectFileCheck::Accepted, {IdOk, Selection}, ""},
+        ReadCase{
+            "Id20170508", withId(0x20170508), ProjectFileCheck::Accepted, {IdOk, Selection}, ""},
+        ReadCase{
+            "Id201705FF", withId(0x201705FF), ProjectFileCheck::Accepted, {IdOk, Selection}, ""},
+        ReadCase{
+            "Id20190117", withId(0x20190117), ProjectFileCheck::Accepted, {IdOk, Selection}, ""},
+        ReadCase{"IdNotAccepted",
+                 withId(0x20190118),
+                 ProjectFileCheck::BadIdentifier,
+                 {"Read Project Data: ID error!!"},
+                 "[Error] Project ID is invalid."},
         // A tone file has an accepted identifier, so it fails on its length.
-        ReadCase{"ToneFile", [](Bytes& f) { f.resize(392); }, ProjectFileCheck::TooShort,
-                 {IdOk, "Read Project Data: length error!!"}, "[Error] Data file is too short."},
-        ReadCase{"Empty", [](Bytes& f) { f.clear(); }, ProjectFileCheck::TooShort,
-                 {"Read Project Data: length error!!"}, "[Error] Data file is too short."},
-        ReadCase{"UninterpretedByteChanged", [](Bytes& f) { f[32100] ^= 0x40; },
-                 ProjectFileCheck::ChecksumMismatch, {IdOk, CSumErr},
+        ReadCase{"ToneFile",
+                 [](Bytes& f) { f.resize(392); },
+                 ProjectFileCheck::TooShort,
+                 {IdOk, "Read Project Data: length error!!"},
+                 "[Error] Data file is too short."},
+        ReadCase{"Empty",
+                 [](Bytes& f) { f.clear(); },
+                 ProjectFileCheck::TooShort,
+                 {"Read Project Data: length error!!"},
+                 "[Error] Data file is too short."},
+        ReadCase{"UninterpretedByteChanged",
+                 [](Bytes& f) { f[32100] ^= 0x40; },
+                 ProjectFileCheck::ChecksumMismatch,
+                 {IdOk, CSumErr},
                  "[Error] Check Sum is wrong."},
-        ReadCase{"OneByteLonger", [](Bytes& f) { f.push_back(0); },
-                 ProjectFileCheck::ChecksumMismatch, {IdOk, CSumErr},
+        ReadCase{"OneByteLonger",
+                 [](Bytes& f) { f.push_back(0); },
+                 ProjectFileCheck::ChecksumMismatch,
+                 {IdOk, CSumErr},
                  "[Error] Check Sum is wrong."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -171,6 +186,29 @@ std::span<const std::uint8_t> toneArea(const Bytes& image) {
     return std::span(image).subspan(64, 30720);
 }
 
+TEST(ProjectFile, SaveAndLoadThroughTheDisk) {
+    char pattern[] = "/tmp/vimbal-project-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const auto path = dir / "live.prj";
+    const Bytes image = sampleImage();
+
+    ASSERT_TRUE(saveProjectFile(path, image));
+    const auto loaded = loadProjectFile(path);
+    ASSERT_TRUE(loaded.accepted());
+    EXPECT_EQ(loaded.image, image);
+
+    // A failed download (nothing decoded) must not replace the file with an empty one.
+    EXPECT_FALSE(saveProjectFile(path, {}));
+    EXPECT_EQ(std::filesystem::file_size(path), 32512u);
+
+    const auto missing = loadProjectFile(dir / "missing.prj");
+    EXPECT_EQ(missing.check, ProjectFileCheck::Unreadable);
+    EXPECT_EQ(missing.consoleLines, (Lines{"Read Project Binary File Error!!"}));
+    EXPECT_TRUE(missing.image.empty());
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ProjectToneArea, RoundTripReproducesTheArea) {
     const Bytes image = sampleImage();
     const auto list = toneAreaToList(toneArea(image));
@@ -182,8 +220,8 @@ TEST(ProjectToneArea, RoundTripReproducesTheArea) {
     EXPECT_EQ(list->effectToneData[79].pVal, effectTone(79).pVal);
     const auto area = listToToneArea(*list);
     ASSERT_TRUE(area);
-    EXPECT_TRUE(std::equal(area->begin(), area->end(), toneArea(image).begin(),
-                           toneArea(image).end()));
+    EXPECT_TRUE(
+        std::equal(area->begin(), area->end(), toneArea(image).begin(), toneArea(image).end()));
 }
 
 TEST(ProjectToneArea, OlderSlotsComeBackUpgraded) {
@@ -245,8 +283,8 @@ TEST(ProjectBuilder, RefusesContentThatDoesNotFit) {
         {"nine groups", [](ProjectContent& c) { c.groups.resize(9); }},
         {"41 entries",
          [](ProjectContent& c) {
-             c.groups[0] = ProjectGrpList{41, std::vector<std::int16_t>(41),
-                                          std::vector<std::int16_t>(41)};
+             c.groups[0] =
+                 ProjectGrpList{41, std::vector<std::int16_t>(41), std::vector<std::int16_t>(41)};
          }},
         {"count differs from entries", [](ProjectContent& c) { c.groups[1].gMax = 3; }},
         {"tone too big", [](ProjectContent& c) { c.instTones[5].name = std::string(30, 'a'); }},

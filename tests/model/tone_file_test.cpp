@@ -1,9 +1,10 @@
 #include "model/byte_order.h"
 #include "model/tone_file.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <numeric>
 
 using namespace vimbal;
@@ -94,46 +95,67 @@ const std::string IdOk = "Read Tone Binary: ID OK.";
 const std::string CSumOk = "Read Tone Binary: CSum OK.";
 const std::string CSumErr = "Read Tone Data: CSum error!!";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ToneFileRead,
-    ::testing::Values(
-        ReadCase{"OlderIdentifier",
-                 [](Bytes& f) {
-                     writeU32(f, 0, 0x20161213);
-                     fixChecksum(f);
-                 },
-                 ToneFileCheck::Accepted, {IdOk, CSumOk}, ""},
-        ReadCase{"ProjectIdentifier",
-                 [](Bytes& f) {
-                     writeU32(f, 0, 0x20170508);
-                     fixChecksum(f);
-                 },
-                 ToneFileCheck::BadIdentifier, {"Read Tone Data: ID error!!"},
-                 "[Error] Tone ID is invalid."},
-        ReadCase{"IdentifierCheckedBeforeLength", [](Bytes& f) { f = {0x13, 0x12, 0x16, 0x21}; },
-                 ToneFileCheck::BadIdentifier, {"Read Tone Data: ID error!!"},
-                 "[Error] Tone ID is invalid."},
-        ReadCase{"OneByteShort", [](Bytes& f) { f.pop_back(); }, ToneFileCheck::TooShort,
-                 {IdOk, "Read Tone Data: length error!!"}, "[Error] Data file is too short."},
-        ReadCase{"NoIdentifierAtAll", [](Bytes& f) { f.resize(3); }, ToneFileCheck::TooShort,
-                 {"Read Tone Data: length error!!"}, "[Error] Data file is too short."},
-        ReadCase{"LongerFile", [](Bytes& f) { f.resize(500, 0); },
-                 ToneFileCheck::ChecksumMismatch, {IdOk, CSumErr}, "[Error] Check Sum is wrong."},
-        ReadCase{"StoredSumChanged", [](Bytes& f) { f[391] ^= 0x01; },
-                 ToneFileCheck::ChecksumMismatch, {IdOk, CSumErr}, "[Error] Check Sum is wrong."},
-        ReadCase{"InstSlotWithTooManyValues",
-                 [](Bytes& f) {
-                     writeU16(f, 4 + 22, 85);
-                     fixChecksum(f);
-                 },
-                 ToneFileCheck::InvalidSlot, {IdOk, CSumErr}, "[Error] Check Sum is wrong."},
-        ReadCase{"EffectNameNotUtf8",
-                 [](Bytes& f) {
-                     f[196 + 2] = 0xFF;
-                     fixChecksum(f);
-                 },
-                 ToneFileCheck::InvalidSlot, {IdOk, CSumErr}, "[Error] Check Sum is wrong."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ToneFileRead,
+                         ::testing::Values(ReadCase{"OlderIdentifier",
+                                                    [](Bytes& f) {
+                                                        writeU32(f, 0, 0x20161213);
+                                                        fixChecksum(f);
+                                                    },
+                                                    ToneFileCheck::Accepted,
+                                                    {IdOk, CSumOk},
+                                                    ""},
+                                           ReadCase{"ProjectIdentifier",
+                                                    [](Bytes& f) {
+                                                        writeU32(f, 0, 0x20170508);
+                                                        fixChecksum(f);
+                                                    },
+                                                    ToneFileCheck::BadIdentifier,
+                                                    {"Read Tone Data: ID error!!"},
+                                                    "[Error] Tone ID is invalid."},
+                                           ReadCase{"IdentifierCheckedBeforeLength",
+                                                    [](Bytes& f) {
+                                                        f = {0x13, 0x12, 0x16, 0x21};
+                                                    },
+                                                    ToneFileCheck::BadIdentifier,
+                                                    {"Read Tone Data: ID error!!"},
+                                                    "[Error] Tone ID is invalid."},
+                                           ReadCase{"OneByteShort",
+                                                    [](Bytes& f) { f.pop_back(); },
+                                                    ToneFileCheck::TooShort,
+                                                    {IdOk, "Read Tone Data: length error!!"},
+                                                    "[Error] Data file is too short."},
+                                           ReadCase{"NoIdentifierAtAll",
+                                                    [](Bytes& f) { f.resize(3); },
+                                                    ToneFileCheck::TooShort,
+                                                    {"Read Tone Data: length error!!"},
+                                                    "[Error] Data file is too short."},
+                                           ReadCase{"LongerFile",
+                                                    [](Bytes& f) { f.resize(500, 0); },
+                                                    ToneFileCheck::ChecksumMismatch,
+                                                    {IdOk, CSumErr},
+                                                    "[Error] Check Sum is wrong."},
+                                           ReadCase{"StoredSumChanged",
+                                                    [](Bytes& f) { f[391] ^= 0x01; },
+                                                    ToneFileCheck::ChecksumMismatch,
+                                                    {IdOk, CSumErr},
+                                                    "[Error] Check Sum is wrong."},
+                                           ReadCase{"InstSlotWithTooManyValues",
+                                                    [](Bytes& f) {
+                                                        writeU16(f, 4 + 22, 85);
+                                                        fixChecksum(f);
+                                                    },
+                                                    ToneFileCheck::InvalidSlot,
+                                                    {IdOk, CSumErr},
+                                                    "[Error] Check Sum is wrong."},
+                                           ReadCase{"EffectNameNotUtf8",
+                                                    [](Bytes& f) {
+                                                        f[196 + 2] = 0xFF;
+                                                        fixChecksum(f);
+                                                    },
+                                                    ToneFileCheck::InvalidSlot,
+                                                    {IdOk, CSumErr},
+                                                    "[Error] Check Sum is wrong."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToneFile, AnySingleChangedByteIsRefused) {
     const Bytes good = buildToneFile(samplePair()).value();
@@ -169,8 +191,7 @@ TEST(ToneFile, ToneThatDoesNotFitItsSlotIsNotWritten) {
     const Case cases[] = {
         {"name over 20 bytes", [](ProjectToneData& t) { t.name = std::string(21, 'x'); }},
         {"pNum differs from values", [](ProjectToneData& t) { t.pNum = 80; }},
-        {"more than 84 values",
-         [](ProjectToneData& t) { t = makeTone(0, "Big", values(85, 1)); }},
+        {"more than 84 values", [](ProjectToneData& t) { t = makeTone(0, "Big", values(85, 1)); }},
         {"name not UTF-8", [](ProjectToneData& t) { t.name = "\xC3"; }},
     };
     for (const auto& c : cases) {
@@ -187,6 +208,30 @@ TEST(ToneFile, UnreadableAndWriteFailureTexts) {
     EXPECT_EQ(unreadableToneFile().consoleLines, (Lines{"Read Tone Binary File Error!!"}));
     EXPECT_EQ(toneFileFailureText(ToneFileCheck::Unreadable).user, "");
     EXPECT_STREQ(ToneFileWriteErrorLine, "Write Tone Binary File Error!!");
+}
+
+TEST(ToneFile, SaveAndLoadThroughTheDisk) {
+    char pattern[] = "/tmp/vimbal-tone-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const auto path = dir / "pair.prm";
+
+    ASSERT_TRUE(saveToneFile(path, samplePair()));
+    EXPECT_EQ(std::filesystem::file_size(path), 392u);
+    const auto loaded = loadToneFile(path);
+    EXPECT_TRUE(loaded.accepted());
+    EXPECT_EQ(loaded.tones.effectToneData.pVal, samplePair().effectToneData.pVal);
+
+    // A tone that cannot be stored leaves the existing file as it was.
+    auto bad = samplePair();
+    bad.instToneData.pNum = 3;
+    EXPECT_FALSE(saveToneFile(path, bad));
+    EXPECT_TRUE(loadToneFile(path).accepted());
+
+    const auto missing = loadToneFile(dir / "missing.prm");
+    EXPECT_EQ(missing.check, ToneFileCheck::Unreadable);
+    EXPECT_EQ(missing.consoleLines, (Lines{"Read Tone Binary File Error!!"}));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
