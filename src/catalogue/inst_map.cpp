@@ -334,6 +334,21 @@ bool isMute(int position) {
     return position == InstMainMuteIdx || position == InstSubMuteIdx || position == InstXtraMuteIdx;
 }
 
+const std::vector<int>& instFrequencyPositions() {
+    static const std::vector<int> positions = [] {
+        std::vector<int> out;
+        for (int p = 0; p < InstPositionCount; ++p) {
+            const InstEntry& e = kInstMap[static_cast<std::size_t>(p)];
+            const int kind = e.binding.valueKind;
+            if (e.host == InstControlHost::MainWindow &&
+                (kind == ValueKindFrequency || kind == ValueKindTune))
+                out.push_back(p);
+        }
+        return out;
+    }();
+    return positions;
+}
+
 std::optional<int> scChangedIndex(int position) {
     switch (position) {
     case InstMainSCIdx:

@@ -85,6 +85,19 @@ bool isPackedMix(int position);   // 50..52, 55..57, 60..64
 bool isTune(int position);        // 3, 15, 28
 bool isMute(int position);        // 10, 22, 35
 
+// Xtra Type values above 10 are the Jx sounds, which the Xtra Jx editor edits.
+inline constexpr bool isXtraJxType(int xtraType) {
+    return xtraType > InstXtraTypeLastNoise;
+}
+// A negative Xtra DTap runs the Xtra engine as a delay, which the Xtra delay editor edits.
+inline constexpr bool isXtraDelayMode(int xtraDTap) {
+    return xtraDTap < 0;
+}
+
+// Positions whose last value the main window keeps as a real number for semitone stepping
+// (value kinds frequency and tune in the main window): 3, 15, 28, 38, 41, 44, 45.
+const std::vector<int>& instFrequencyPositions();
+
 // Index of a packed position's flag in isSCChanged (0..2) or isMixChanged (0..10).
 std::optional<int> scChangedIndex(int position);
 std::optional<int> mixChangedIndex(int position);

@@ -176,6 +176,12 @@ TEST(InstMap, PositionClassesAndFlagIndexes) {
     EXPECT_EQ(positionsWhere(isTune), (std::set<int>{3, 15, 28}));
     EXPECT_EQ(positionsWhere(isMute), (std::set<int>{10, 22, 35}));
 
+    EXPECT_EQ(instFrequencyPositions(), (std::vector<int>{3, 15, 28, 38, 41, 44, 45}));
+    EXPECT_TRUE(isXtraJxType(11));
+    EXPECT_FALSE(isXtraJxType(10));
+    EXPECT_TRUE(isXtraDelayMode(-1));
+    EXPECT_FALSE(isXtraDelayMode(0));
+
     const std::pair<int, int> mix[] = {{50, 0}, {51, 1}, {52, 2}, {55, 3}, {56, 4}, {57, 5},
                                        {60, 6}, {61, 7}, {62, 8}, {63, 9}, {64, 10}};
     for (auto [position, index] : mix)
