@@ -123,6 +123,26 @@ std::optional<std::vector<std::uint8_t>> listToToneArea(const ProjectToneDataLis
     return area;
 }
 
+std::span<const std::uint8_t> projectToneArea(std::span<const std::uint8_t> image) {
+    if (image.size() < OFFSET_TONEDATA_TAIL) {
+        return {};
+    }
+    return image.subspan(OFFSET_TONEDATA_HEAD, ToneAreaSize);
+}
+
+bool replaceToneArea(std::span<std::uint8_t> image, const ProjectToneDataList& list) {
+    if (image.size() < ProjectImageSize) {
+        return false;
+    }
+    const auto area = listToToneArea(list);
+    if (!area) {
+        return false;
+    }
+    std::copy(area->begin(), area->end(), image.begin() + OFFSET_TONEDATA_HEAD);
+    updateProjectChecksum(image);
+    return true;
+}
+
 std::string projectSelectionLine(std::int16_t mGrp, std::int16_t mNum) {
     return "Project: (mGrp, mNum) = (" + std::to_string(mGrp) + ", " + std::to_string(mNum) + ")";
 }

@@ -58,6 +58,13 @@ std::uint32_t projectChecksum(std::span<const std::uint8_t> image);
 // Stores projectChecksum at the image's last four bytes.
 void updateProjectChecksum(std::span<std::uint8_t> image);
 
+// Bytes 64..30783 of an image; empty when the image is shorter than 30784 bytes.
+std::span<const std::uint8_t> projectToneArea(std::span<const std::uint8_t> image);
+// Writes the tone area of `list` over bytes 64..30783 and stores the new checksum in the last
+// four bytes. False, with the image unchanged, when the image is shorter than 32512 bytes or
+// the list cannot be converted.
+bool replaceToneArea(std::span<std::uint8_t> image, const ProjectToneDataList& list);
+
 // The 30720-byte tone area (bytes 64..30783 of an image) as 80 + 80 tones, upgraded to the
 // current layout. Empty when the area is shorter or any slot is not a valid tone image.
 std::optional<ProjectToneDataList> toneAreaToList(std::span<const std::uint8_t> toneArea);

@@ -256,6 +256,27 @@ TEST(ProjectToneArea, InvalidInputIsRefused) {
     EXPECT_FALSE(listToToneArea(list));
 }
 
+TEST(ProjectToneArea, ReplacingTheAreaKeepsTheRestAndFixesTheChecksum) {
+    const Bytes original = sampleImage();
+    Bytes image = original;
+    auto list = toneAreaToList(projectToneArea(image)).value();
+    list.instToneData[0] = list.instToneData[79];
+    list.effectToneData[79] =
+        makeTone(9, std::string("New") + std::string(17, '\0'), std::vector<std::int16_t>(18, 4));
+    ASSERT_TRUE(replaceToneArea(image, list));
+    EXPECT_TRUE(checkProjectFile(image).accepted());
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 64, original.begin()));
+    EXPECT_TRUE(std::equal(image.begin() + 30784, image.end() - 4, original.begin() + 30784));
+    EXPECT_EQ(toneAreaToList(projectToneArea(image)), list);
+
+    // Nothing changes when the list cannot be stored or the image is cut short.
+    const Bytes before = image;
+    list.instToneData.pop_back();
+    EXPECT_FALSE(replaceToneArea(image, list));
+    EXPECT_EQ(image, before);
+    EXPECT_TRUE(projectToneArea(std::span(image).first(30783)).empty());
+}
+
 TEST(ProjectBuilder, SlotsCycleThroughTheGivenTonesAndCountsAreStored) {
     ProjectContent content;
     content.instTones = {instTone(0), instTone(1), instTone(2)};
