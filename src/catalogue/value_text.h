@@ -6,6 +6,7 @@
 // Every function is total over int: values that cannot be decoded into a list item are shown
 // as their raw number, unknown positions or algorithms give an empty text.
 
+#include "catalogue/effect_tables.h"
 #include "catalogue/text_entry.h"
 
 #include <array>
@@ -32,6 +33,13 @@ std::optional<int> stepperPosition(int valueKind, int value);
 // Kinds 2 and 5: the entry at |position|, negated for a negative position; nothing beyond
 // the table. Other kinds: the position itself.
 std::optional<int> stepperValue(int valueKind, int position);
+
+inline std::optional<int> stepperPosition(EffectValueKind kind, int value) {
+    return stepperPosition(static_cast<int>(kind), value);
+}
+inline std::optional<int> stepperValue(EffectValueKind kind, int position) {
+    return stepperValue(static_cast<int>(kind), position);
+}
 
 // Next frequency for a frequency stepper (kind 1, or 3 in Hz form) moved to `newStepperValue`
 // from the remembered real frequency: one semitone above 15, one Hz at 15 and below.

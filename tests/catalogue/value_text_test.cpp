@@ -135,6 +135,9 @@ TEST(Stepper, StepTableKinds) {
     for (const Row& r : rows)
         EXPECT_EQ(stepperPosition(r.kind, r.value), r.position) << r.kind << " " << r.value;
 
+    EXPECT_EQ(stepperPosition(EffectValueKind::Time, 1000), 88);
+    EXPECT_EQ(stepperPosition(EffectValueKind::Pan, 1000), 1000);
+    EXPECT_EQ(stepperValue(EffectValueKind::StepTable, 60), 200);
     EXPECT_EQ(stepperValue(ValueKindStepTable, 23), 24);
     EXPECT_EQ(stepperValue(ValueKindStepTable, 88), 1000);
     EXPECT_EQ(stepperValue(ValueKindStepTable, -148), -31500);
