@@ -1,0 +1,172 @@
+#include "cli.h"
+
+#include "cli_commands.h"
+
+#include <map>
+#include <optional>
+#include <string_view>
+
+namespace vimbal::cli {
+
+namespace {
+
+constexpr const char* MainUsage =
+    "usage: vimbal [--verbose] COMMAND [options] [FILE]\n"
+    "\n"
+    "commands:\n"
+    "  ports                           list the serial devices, the instrument's bridge marked\n"
+    "  show [--tsv] FILE               print a tone file (.prm) or a project file (.prj)\n"
+    "  backup [--port PATH] FILE.prj   save the instrument's project to a file\n"
+    "  restore [--port PATH] FILE.prj  replace the instrument's project by a file\n"
+    "  tone-get [--port PATH] FILE.prm save both edit buffers to a tone file\n"
+    "  tone-put [--port PATH] FILE.prm load a tone file into both edit buffers\n"
+    "\n"
+    "  --verbose   also print the instrument dialogue's console log (on standard error)\n"
+    "Run \"vimbal COMMAND --help\" for one command.\n";
+
+struct CommandInfo {
+    bool takesFile;
+    bool takesPort;
+    bool takesTsv;
+    const char* usage;
+};
+
+const std::map<std::string_view, CommandInfo>& commands() {
+    static const std::map<std::string_view, CommandInfo> table = {
+        {"ports",
+         {false, false, false,
+          "usage: vimbal ports\n"
+          "Lists the serial devices that have hardware behind them; the instrument's\n"
+          "USB-to-UART bridge is marked [bridge].\n"}},
+        {"show",
+         {true, false, true,
+          "usage: vimbal show [--tsv] FILE\n"
+          "Checks a tone file (.prm) or project file (.prj) as the editor does and prints it.\n"
+          "  --tsv   for a tone file: one tab-separated line per parameter, no header:\n"
+          "          I, position, raw value, text; E, algorithm, position, raw value,\n"
+          "          label, text, unit\n"}},
+        {"backup",
+         {true, true, false,
+          "usage: vimbal backup [--port PATH] FILE.prj\n"
+          "Downloads the instrument's project and saves it as a project file. A failed\n"
+          "download leaves FILE as it was.\n"
+          "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
+        {"restore",
+         {true, true, false,
+          "usage: vimbal restore [--port PATH] FILE.prj\n"
+          "Checks a project file and uploads it, replacing the instrument's project, then\n"
+          "selects the file's current group entry.\n"
+          "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
+        {"tone-get",
+         {true, true, false,
+          "usage: vimbal tone-get [--port PATH] FILE.prm\n"
+          "Reads both edit buffers (the Inst and the Effect tone) into a tone file.\n"
+          "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
+        {"tone-put",
+         {true, true, false,
+          "usage: vimbal tone-put [--port PATH] FILE.prm\n"
+          "Checks a tone file and uploads its two tones into the edit buffers.\n"
+          "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
+    };
+    return table;
+}
+
+int usageError(std::ostream& err, const std::string& message, const char* usage) {
+    err << "vimbal: " << message << "\n" << usage;
+    return ExitUsage;
+}
+
+} // namespace
+
+int CliOutput::fail(const std::string& message) const {
+    err << "vimbal: " << message << "\n";
+    return ExitFailure;
+}
+
+int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const CliContext& context) {
+    bool verbose = false;
+    bool help = false;
+    bool tsv = false;
+    std::optional<std::string> command;
+    std::optional<std::string> port;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--verbose" || arg == "-v") {
+            verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--tsv") {
+            tsv = true;
+        } else if (arg == "--port") {
+            if (i + 1 >= args.size()) {
+                return usageError(err, "--port needs a PATH", MainUsage);
+            }
+            port = args[++i];
+        } else if (arg.starts_with("--port=")) {
+            port = arg.substr(7);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError(err, "unknown option " + arg, MainUsage);
+        } else if (!command) {
+            command = arg;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (!command) {
+        if (help) {
+            out << MainUsage;
+            return ExitOK;
+        }
+        return usageError(err, "no command given", MainUsage);
+    }
+    const auto found = commands().find(*command);
+    if (found == commands().end()) {
+        return usageError(err, "unknown command " + *command, MainUsage);
+    }
+    const CommandInfo& info = found->second;
+    if (help) {
+        out << info.usage;
+        return ExitOK;
+    }
+    if (port && !info.takesPort) {
+        return usageError(err, *command + " takes no --port", info.usage);
+    }
+    if (tsv && !info.takesTsv) {
+        return usageError(err, *command + " takes no --tsv", info.usage);
+    }
+    if (info.takesFile != (files.size() == 1)) {
+        return usageError(err,
+                          info.takesFile ? *command + " needs exactly one FILE"
+                                         : *command + " takes no FILE",
+                          info.usage);
+    }
+    if (port && port->empty()) {
+        return usageError(err, "--port needs a PATH", info.usage);
+    }
+
+    const CliOutput io{out, err,
+                       verbose
+                           ? ConsoleSink([&err](const std::string& line) { err << line << "\n"; })
+                           : silentConsole()};
+    if (*command == "ports") {
+        return runPorts(io, context);
+    }
+    if (*command == "show") {
+        return runShow(io, files[0], tsv);
+    }
+    const DeviceRequest request{files[0], port.value_or("")};
+    if (*command == "backup") {
+        return runBackup(io, context, request);
+    }
+    if (*command == "restore") {
+        return runRestore(io, context, request);
+    }
+    if (*command == "tone-get") {
+        return runToneGet(io, context, request);
+    }
+    return runTonePut(io, context, request);
+}
+
+} // namespace vimbal::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The `vimbal` command line: inspect tone and project files, back up and restore the
+// instrument's project, fetch and send tone files, list serial ports.
+
+#include "serial/link_timing.h"
+#include "serial/port_discovery.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vimbal::cli {
+
+inline constexpr int ExitOK = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+// What a caller may change about the outside world; production uses the defaults.
+struct CliContext {
+    LinkTiming timing;
+    DiscoveryOptions discovery; // requestedPath is set from --port
+};
+
+// Runs one command line (`args` without the program name). Results go to `out`, the failure
+// line and (with --verbose) the console log to `err`. Returns the exit status.
+int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const CliContext& context = {});
+
+} // namespace vimbal::cli

@@ -1,0 +1,34 @@
+#pragma once
+// The commands behind runVimbal, each with its parsed arguments.
+
+#include "cli.h"
+#include "serial/console.h"
+
+#include <ostream>
+#include <string>
+
+namespace vimbal::cli {
+
+// Where a command reports: results, the one failure line, and the console log.
+struct CliOutput {
+    std::ostream& out;
+    std::ostream& err;
+    ConsoleSink console; // drops everything unless --verbose
+
+    // Prints "vimbal: <message>" on standard error and returns ExitFailure.
+    int fail(const std::string& message) const;
+};
+
+struct DeviceRequest {
+    std::string file;
+    std::string port; // empty: search for the bridge
+};
+
+int runPorts(const CliOutput& io, const CliContext& context);
+int runShow(const CliOutput& io, const std::string& file, bool tsv);
+int runBackup(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
+int runRestore(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
+int runToneGet(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
+int runTonePut(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
+
+} // namespace vimbal::cli

@@ -1,0 +1,149 @@
+// backup, restore, tone-get and tone-put: the file procedures of the editor's file buttons,
+// run over one instrument session each.
+
+#include "cli_commands.h"
+#include "instrument_session.h"
+#include "model/project_file.h"
+#include "model/tone_file.h"
+#include "protocol/command_set.h"
+#include "protocol/edit_buffer_transfer.h"
+#include "protocol/project_transfer.h"
+
+namespace vimbal::cli {
+
+namespace {
+
+std::string uploadFailure(UploadOutcome outcome) {
+    switch (outcome) {
+    case UploadOutcome::Accepted:
+        return {};
+    case UploadOutcome::NoAnswer:
+        return "the instrument did not answer the upload request";
+    case UploadOutcome::Refused:
+        return "the instrument refused the upload";
+    case UploadOutcome::NoFinalStatus:
+        return "the instrument did not confirm the upload";
+    case UploadOutcome::Timeout:
+        return "the instrument reports TIMEOUT (the data did not arrive in time)";
+    case UploadOutcome::DataSizeError:
+        return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
+    case UploadOutcome::CheckSumError:
+        return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
+    case UploadOutcome::OtherStatus:
+        break;
+    }
+    return "the instrument answered the upload with an unknown status";
+}
+
+// The user's text of a failed file check: what the editor shows, or its console line when it
+// shows nothing.
+std::string checkFailure(const std::string& file, const FileFailureText& text) {
+    return file + ": " + (text.user.empty() ? text.console : text.user);
+}
+
+void logLines(const CliOutput& io, const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+        io.console(line);
+    }
+}
+
+} // namespace
+
+int runBackup(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
+    std::vector<std::uint8_t> image;
+    {
+        InstrumentSession session(io, context);
+        std::string failure;
+        if (!session.connect(request.port, failure)) {
+            return io.fail(failure);
+        }
+        const std::size_t size = ExtGetProject(session.link(), image, true);
+        if (size != ProjectImageSize) {
+            return io.fail("the project download failed; " + request.file + " was not written");
+        }
+        image.resize(size);
+    }
+    const auto check = checkProjectFile(image);
+    if (!check.accepted()) {
+        return io.fail("the downloaded project is damaged (" +
+                       projectFileFailureText(check.check).console + "); " + request.file +
+                       " was not written");
+    }
+    if (!saveProjectFile(request.file, image)) {
+        io.console(ProjectFileWriteErrorLine);
+        return io.fail("cannot write " + request.file);
+    }
+    io.out << "Saved the instrument's project to " << request.file << "\n";
+    return ExitOK;
+}
+
+int runRestore(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
+    const auto file = loadProjectFile(request.file);
+    logLines(io, file.consoleLines);
+    if (!file.accepted()) {
+        return io.fail(checkFailure(request.file, projectFileFailureText(file.check)));
+    }
+    InstrumentSession session(io, context);
+    std::string failure;
+    if (!session.connect(request.port, failure)) {
+        return io.fail(failure);
+    }
+    const auto outcome = ExtSetProject(session.link(), buildProjectPacket(file.image), true);
+    if (outcome != UploadOutcome::Accepted) {
+        return io.fail(uploadFailure(outcome));
+    }
+    if (!ExtSelectGroup(session.link(), file.mGrp, file.mNum, true)) {
+        return io.fail("the project was loaded, but selecting its current entry failed");
+    }
+    io.out << "Loaded " << request.file << " into the instrument\n";
+    return ExitOK;
+}
+
+int runToneGet(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
+    CurrentToneData tones;
+    {
+        InstrumentSession session(io, context);
+        std::string failure;
+        if (!session.connect(request.port, failure)) {
+            return io.fail(failure);
+        }
+        if (ExtGetEditBuff(session.link(), InstProcessor, true, tones) != StatusOK) {
+            return io.fail("could not read the Inst edit buffer; " + request.file +
+                           " was not written");
+        }
+        if (ExtGetEditBuff(session.link(), EffectProcessor, true, tones) != StatusOK) {
+            return io.fail("could not read the Effect edit buffer; " + request.file +
+                           " was not written");
+        }
+    }
+    if (!saveToneFile(request.file, tones)) {
+        io.console(ToneFileWriteErrorLine);
+        return io.fail("cannot write " + request.file);
+    }
+    io.out << "Saved the edit buffers to " << request.file << "\n";
+    return ExitOK;
+}
+
+int runTonePut(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
+    const auto file = loadToneFile(request.file);
+    logLines(io, file.consoleLines);
+    if (!file.accepted()) {
+        return io.fail(checkFailure(request.file, toneFileFailureText(file.check)));
+    }
+    InstrumentSession session(io, context);
+    std::string failure;
+    if (!session.connect(request.port, failure)) {
+        return io.fail(failure);
+    }
+    for (const int processor : {InstProcessor, EffectProcessor}) {
+        const auto outcome = ExtSetEditBuff(session.link(), processor, true, file.tones);
+        if (outcome != UploadOutcome::Accepted) {
+            return io.fail((processor == InstProcessor ? "Inst tone: " : "Effect tone: ") +
+                           uploadFailure(outcome));
+        }
+    }
+    io.out << "Loaded " << request.file << " into the edit buffers\n";
+    return ExitOK;
+}
+
+} // namespace vimbal::cli

@@ -1,0 +1,68 @@
+#include "instrument_session.h"
+
+#include "protocol/command_set.h"
+
+namespace vimbal::cli {
+
+namespace {
+
+constexpr int InstrumentBusyMode = 9; // switched back home first, then into edit mode
+
+} // namespace
+
+InstrumentSession::InstrumentSession(const CliOutput& io, const CliContext& context)
+    : io_(io), context_(context) {}
+
+InstrumentSession::~InstrumentSession() {
+    if (inEditMode_ && link_.isOpen()) {
+        SetExtModeSw(link_, DirToHomeMode);
+    }
+    closeSerialLink(link_);
+}
+
+bool InstrumentSession::connect(const std::string& requestedPort, std::string& failure) {
+    if (requestedPort.empty()) {
+        const auto found = findSerialPath(io_.console, context_.discovery);
+        if (!found) {
+            failure = "No modems were found.";
+            return false;
+        }
+        path_ = *found;
+    } else {
+        path_ = requestedPort;
+    }
+
+    link_ = openSerialLink(path_, io_.console, context_.timing);
+    if (!link_.isOpen()) {
+        io_.console("Error opening serial port.");
+        failure = link_.openFailureReason();
+        if (failure.empty()) {
+            failure = "Error opening serial port " + path_ + ".";
+        }
+        return false;
+    }
+
+    const std::string version = GetVersion(link_);
+    if (version.empty()) {
+        failure = "the instrument on " + path_ +
+                  " does not answer: it is not supported in "
+                  "this version, or it is not a Vimbal.";
+        return false;
+    }
+    io_.console("Version: " + version.substr(0, version.find('-')));
+
+    const int mode = GetMode(link_);
+    if (mode == DirToHomeMode) {
+        SetExtModeSw(link_, DirToEditMode);
+    } else if (mode == InstrumentBusyMode) {
+        SetExtModeSw(link_, DirToHomeMode);
+        SetExtModeSw(link_, DirToEditMode);
+    } else {
+        failure = "Please change Vimbal to home mode!!";
+        return false;
+    }
+    inEditMode_ = true;
+    return true;
+}
+
+} // namespace vimbal::cli

@@ -1,0 +1,35 @@
+#pragma once
+// One conversation with the instrument, as the editor's Connect and Disconnect run it: open the
+// line, check the version and the mode, switch into edit mode; and on the way out, whatever
+// happened in between, return to home mode and close the line.
+
+#include "cli_commands.h"
+#include "serial/serial_link.h"
+
+#include <string>
+
+namespace vimbal::cli {
+
+class InstrumentSession {
+  public:
+    InstrumentSession(const CliOutput& io, const CliContext& context);
+    ~InstrumentSession();
+    InstrumentSession(const InstrumentSession&) = delete;
+    InstrumentSession& operator=(const InstrumentSession&) = delete;
+
+    // Finds or takes the port, connects and enters edit mode. On failure returns false with
+    // the sentence for the user in `failure`.
+    bool connect(const std::string& requestedPort, std::string& failure);
+
+    SerialLink& link() { return link_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    const CliOutput& io_;
+    const CliContext& context_;
+    SerialLink link_;
+    std::string path_;
+    bool inEditMode_ = false;
+};
+
+} // namespace vimbal::cli
