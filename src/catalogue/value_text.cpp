@@ -442,6 +442,13 @@ int frequencyFromRatio(double reference, int ratioCode) {
     return std::clamp(hz, 1, 12544);
 }
 
+std::optional<long long> parseRatioEntry(std::string_view text) {
+    const auto hundredths = parseNumber(text, {100, 1});
+    if (!hundredths)
+        return std::nullopt;
+    return -*hundredths;
+}
+
 // ---- Typed values ------------------------------------------------------------------------
 
 EntryScale instEntryScale(int position) {

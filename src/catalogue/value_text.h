@@ -18,6 +18,8 @@ namespace vimbal {
 
 // ---- Display texts ---------------------------------------------------------------------
 
+// Tune positions in note form and time rows in note form give the raw code here; their fields
+// show tuneFieldText and timeFieldText.
 std::string instValueText(int position, int value);
 // "(<mute sensitivity>)" for a mute position holding 1 (on); empty otherwise.
 std::string instValueSuffix(int position, int value, int muteSens);
@@ -69,6 +71,8 @@ NoteParts noteParts(int code);
 inline constexpr int TuneHzMin = 16;
 inline constexpr int TuneHzMax = 12544;
 int tuneInHzForm(int value);
+inline constexpr std::string_view TuneHzRangeText = "16 <-> 12544 Hz";
+inline constexpr std::string_view TuneCentsRangeText = "-50 <-> +49";
 int tuneInNoteForm(int value);
 int tuneCode(int note, int cents); // -(note * 100 + cents)
 // The note name of a tune code ("A4 "), or empty when its note is outside the list.
@@ -101,6 +105,8 @@ inline constexpr int NoteValueCount = 8;
 const std::array<NoteValue, NoteValueCount>& noteValues();
 inline constexpr int TempoMin = 60;
 inline constexpr int TempoMax = 240;
+inline constexpr std::string_view TempoRangeText = "60 <-> 240";
+inline constexpr std::string_view TempoUnitText = "/";
 
 int timeToNoteCode(int tenthsMs);
 // Tenths of a ms; nothing for a tempo of 0.
@@ -125,6 +131,11 @@ double xtraTuneReference(int xtraTuneValue);
 int ratioFromFrequency(double reference, int hz);
 // Frequency in Hz for a ratio code, held within 1..12544.
 int frequencyFromRatio(double reference, int ratioCode);
+// A typed ratio ("1.5") as a ratio code (-150): the decimal x 100 truncated toward zero,
+// negated. Nothing for text that is not a plain number; the caller checks -1000..-10.
+std::optional<long long> parseRatioEntry(std::string_view text);
+inline constexpr int RatioCodeMin = -1000; // ratio 10.00
+inline constexpr int RatioCodeMax = -10;   // ratio 0.10
 
 // ---- Typed values ------------------------------------------------------------------------
 

@@ -344,6 +344,11 @@ TEST(XtraJxRatio, ConversionsAndLimits) {
     EXPECT_EQ(frequencyFromRatio(200.0, -1000), 2000);
     EXPECT_EQ(frequencyFromRatio(200.0, 10), 1);
     EXPECT_EQ(frequencyFromRatio(20000.0, -1000), 12544);
+
+    EXPECT_EQ(parseRatioEntry("1.5"), -150);
+    EXPECT_EQ(parseRatioEntry("0.129"), -12);
+    EXPECT_EQ(parseRatioEntry("-2"), 200); // positive code: refused by the caller's range
+    EXPECT_EQ(parseRatioEntry("1,5"), std::nullopt);
 }
 
 TEST(TypedValues, InstEntryScales) {
