@@ -85,26 +85,41 @@ TEST(CommandExchange, BinaryReadKeepsEveryByteUpToItsBuffer) {
     EXPECT_THAT(f.fake.finish(), IsEmpty());
 }
 
-TEST(CommandExchange, AHangUpMakesTheNextWriteFailAndCloseTheLink) {
-    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "VIM", std::chrono::milliseconds(0), true}});
+// Long enough that the fake's hang-up lands while a read is waiting.
+LinkTiming patientTiming() {
+    LinkTiming t = testing::fastTiming();
+    t.readTimeoutDeciseconds = 5;
+    return t;
+}
+
+TEST(CommandExchange, AHangUpMidReplyIsAReadErrorThatClosesTheLink) {
+    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "VIM", std::chrono::milliseconds(0), true}}, patientTiming());
     writeCommandText(f.link, "vMG0\r\n");
-    f.link.timing().sleepPause();
-    (void)readReplyUntilQuiet(f.link); // partial or nothing; must not fail hard
-    writeCommandText(f.link, "vMG1\r\n");
+    EXPECT_EQ(readReplyUntilQuiet(f.link), "");
     EXPECT_FALSE(f.link.isOpen());
     // Closing a hung-up line still attempts every step and reports each failure.
     EXPECT_THAT(f.console.lines,
-                ElementsAre("Error writing to modem - Input/output error(5).",
-                            "Error waiting for drain - Input/output error(5).",
+                ElementsAre("Error waiting for drain - Input/output error(5).",
                             "Error resetting tty attributes - Input/output error(5).\n"));
 
     // The dead link is never written through again; reads on it are empty.
+    f.console.lines.clear();
     writeCommandText(f.link, "vMG1\r\n");
-    EXPECT_EQ(f.console.lines.back(), "Error writing to modem - Bad file descriptor(9).");
+    EXPECT_THAT(f.console.lines, ElementsAre("Error writing to modem - Bad file descriptor(9)."));
     EXPECT_EQ(readReplyOnce(f.link), "");
     std::vector<std::uint8_t> out{7};
     EXPECT_EQ(readBytesUntilQuiet(f.link, out), -1);
     EXPECT_THAT(out, ElementsAre(7));
+}
+
+TEST(CommandExchange, AWriteToAHungUpLineFailsAndClosesTheLink) {
+    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "", std::chrono::milliseconds(0), true}}, patientTiming());
+    writeCommandText(f.link, "vMG0\r\n");
+    EXPECT_TRUE(f.fake.finish().empty());
+    writeCommandText(f.link, "vMG1\r\n");
+    EXPECT_FALSE(f.link.isOpen());
+    ASSERT_FALSE(f.console.lines.empty());
+    EXPECT_EQ(f.console.lines.front(), "Error writing to modem - Input/output error(5).");
 }
 
 TEST(CommandExchange, StripCrLfRemovesOnlyPairs) {

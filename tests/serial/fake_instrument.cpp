@@ -99,6 +99,9 @@ void FakeInstrument::take(const char* data, std::size_t size) {
             done += static_cast<std::size_t>(w);
         }
         if (s.hangUp) {
+            // Let the reply reach the reader before the line drops, as when a cable is pulled
+            // mid-transfer; a hang-up discards what is still queued.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             ::close(master_);
             master_ = -1;
             return;

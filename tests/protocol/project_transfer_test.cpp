@@ -1,0 +1,180 @@
+#include "protocol/project_transfer.h"
+#include "serial/fake_instrument.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vimbal {
+namespace {
+
+using testing::FakeStep;
+using testing::ScriptedLink;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (const int v : values) {
+        out.push_back(static_cast<char>(v));
+    }
+    return out;
+}
+
+// "ABCDABCD" compressed by hand: header (originalSize 8, pressSize 19, escape 0), four literals,
+// then escape, distance 4 written as 5 (distances at or above the escape skip it), length 4.
+const std::string AbcdStream =
+    bytes({8, 0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 'A', 'B', 'C', 'D', 0, 5, 4});
+
+struct DownloadCase {
+    const char* name;
+    std::string reply;
+    bool hangUp;
+    std::size_t size;
+    std::vector<std::string> lines; // each line must start with this text
+};
+
+class Download : public ::testing::TestWithParam<DownloadCase> {};
+
+TEST_P(Download, DecodesTheStreamOrRejectsTheDownload) {
+    const DownloadCase& c = GetParam();
+    LinkTiming timing = testing::fastTiming();
+    timing.readTimeoutDeciseconds = c.hangUp ? 5 : 1; // the hang-up lands while a read waits
+    ScriptedLink s({{"vME8:0,1\r\n", c.reply, std::chrono::milliseconds(0), c.hangUp}}, timing);
+    std::vector<std::uint8_t> buffer{1, 2, 3};
+    EXPECT_EQ(ExtGetProject(s.link, buffer, true), c.size);
+    ASSERT_EQ(buffer.size(), 32768u);
+    if (c.size == 8) {
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), "ABCDABCD");
+    }
+    EXPECT_EQ(std::count(buffer.begin() + static_cast<long>(c.size), buffer.end(), 0),
+              static_cast<long>(buffer.size() - c.size));
+    ASSERT_EQ(s.console.lines.size(), c.lines.size()) << ::testing::PrintToString(s.console.lines);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        EXPECT_THAT(s.console.lines[i], StartsWith(c.lines[i]));
+    }
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Download,
+    ::testing::Values(
+        DownloadCase{"good", bytes({19, 0}) + AbcdStream, false, 8,
+                     {"Receive: 21 bytes", "Decoded Size: 8 bytes"}},
+        // The length field is not trusted; the stream's own header governs.
+        DownloadCase{"lengthFieldDisagrees", bytes({99, 0}) + AbcdStream, false, 8,
+                     {"Receive: 21 bytes", "Decoded Size: 8 bytes"}},
+        DownloadCase{"silence", "", false, 0, {"Receive: 0 bytes", "[ERR] ExtGetProject"}},
+        DownloadCase{"shorterThanAHeader", bytes({19, 0, 8, 0, 0}), false, 0,
+                     {"Receive: 5 bytes", "[ERR] ExtGetProject"}},
+        DownloadCase{"promisesMoreThanTheBuffer",
+                     bytes({19, 0, 0x40, 0x9C, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0}) + "ABCDABC", false, 0,
+                     {"Receive: 21 bytes", "[ERR] ExtGetProject"}},
+        DownloadCase{"copyBeforeTheStart",
+                     bytes({15, 0, 4, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 5, 4}), false, 0,
+                     {"Receive: 17 bytes", "[ERR] ExtGetProject"}},
+        // A hang-up is a read error: what arrived before it is dropped.
+        DownloadCase{"hangUpMidTransfer", bytes({19, 0}) + AbcdStream.substr(0, 14), true, 0,
+                     {"Error waiting for drain", "Error resetting tty attributes",
+                      "[ERR] ExtGetProject"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProjectPacket, IsTheLengthFollowedByTheCompressedStream) {
+    const std::string image = "ABCDABCD";
+    const auto packet = buildProjectPacket(std::vector<std::uint8_t>(image.begin(), image.end()));
+    EXPECT_EQ(std::string(packet.begin(), packet.end()), bytes({19, 0}) + AbcdStream);
+}
+
+struct UploadCase {
+    const char* name;
+    std::vector<FakeStep> script;
+    UploadOutcome outcome;
+    std::vector<std::string> lines;
+};
+
+class ProjectUpload : public ::testing::TestWithParam<UploadCase> {};
+
+const std::string AbcdPacket = bytes({19, 0}) + AbcdStream;
+
+TEST_P(ProjectUpload, SendsThePacketOnlyAfterTheRequestIsAccepted) {
+    const UploadCase& c = GetParam();
+    ScriptedLink s(c.script);
+    const std::vector<std::uint8_t> packet(AbcdPacket.begin(), AbcdPacket.end());
+    EXPECT_EQ(ExtSetProject(s.link, packet, true), c.outcome);
+    EXPECT_EQ(s.console.lines, c.lines);
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ProjectUpload,
+    ::testing::Values(
+        UploadCase{"accepted",
+                   {{"vME9:1\r\n", "0\r\n"}, {AbcdPacket, "0\r\n"}},
+                   UploadOutcome::Accepted,
+                   {}},
+        UploadCase{"checksumRejected",
+                   {{"vME9:1\r\n", "0\r\n"}, {AbcdPacket, "3\r\n"}},
+                   UploadOutcome::CheckSumError,
+                   {"[ERR: ExtSetEditBuff returns CHECK_SUM_ERR"}},
+        UploadCase{"refused", {{"vME9:1\r\n", "1\r\n"}}, UploadOutcome::Refused,
+                   {"[ERR: ExtSetProject status:  1"}},
+        UploadCase{"silent", {{"vME9:1\r\n", ""}}, UploadOutcome::NoAnswer,
+                   {"[ERR] ExtSetProject"}}),
+    [](const auto& info) { return info.param.name; });
+
+std::string nameLines(int count, const std::string& stem) {
+    std::string out;
+    for (int k = 1; k <= count; ++k) {
+        out += stem + std::to_string(k) + "\r\n";
+    }
+    return out;
+}
+
+TEST(ToneNames, AppendsBothListsAndRefusesAWrongCount) {
+    ScriptedLink s({{"vMGE:0\r\n", nameLines(80, "Inst ")}, {"vMGE:1\r\n", nameLines(79, "Fx ")}});
+    ProjectToneNameList list;
+    GetProjectToneName(s.link, list);
+    ASSERT_EQ(list.instNames.size(), 80u);
+    EXPECT_EQ(list.instNames[6], "I07:Inst 7");
+    EXPECT_THAT(list.effectNames, IsEmpty());
+    EXPECT_THAT(s.console.lines,
+                ElementsAre("[ERR] GetProjectToneName ---> cout is less than Dsp2PatchNum"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+TEST(ToneNames, SilenceIsReportedPerProcessor) {
+    ScriptedLink s({{"vMGE:0\r\n", ""}, {"vMGE:1\r\n", nameLines(80, "Fx ")}});
+    ProjectToneNameList list;
+    GetProjectToneName(s.link, list);
+    EXPECT_THAT(list.instNames, IsEmpty());
+    ASSERT_EQ(list.effectNames.size(), 80u);
+    EXPECT_EQ(list.effectNames[79], "E80:Fx 80");
+    EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetProjectToneName ---> Inst"));
+}
+
+TEST(ToneNames, AHangUpMidReplyLeavesTheListsEmptyAndTheLinkClosed) {
+    LinkTiming timing = testing::fastTiming();
+    timing.readTimeoutDeciseconds = 5;
+    ScriptedLink s({{"vMGE:0\r\n", nameLines(30, "Inst "), std::chrono::milliseconds(0), true}},
+                   timing);
+    ProjectToneNameList list;
+    GetProjectToneName(s.link, list);
+    EXPECT_THAT(list.instNames, IsEmpty());
+    EXPECT_THAT(list.effectNames, IsEmpty());
+    EXPECT_FALSE(s.link.isOpen());
+    EXPECT_THAT(s.console.lines, ::testing::Contains("[ERR] GetProjectToneName ---> Effect"));
+}
+
+TEST(GroupListCommand, FillsTheTargetOrKeepsItOnSilence) {
+    ScriptedLink s({{"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n11,21\r\n"}, {"vMGD:4\r\n", ""}});
+    ProjectGrpList target;
+    GetProjectGroupList(s.link, 3, target);
+    EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
+    GetProjectGroupList(s.link, 4, target);
+    EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
+    EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetProjectGroupList"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+} // namespace
+} // namespace vimbal
