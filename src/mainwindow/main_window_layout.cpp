@@ -348,6 +348,9 @@ void Builder::tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio,
     toneNo = field(toneNoName, param, 44);
     toneNo->setToolTip("Note name, e.g. A4 or C#3");
     toneStepper = stepper(toneStepperName, param, 12, 127);
+    // Hz form until a tone says otherwise: the note name appears only in note form
+    toneNo->hide();
+    toneStepper->hide();
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
     line->addWidget(radio);
@@ -634,10 +637,13 @@ QWidget* Builder::effectValueCell(int slot) {
     steppers[25] = &MainWindowUi::StepperEffect25;
 
     const auto s = static_cast<std::size_t>(slot);
+    // until a tone is shown every row shows its value field (or its combo where it has no
+    // field); the effect refresh then shows the one control each row needs
     if (combos[s]) {
         auto* c = combo("ComboBox" + n, slot);
         ui_.*(combos[s]) = c;
         row->addWidget(c);
+        c->setVisible(!fields[s]);
     }
     if (fields[s]) {
         auto* f = field("TextField" + n, slot);
@@ -673,6 +679,8 @@ QWidget* Builder::effectValueCell(int slot) {
         auto* noteStepper = stepper("StepperNote" + n, slot, 0, 7);
         ui_.*(notes[s - 1]) = note;
         ui_.*(noteSteppers[s - 1]) = noteStepper;
+        note->hide();
+        noteStepper->hide();
         row->addWidget(note);
         row->addWidget(noteStepper);
     }
@@ -714,8 +722,6 @@ QGroupBox* Builder::effectArea() {
     ownGrid->setRowStretch(16, 1);
     sides->addWidget(own);
 
-    ui_.EffectVertLine = verticalLine("EffectVertLine", parent());
-    sides->addWidget(ui_.EffectVertLine);
 
     auto* right = new QVBoxLayout;
     auto* shared = named(new QGroupBox("Position, ambience, compressor", parent()),
@@ -734,15 +740,10 @@ QGroupBox* Builder::effectArea() {
     curveRow->addWidget(ui_.CompGraphView);
     curveRow->addStretch(1);
     right->addWidget(curveBox);
-    right->addStretch(1);
-    sides->addLayout(right);
 
-    ui_.EffectVertLine2 = verticalLine("EffectVertLine2", parent());
-    sides->addWidget(ui_.EffectVertLine2);
-
-    // ms / note form of the time rows
+    // ms / note form of the time rows, one group per column
     auto* times = named(new QGroupBox("Time form", parent()), "TimeFormBox");
-    auto* timeGrid = new QGridLayout(times);
+    auto* timeRow = new QHBoxLayout(times);
     std::array<QLabel* MainWindowUi::*, 3> captions = {
         &MainWindowUi::TxtDlyTime1, &MainWindowUi::TxtDlyTime2, &MainWindowUi::TxtDlyTime3};
     std::array<RadioGroup* MainWindowUi::*, 3> radios = {&MainWindowUi::MatrixDlyTime1,
@@ -751,7 +752,7 @@ QGroupBox* Builder::effectArea() {
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         auto* text = named(new QLabel(parent()), "TxtDlyTime" + n, i + 1);
-        text->setMinimumWidth(80);
+        text->setMinimumWidth(64);
         auto* radio = named(new RadioGroup({"ms", "bpm"}, Qt::Vertical, parent()),
                             "MatrixDlyTime" + n, i + 1);
         radio->setToolTip("Time in milliseconds, or as a note value at a tempo (bpm)");
@@ -759,11 +760,22 @@ QGroupBox* Builder::effectArea() {
         focus(radio->cell(1));
         ui_.*(captions[static_cast<std::size_t>(i)]) = text;
         ui_.*(radios[static_cast<std::size_t>(i)]) = radio;
-        timeGrid->addWidget(text, 2 * i, 0);
-        timeGrid->addWidget(radio, 2 * i + 1, 0);
+        auto* group = new QVBoxLayout;
+        group->addWidget(text);
+        group->addWidget(radio);
+        group->addStretch(1);
+        if (i == 1) {
+            ui_.EffectVertLine = verticalLine("EffectVertLine", parent());
+            timeRow->addWidget(ui_.EffectVertLine);
+        } else if (i == 2) {
+            ui_.EffectVertLine2 = verticalLine("EffectVertLine2", parent());
+            timeRow->addWidget(ui_.EffectVertLine2);
+        }
+        timeRow->addLayout(group);
     }
-    timeGrid->setRowStretch(6, 1);
-    sides->addWidget(times);
+    right->addWidget(times);
+    right->addStretch(1);
+    sides->addLayout(right);
     sides->addStretch(1);
     column->addLayout(toneButtons(false));
     column->addStretch(1);
@@ -821,6 +833,7 @@ QGroupBox* Builder::meters() {
     ui_.EdgeInMeter->setToolTip("Edge pad input");
 
     auto* inputs = new QGridLayout;
+    inputs->setHorizontalSpacing(10);
     inputs->addWidget(ui_.CenterInMeter, 0, 0, Qt::AlignHCenter);
     inputs->addWidget(ui_.EdgeInMeter, 0, 1, Qt::AlignHCenter);
     inputs->addWidget(new QLabel("C in", parent()), 1, 0, Qt::AlignHCenter);

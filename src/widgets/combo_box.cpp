@@ -1,5 +1,7 @@
 #include "widgets/combo_box.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vimbal {
@@ -10,7 +12,8 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     // typed text must never pick an item by prefix: only an exact name selects it
     setCompleter(nullptr);
     connect(this, &QComboBox::activated, this, &ComboBox::action);
-    connect(lineEdit(), &QLineEdit::returnPressed, this, &ComboBox::returnPressed);
+    // Return is handled here alone: QLineEdit and QComboBox would each react to it
+    lineEdit()->installEventFilter(this);
 }
 
 int ComboBox::indexOfSelectedItem() const {
@@ -58,9 +61,19 @@ void ComboBox::setBackgroundColor(const QColor& color) {
     lineEdit()->setPalette(p);
 }
 
+bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            returnPressed();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
 void ComboBox::returnPressed() {
-    // Only an item's exact text selects it; anything else is free text (-1). Selecting the
-    // item here first keeps QComboBox from activating it a second time.
+    // Only an item's exact text selects it; anything else is free text (-1).
     const int index = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
         emit action(-1);

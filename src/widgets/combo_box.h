@@ -27,6 +27,9 @@ public:
 signals:
     void action(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void returnPressed();
 };

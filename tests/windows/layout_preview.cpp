@@ -1,4 +1,5 @@
-// Shows the main window layout with sample values and saves a PNG of it.
+// Shows the main window layout with sample values and saves a PNG of it:
+//   layout_preview [file.png [width height [x y w h]]]
 #include "mainwindow/main_window_layout.h"
 #include "widgets/named_image.h"
 
@@ -57,8 +58,10 @@ static void fillSample(MainWindowUi& ui) {
         ui.TextFieldEffectCollection[static_cast<std::size_t>(s)]->setText("20");
     }
     for (int s : {10, 14, 16, 17, 19, 21, 22}) {
-        ui.TextFieldEffectCollection[static_cast<std::size_t>(s)]->hide();
-        ui.StepperEffectCollection[static_cast<std::size_t>(s)]->hide();
+        if (ui.TextFieldEffectCollection[static_cast<std::size_t>(s)]->property("tag") == s) {
+            ui.TextFieldEffectCollection[static_cast<std::size_t>(s)]->hide();
+            ui.StepperEffectCollection[static_cast<std::size_t>(s)]->hide();
+        }
         auto* c = ui.ComboBoxEffectCollection[static_cast<std::size_t>(s)];
         c->setItems({"OFF", "ON"});
         c->selectItem(1);
@@ -67,6 +70,8 @@ static void fillSample(MainWindowUi& ui) {
     ui.UnitLabel0->setText("sec");
     ui.UnitLabel20->setText("dB");
     ui.TextFieldNote2->setText(" .8");
+    ui.TextFieldNote2->show();
+    ui.StepperNote2->show();
     ui.UnitLabel2->setText("/");
     ui.setTimeNoteLayout(2, true);
     ui.TxtDlyTime1->setText("Time L");
@@ -106,9 +111,13 @@ int main(int argc, char** argv) {
     window.resize(width, height);
     window.show();
     QTimer::singleShot(300, [&] {
-        window.grab().save(out);
-        qInfo("content %dx%d, saved %s", ui.content->sizeHint().width(),
-              ui.content->sizeHint().height(), qPrintable(out));
+        QRect area = window.rect(); // optional crop: x y w h after the size
+        if (argc > 7)
+            area = QRect(QString(argv[4]).toInt(), QString(argv[5]).toInt(),
+                         QString(argv[6]).toInt(), QString(argv[7]).toInt());
+        window.grab(area).save(out);
+        qInfo("content %dx%d min %dx%d, saved %s", ui.content->sizeHint().width(),
+              ui.content->sizeHint().height(), ui.content->minimumSizeHint().width(), ui.content->minimumSizeHint().height(), qPrintable(out));
         app.quit();
     });
     return app.exec();
