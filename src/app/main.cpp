@@ -1,11 +1,83 @@
+// vimbal-editor: the desktop editor. `--port PATH` talks to exactly that device; `--demo`
+// starts the simulated instrument in-process and talks to its pseudo-terminal.
+
+#include "app/editor_options.h"
+#include "mainwindow/view_controller.h"
+#include "sim/sim_instrument.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <iostream>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Vimbal Editor");
-    window.resize(1280, 800);
+    QApplication::setApplicationName("Vimbal Editor");
+
+    std::vector<std::string> args;
+    const QStringList all = QApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
+    const vimbal::EditorOptionsResult parsed = vimbal::parseEditorOptions(args);
+    if (!parsed.options) {
+        std::cerr << "vimbal-editor: " << parsed.error << "\n" << vimbal::editorUsage();
+        return 2;
+    }
+    const vimbal::EditorOptions& options = *parsed.options;
+    if (options.help) {
+        std::cout << vimbal::editorUsage();
+        return 0;
+    }
+
+    vimbal::ViewControllerConfig config;
+    std::unique_ptr<vimbal::sim::SimInstrument> simulator;
+    if (options.demo) {
+        simulator = std::make_unique<vimbal::sim::SimInstrument>();
+        if (!simulator->start()) {
+            std::cerr << "vimbal-editor: cannot start the simulated instrument: "
+                      << simulator->lastError() << "\n";
+            return 1;
+        }
+        config.discovery.requestedPath = simulator->path();
+        std::cout << "Demo mode: simulated Vimbal on " << simulator->path() << std::endl;
+    } else if (options.port) {
+        config.discovery.requestedPath = *options.port;
+    }
+
+    auto owned = std::make_unique<vimbal::ViewController>(config);
+    vimbal::ViewController& window = *owned;
+    if (options.demo) window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
+    const QRect screen = window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    // The whole layout when the screen has room for it; TopView scrolls otherwise.
+    const QSize content = window.ui().content->sizeHint() + QSize(24, 24);
+    window.resize(content.boundedTo(screen.size()));
     window.show();
-    return app.exec();
+
+    QTimer driver;
+    int ticksConnected = 0;
+    if (options.autoConnect) {
+        QObject::connect(&driver, &QTimer::timeout, &window, [&] {
+            vimbal::MainWindowUi& ui = window.ui();
+            if (!window.isEditMode) {
+                if (ui.ButtonConnect->isEnabled()) ui.ButtonConnect->click();
+                return;
+            }
+            if (!options.screenshot) {
+                driver.stop();
+                return;
+            }
+            // Let the meters show a few readings before the picture is taken.
+            if (++ticksConnected < 15) return;
+            driver.stop();
+            const bool saved = window.grab().save(QString::fromStdString(*options.screenshot), "PNG");
+            if (!saved) std::cerr << "vimbal-editor: cannot write " << *options.screenshot << "\n";
+            QApplication::exit(saved ? 0 : 1);
+        });
+        driver.start(100);
+    }
+    const int status = QApplication::exec();
+    owned.reset(); // closes the line while the simulated instrument still serves it
+    if (simulator) simulator->stop();
+    return status;
 }

@@ -1,0 +1,60 @@
+// The instrument commands as operations of the controller: each runs on the controller's link
+// and records, and afterwards notices a link that a read or write error has closed.
+
+#include "mainwindow/view_controller.h"
+#include "protocol/command_set.h"
+#include "protocol/edit_buffer_transfer.h"
+
+namespace vimbal {
+
+void ViewController::noticeLinkState() {
+    // A link closed by an I/O error leaves nothing to talk to: drop the connected flag so the
+    // next sync tick shows the link-lost appearance instead of a window whose commands all fail.
+    if (isSerialConnected && !link.isOpen()) isSerialConnected = false;
+}
+
+bool ViewController::cmdExtSelectGroup(int group, int entry) {
+    const bool ok = ExtSelectGroup(link, group, entry, true);
+    noticeLinkState();
+    return ok;
+}
+
+bool ViewController::cmdExtWriteGroup(int group, int entry, int count) {
+    const bool ok = ExtWriteGroup(link, group, entry, count, true);
+    noticeLinkState();
+    return ok;
+}
+
+int ViewController::cmdExtChangeToneNum(int dsp, int tone) {
+    const int status = ExtChangeToneNum(link, dsp, tone, true);
+    noticeLinkState();
+    return status;
+}
+
+int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value) {
+    const int status = ExtChangeEditBuffParam(link, dsp, index, value, true);
+    noticeLinkState();
+    return status;
+}
+
+bool ViewController::cmdExtWriteEditBuffToProject(int dsp, int slot) {
+    const bool ok = ExtWriteEditBuffToProject(link, dsp, slot, true);
+    noticeLinkState();
+    return ok;
+}
+
+int ViewController::cmdExtGetEditBuff(int dsp) {
+    const int status = ExtGetEditBuff(link, dsp, true, currentToneData, [this](const std::string& m) {
+        showInfoText(QString::fromStdString(m));
+    });
+    noticeLinkState();
+    return status;
+}
+
+void ViewController::cmdGetCurrentToneInfo() {
+    GetCurrentGroupToneNum(link, currentToneInfo);
+    GetCurrentToneName(link, currentToneInfo);
+    noticeLinkState();
+}
+
+} // namespace vimbal

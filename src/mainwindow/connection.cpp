@@ -1,0 +1,100 @@
+// Connect and Disconnect: opening the line, the version and mode checks, loading the
+// instrument's state into the window, and going back to home mode.
+
+#include "mainwindow/view_controller.h"
+#include "protocol/command_set.h"
+#include "protocol/project_transfer.h"
+#include "serial/command_exchange.h"
+
+namespace vimbal {
+
+void ViewController::ButtonConnectPushed() {
+    MainWindowUi& u = *ui_;
+    WaitCursor busy;
+    if (!isSerialConnected) {
+        if (bsdPath.empty()) return;
+        link = openSerialLink(bsdPath, config_.console, config_.link);
+        if (!link.isOpen()) {
+            log("Error opening serial port.");
+            const std::string reason = link.openFailureReason();
+            if (!reason.empty()) showInfoText(QString::fromStdString(reason));
+            return;
+        }
+        isSerialConnected = true;
+    }
+
+    const std::string version = GetVersion(link);
+    if (version.empty()) {
+        u.TextFieldInfo->setText("It is not supported\r\n in this version !!");
+        closeSerialLink(link);
+        u.ButtonConnect->setEnabled(false);
+        return;
+    }
+    const std::size_t dash = version.find('-');
+    u.LabelVersion->setText(QString::fromStdString(version.substr(0, dash)));
+
+    const int mode = GetMode(link);
+    if (mode == 0) {
+        SetExtModeSw(link, DirToEditMode);
+    } else if (mode == 9) {
+        SetExtModeSw(link, DirToHomeMode);
+        SetExtModeSw(link, DirToEditMode);
+    } else {
+        showInfoText("Please change Vimbal to home mode!!");
+        noticeLinkState();
+        return;
+    }
+    isEditMode = true;
+
+    fillInstComboLists();
+    setGroupEnabled(u.meterSegments(), true);
+    for (QPushButton* b : {u.ButtonInstSaveAs, u.ButtonInstFactlib, u.ButtonInstRnd,
+                           u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
+        b->setEnabled(true);
+    setGroupEnabled(u.selectionControls(), true);
+    setGroupEnabled(u.fileAndProjectButtons(), true);
+    prjToneNameList = ProjectToneNameList{};
+    GetProjectToneName(link, prjToneNameList);
+    fillNameCombos();
+    cmdGetCurrentToneInfo();
+    cmdExtSelectGroup(currentToneInfo.mGrp, currentToneInfo.mNum);
+    setGroupEnabled(u.categoryButtons(), true);
+    isCategoryActive.fill(true);
+    categoryLookForGroup(currentToneInfo.mGrp);
+    currentToneInfoCopyForCancel = currentToneInfo;
+    showCurrentEntry();
+    showPairState();
+    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    currentToneDataCopyForCancel = currentToneData;
+    if (instRead && effectRead) {
+        refreshInstView();
+        refreshEffectView(false);
+    }
+
+    u.ButtonConnect->setEnabled(false);
+    u.ButtonDiscon->setEnabled(true);
+    isToneInstEdited = false;
+    isToneEffectEdited = false;
+    for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
+        b->setEnabled(false);
+        b->setText("Original");
+    }
+    u.TextFieldInfo->setText("");
+    startSyncTimer();
+}
+
+void ViewController::ButtonDisconPushed() {
+    if (confirmToneDataOverwrite() != ConfirmGoOn) return;
+    if (alertTonePairChangedAndOperation() != ConfirmGoOn) return;
+    stopSyncTimer();
+    if (isEditMode) {
+        static constexpr StatusLines lines{"[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "};
+        if (statusExchange(link, "vMS1:0\r\n", lines)) isEditMode = false;
+    }
+    closeSerialLink(link);
+    isSerialConnected = false;
+    showDisconnectedAppearance(false);
+}
+
+} // namespace vimbal

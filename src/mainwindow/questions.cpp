@@ -1,0 +1,44 @@
+#include "questions.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vimbal {
+
+Answer QtQuestions::askYesNoCancel(const QString& message, const QString& informative) {
+    QMessageBox box(parent_);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(informative);
+    QPushButton* yes = box.addButton("Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("No", QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return Answer::Yes;
+    if (box.clickedButton() == no) return Answer::No;
+    return Answer::Cancel;
+}
+
+static QString filterFor(const QString& extension) {
+    return QString("%1 files (*.%2)").arg(extension.toUpper(), extension);
+}
+
+std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
+    QString path = QFileDialog::getOpenFileName(parent_, QString(), QString(), filterFor(extension));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filterFor(extension));
+    dialog.setDefaultSuffix(extension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace vimbal

@@ -1,0 +1,90 @@
+// Start-up, the search for the instrument's bridge, and the system's sleep and wake.
+
+#include "mainwindow/view_controller.h"
+
+#include <QFont>
+#include <QTimer>
+
+namespace vimbal {
+
+void ViewController::viewDidLoad() {
+    MainWindowUi& u = *ui_;
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSize(15);
+    u.ComboBoxGrp->setFont(bold);
+    if (u.ComboBoxGrp->lineEdit()) u.ComboBoxGrp->lineEdit()->setAlignment(Qt::AlignCenter);
+    for (QLineEdit* field : {u.TextFieldNum, u.TextFieldMax}) {
+        field->setFont(bold);
+        field->setAlignment(Qt::AlignCenter);
+    }
+    for (ImageView* view : u.PressureModeImageViewCollection) view->setBorder(2, Qt::darkGray);
+    // Pan values and tone names are drawn white (yellow when changed): give them a dark ground.
+    const QColor dark(58, 58, 60);
+    for (int slot : {0, 1, 2, 3, 4, 16}) {
+        setControlBackground(u.SliderNowValCollection[slot], dark);
+        setControlTextColour(u.SliderNowValCollection[slot], Qt::white);
+    }
+    for (ComboBox* combo : {u.ComboBoxInstName, u.ComboBoxEffectName}) {
+        setControlBackground(combo, dark);
+        setControlTextColour(combo, Qt::white);
+    }
+
+    // The disconnected appearance, with Connect waiting for the port search.
+    u.LabelVersion->setText("VER.X.XX");
+    u.ButtonConnect->setEnabled(false);
+    u.ButtonDiscon->setEnabled(false);
+    for (const auto& group : {u.categoryButtons(), u.instControls(), u.meterSegments(),
+                              u.instToneButtons(), u.effectControls(), u.effectToneButtons(),
+                              u.nameCombos(), u.selectionControls(), u.fileAndProjectButtons()})
+        setGroupEnabled(group, false);
+    categoryLookDisconnected();
+    QTimer::singleShot(config_.ui.scrollDelay, this, [this] { ui_->scrollToTop(); });
+
+    searchSerialPort();
+    if (!isSerialDevFound) startPortSearchTimer();
+}
+
+void ViewController::viewDidAppear() {
+    if (window()) ui_->TextFieldInfo->setFocus();
+}
+
+bool ViewController::searchSerialPort() {
+    const std::optional<std::string> path = findSerialPath(config_.console, config_.discovery);
+    if (!path) return false;
+    bsdPath = *path;
+    log("Using port at parth " + bsdPath);
+    QTimer::singleShot(config_.ui.connectEnableDelay, this,
+                       [this] { ui_->ButtonConnect->setEnabled(true); });
+    if (isTimerStarted) {
+        timerForConnect->stop();
+        isTimerStarted = false;
+    }
+    isSerialDevFound = true;
+    return true;
+}
+
+void ViewController::initComPortOnTimer() {
+    if (!isSerialDevFound) searchSerialPort();
+}
+
+void ViewController::startPortSearchTimer() {
+    timerForConnect->start(config_.ui.portSearchInterval);
+    isTimerStarted = true;
+}
+
+void ViewController::receiveSleepNote(const QString& note) {
+    log("receiveSleepNote: " + note.toStdString());
+    closeSerialLink(link);
+    isSleep = true;
+    // The closed link is a lost link: the next sync tick shows it (without a port search,
+    // since the computer is going to sleep).
+    isSerialConnected = false;
+}
+
+void ViewController::receiveWakeNote(const QString& note) {
+    log("receiveWakeNote: " + note.toStdString());
+    startPortSearchTimer();
+}
+
+} // namespace vimbal

@@ -1,0 +1,86 @@
+// The two questions asked before unsaved work would be lost: edited tones, and a changed
+// tone pair of the group entry.
+
+#include "mainwindow/view_controller.h"
+
+namespace vimbal {
+
+namespace {
+
+bool isPanField(int slot) { return slot <= 4 || slot == 16; } // SliderNowValCollection slots
+
+} // namespace
+
+void ViewController::resetInstTextColours() {
+    MainWindowUi& u = *ui_;
+    for (QLineEdit* f : u.TextFieldInstCollection) setControlTextColour(f, Qt::black);
+    for (ComboBox* c : u.ComboBoxInstCollection) setControlTextColour(c, Qt::black);
+    for (int s = 0; s < static_cast<int>(u.SliderNowValCollection.size()); ++s)
+        setControlTextColour(u.SliderNowValCollection[s], isPanField(s) ? Qt::white : Qt::black);
+    for (QLineEdit* f : {u.TextFieldInstMainToneNo, u.TextFieldInstSubToneNo, u.TextFieldInstXtraToneNo})
+        setControlTextColour(f, Qt::black);
+}
+
+void ViewController::resetEffectTextColours() {
+    MainWindowUi& u = *ui_;
+    for (QLineEdit* f : u.TextFieldEffectCollection) setControlTextColour(f, Qt::black);
+    for (ComboBox* c : u.ComboBoxEffectCollection) setControlTextColour(c, Qt::black);
+    for (QLineEdit* f : u.TextFieldNoteCollection) setControlTextColour(f, Qt::black);
+}
+
+int ViewController::confirmToneDataOverwrite() {
+    if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
+        return ConfirmGoOn;
+    const Answer answer = questions_->askYesNoCancel(
+        "Tone Changed!!", "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");
+    if (answer == Answer::Cancel) return ConfirmStop;
+    MainWindowUi& u = *ui_;
+    if (answer == Answer::Yes) {
+        clearCategoryMuteOnSave();
+        cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
+        setCategoryMuteOnSave();
+        cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
+        currentToneDataCopyForCancel = currentToneData;
+        u.ComboBoxInstName->setEnabled(true);
+        u.ComboBoxEffectName->setEnabled(true);
+        updateNameList(InstProcessor, currentToneInfo.toneName.instName, currentToneInfo.instNum);
+        updateNameList(EffectProcessor, currentToneInfo.toneName.effectName, currentToneInfo.effectNum);
+        for (ProjectToneData* tone : {&currentToneData.instToneData, &currentToneData.effectToneData,
+                                      &currentToneDataCopyForCancel.instToneData,
+                                      &currentToneDataCopyForCancel.effectToneData})
+            tone->isChanged.assign(tone->isChanged.size(), false);
+    }
+    isToneInstEdited = isToneEffectEdited = false;
+    isToneInstLoaded = isToneEffectLoaded = false;
+    for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal, u.ButtonInstSave,
+                           u.ButtonEffectSave})
+        b->setEnabled(false);
+    resetInstTextColours();
+    resetEffectTextColours();
+    return ConfirmGoOn;
+}
+
+int ViewController::alertTonePairChangedAndOperation() {
+    if (!isTonePairChanged) {
+        showPairState();
+        return ConfirmGoOn;
+    }
+    const Answer answer = questions_->askYesNoCancel(
+        "Group Changed!!", "Inst or/and Effect pair are changed.\r\nDo you want to overwrite?");
+    if (answer == Answer::Cancel) {
+        showPairState();
+        return ConfirmStop;
+    }
+    if (answer == Answer::Yes) {
+        cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
+    } else {
+        if (cmdExtChangeToneNum(InstProcessor, currentToneInfoCopyForCancel.instNum) != StatusOK)
+            log("alertTonePairChangedAndOperation: inst");
+        if (cmdExtChangeToneNum(EffectProcessor, currentToneInfoCopyForCancel.effectNum) != StatusOK)
+            log("alertTonePairChangedAndOperation: effect");
+    }
+    showPairState();
+    return ConfirmGoOn;
+}
+
+} // namespace vimbal

@@ -1,0 +1,303 @@
+// Choosing the group entry and the tone pair: the selection handlers, the selection load, the
+// name combos and the pair state, and the info line.
+
+#include "catalogue/inst_map.h"
+#include "catalogue/text_entry.h"
+#include "mainwindow/view_controller.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <charconv>
+
+namespace vimbal {
+
+namespace {
+
+QString twoDigits(int n) { return QString::asprintf("%02d", n); }
+
+QStringList toQStringList(const std::vector<std::string>& items) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(items.size()));
+    for (const auto& s : items) list << QString::fromStdString(s);
+    return list;
+}
+
+} // namespace
+
+void ViewController::showInfoText(const QString& message) {
+    ui_->TextFieldInfo->setText(message);
+    QTimer::singleShot(config_.ui.infoClearDelay, this, [this] { ui_->TextFieldInfo->setText(""); });
+}
+
+void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
+    WaitCursor busy;
+    MainWindowUi& u = *ui_;
+    clearCategoryMuteForce();
+    if (!groupChoice) currentToneInfo.mNum = static_cast<std::int16_t>(entry);
+    cmdExtSelectGroup(group, entry);
+    cmdGetCurrentToneInfo();
+    if (groupChoice)
+        for (int k = 0; k < 4; ++k) categoryLook(k, isCategoryActive[k]);
+    currentToneInfoCopyForCancel = currentToneInfo;
+    categoryLookForGroup(currentToneInfo.mGrp);
+    isCategoryActive.fill(true);
+    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    currentToneDataCopyForCancel = currentToneData;
+    if (groupChoice) {
+        u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
+        u.StepperNum->setValue(0);
+        u.TextFieldNum->setText(twoDigits(1));
+        u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
+    } else {
+        u.StepperNum->setValue(entry);
+        u.TextFieldNum->setText(twoDigits(entry + 1));
+    }
+    selectNameCombos();
+    if (instRead && effectRead) {
+        resetPairState();
+        refreshInstView();
+        refreshEffectView(false);
+    }
+}
+
+void ViewController::loadSelectedEntry(int group, int entry) {
+    WaitCursor busy;
+    MainWindowUi& u = *ui_;
+    cmdExtSelectGroup(group, entry);
+    cmdGetCurrentToneInfo();
+    currentToneInfoCopyForCancel = currentToneInfo;
+    for (int k = 0; k < 4; ++k) categoryLook(k, isCategoryActive[k]);
+    u.ComboBoxGrp->selectItem(group);
+    grpComboIdx = group;
+    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
+    u.StepperNum->setValue(entry);
+    u.TextFieldNum->setText(twoDigits(entry + 1));
+    u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
+    selectNameCombos();
+    currentToneDataCopyForCancel = currentToneData;
+    if (instRead && effectRead) {
+        resetPairState();
+        refreshInstView();
+        refreshEffectView(false);
+    }
+}
+
+void ViewController::reloadCurrentEntry() {
+    WaitCursor busy;
+    cmdGetCurrentToneInfo();
+    currentToneInfoCopyForCancel = currentToneInfo;
+    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    currentToneDataCopyForCancel = currentToneData;
+    if (instRead && effectRead) {
+        refreshInstView();
+        refreshEffectView(false);
+    }
+}
+
+void ViewController::showCurrentEntry() {
+    MainWindowUi& u = *ui_;
+    u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
+    u.StepperNum->setValue(currentToneInfo.mNum);
+    u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
+    u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
+    u.ComboBoxGrp->selectItem(currentToneInfo.mGrp);
+    grpComboIdx = currentToneInfo.mGrp;
+    selectNameCombos();
+}
+
+void ViewController::showEntry(int group, int entry) {
+    ui_->ComboBoxGrp->selectItem(group);
+    ui_->TextFieldNum->setText(twoDigits(entry + 1));
+}
+
+void ViewController::selectNameCombos() {
+    ui_->ComboBoxInstName->selectItem(currentToneInfo.instNum);
+    ui_->ComboBoxEffectName->selectItem(currentToneInfo.effectNum);
+    instNameComboIdx = currentToneInfo.instNum;
+    effectNameComboIdx = currentToneInfo.effectNum;
+}
+
+void ViewController::fillNameCombos() {
+    ui_->ComboBoxInstName->setItems(toQStringList(prjToneNameList.instNames));
+    ui_->ComboBoxEffectName->setItems(toQStringList(prjToneNameList.effectNames));
+    ui_->ComboBoxInstName->setEnabled(true);
+    ui_->ComboBoxEffectName->setEnabled(true);
+}
+
+void ViewController::updateNameList(int dsp, const std::string& name, int toneNumber) {
+    ComboBox* combo = dsp == InstProcessor ? ui_->ComboBoxInstName : ui_->ComboBoxEffectName;
+    auto& names = dsp == InstProcessor ? prjToneNameList.instNames : prjToneNameList.effectNames;
+    if (toneNumber < 0 || toneNumber >= combo->count()) return;
+    const bool wasSelected = combo->currentIndex() == toneNumber;
+    {
+        const QSignalBlocker block(combo);
+        combo->insertItem(toneNumber, QString::fromStdString(name));
+        combo->removeItem(toneNumber + 1);
+    }
+    if (wasSelected) combo->selectItem(toneNumber);
+    if (toneNumber < static_cast<int>(names.size())) names[toneNumber] = name;
+}
+
+void ViewController::fillInstComboLists() {
+    MainWindowUi& u = *ui_;
+    u.ComboBoxInstMainOvt->setItems(toQStringList(overtoneNames()));
+    u.ComboBoxInstSubOvt->setItems(toQStringList(overtoneNames()));
+    for (ComboBox* c : {u.ComboBoxInstMainSC, u.ComboBoxInstSubSC, u.ComboBoxInstXtraSC})
+        c->setItems(toQStringList(scaleNames()));
+    u.ComboBoxInstXtraType->setItems(toQStringList(xtraTypeNames()));
+    for (int i = 0; i < static_cast<int>(u.SliderInstCollection.size()); ++i) {
+        QSlider* slider = u.SliderInstCollection[i];
+        const QSignalBlocker block(slider);
+        slider->setRange(instMinimum(50 + i), instMaximum(50 + i));
+    }
+}
+
+void ViewController::markToneEdited(int which) {
+    MainWindowUi& u = *ui_;
+    if (which == 0 || which == 2) {
+        isToneInstEdited = true;
+        u.ButtonInstOriginal->setEnabled(true);
+        u.ButtonInstSave->setEnabled(true);
+        u.ButtonInstFactlib->setEnabled(false);
+        u.ButtonInstRnd->setEnabled(false);
+    }
+    if (which == 1 || which == 2) {
+        isToneEffectEdited = true;
+        u.ButtonEffectOriginal->setEnabled(true);
+        u.ButtonEffectSave->setEnabled(true);
+        u.ButtonEffectFactlib->setEnabled(false);
+        u.ButtonEffectRnd->setEnabled(false);
+    }
+}
+
+void ViewController::resetPairState() {
+    isTonePairChanged = false;
+    ui_->ButtonGrpOriginal->setEnabled(false);
+    ui_->ButtonGrpOriginal->setText("Original");
+    ui_->ButtonGrpSave->setEnabled(false);
+    ui_->ComboBoxInstName->setEnabled(true);
+    ui_->ComboBoxEffectName->setEnabled(true);
+    showPairState();
+}
+
+void ViewController::showPairState() {
+    const QColor colour = isTonePairChanged ? QColor(Qt::yellow) : QColor(Qt::white);
+    setControlTextColour(ui_->ComboBoxInstName, colour);
+    setControlTextColour(ui_->ComboBoxEffectName, colour);
+}
+
+void ViewController::ComboBoxGrpAction(int idx) {
+    log("ComboGrp: idx = " + std::to_string(idx));
+    log("grpComboIdx = " + std::to_string(grpComboIdx));
+    if (idx == grpComboIdx) return;
+    if (idx == -1) {
+        ui_->ComboBoxGrp->restoreItemText(grpComboIdx);
+        return;
+    }
+    grpComboIdx = idx;
+    if (confirmToneDataOverwrite() != ConfirmGoOn || alertTonePairChangedAndOperation() != ConfirmGoOn) {
+        // Cancelled: the group shown is still the current one.
+        grpComboIdx = currentToneInfo.mGrp;
+        ui_->ComboBoxGrp->selectItem(grpComboIdx);
+        return;
+    }
+    selectionLoad(idx, 0, true);
+}
+
+void ViewController::TextFieldNumAction() {
+    MainWindowUi& u = *ui_;
+    u.TextFieldNum->setModified(false);
+    if (confirmToneDataOverwrite() != ConfirmGoOn || alertTonePairChangedAndOperation() != ConfirmGoOn) {
+        u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
+        return;
+    }
+    const std::string text = toHalfWidth(u.TextFieldNum->text().toStdString());
+    if (!matchesWhole(text, pattern::Digits)) {
+        log("Text Field Input Error !! " + text);
+        showInfoText("[TextField] Input number of positive!!");
+    } else {
+        long long number = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        const long long n = ec == std::errc() ? number - 1 : -1; // too long counts as out of range
+        if (n < 0 || n >= currentToneInfo.mMax) {
+            showInfoText("[TextField] Out of Range !!");
+        } else if (n != currentToneInfo.mNum) {
+            selectionLoad(currentToneInfo.mGrp, static_cast<int>(n), false);
+            return;
+        }
+    }
+    u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
+}
+
+void ViewController::StepperNumAction() {
+    if (confirmToneDataOverwrite() != ConfirmGoOn || alertTonePairChangedAndOperation() != ConfirmGoOn) {
+        ui_->StepperNum->setValue(currentToneInfo.mNum);
+        return;
+    }
+    const int v = ui_->StepperNum->value();
+    int entry = v;
+    if (v == currentToneInfo.mNum) // at an end: wrap around
+        entry = currentToneInfo.mNum == 0 ? currentToneInfo.mMax - 1 : 0;
+    selectionLoad(currentToneInfo.mGrp, entry, false);
+}
+
+void ViewController::InstNameComboBoxAction(int idx) {
+    MainWindowUi& u = *ui_;
+    log("Inst index " + std::to_string(idx));
+    if (idx == instNameComboIdx) return;
+    if (idx == -1) {
+        u.ComboBoxInstName->restoreItemText(instNameComboIdx);
+        return;
+    }
+    instNameComboIdx = idx;
+    const std::string name = u.ComboBoxInstName->itemText(idx).toStdString();
+    log(name);
+    WaitCursor busy;
+    if (cmdExtChangeToneNum(InstProcessor, idx) != StatusOK) return;
+    currentToneInfo.instNum = static_cast<std::int16_t>(idx);
+    currentToneInfo.toneName.instName = name;
+    if (cmdExtGetEditBuff(InstProcessor) == StatusOK) {
+        currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+        setGroupEnabled(u.instControls(), true);
+        refreshInstView();
+    } else {
+        currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+    }
+    isTonePairChanged = true;
+    u.ButtonGrpOriginal->setEnabled(true);
+    u.ButtonGrpSave->setEnabled(true);
+    showPairState();
+}
+
+void ViewController::EffectNameComboBoxAction(int idx) {
+    MainWindowUi& u = *ui_;
+    log("Effect index " + std::to_string(idx));
+    if (idx == effectNameComboIdx) return;
+    if (idx == -1) {
+        u.ComboBoxEffectName->restoreItemText(effectNameComboIdx);
+        return;
+    }
+    effectNameComboIdx = idx;
+    const std::string name = u.ComboBoxEffectName->itemText(idx).toStdString();
+    log(name);
+    WaitCursor busy;
+    if (cmdExtChangeToneNum(EffectProcessor, idx) != StatusOK) return;
+    currentToneInfo.effectNum = static_cast<std::int16_t>(idx);
+    currentToneInfo.toneName.effectName = name;
+    const bool read = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+    if (read) {
+        setGroupEnabled(u.effectControls(), true);
+        refreshEffectView(false);
+    }
+    isTonePairChanged = true;
+    u.ButtonGrpOriginal->setEnabled(true);
+    u.ButtonGrpSave->setEnabled(true);
+    showPairState();
+}
+
+} // namespace vimbal

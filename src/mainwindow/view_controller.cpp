@@ -1,0 +1,133 @@
+#include "mainwindow/view_controller.h"
+
+#include "mainwindow/sleep_watcher.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace vimbal {
+
+ViewController::ViewController(ViewControllerConfig config, QWidget* parent)
+    : QMainWindow(parent), config_(std::move(config)) {
+    setWindowTitle("Vimbal Editor");
+    auto* host = new QWidget(this);
+    setCentralWidget(host);
+    ui_ = std::make_unique<MainWindowUi>(host);
+    questions_ = config_.questions ? config_.questions : std::make_shared<QtQuestions>(this);
+
+    timerForConnect = new QTimer(this);
+    timerForConnect->setInterval(config_.ui.portSearchInterval);
+    connect(timerForConnect, &QTimer::timeout, this, &ViewController::initComPortOnTimer);
+    timerForSync = new QTimer(this);
+    timerForSync->setInterval(config_.ui.syncInterval);
+    connect(timerForSync, &QTimer::timeout, this, &ViewController::updateViewOnTimer);
+
+    if (config_.watchSleep) {
+        sleepWatcher_ = new SleepWatcher(this);
+        connect(sleepWatcher_, &SleepWatcher::willSleep, this, &ViewController::receiveSleepNote);
+        connect(sleepWatcher_, &SleepWatcher::didWake, this, &ViewController::receiveWakeNote);
+    }
+    wireActions();
+    viewDidLoad();
+}
+
+ViewController::~ViewController() {
+    // Quitting neither returns the instrument to home mode nor says goodbye; the link's own
+    // destructor restores the line settings and closes it.
+    timerForConnect->stop();
+    timerForSync->stop();
+}
+
+void ViewController::log(const std::string& line) const {
+    if (config_.console) config_.console(line);
+}
+
+void ViewController::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!appeared_) {
+        appeared_ = true;
+        viewDidAppear();
+    }
+}
+
+void ViewController::wireActions() {
+    MainWindowUi& u = *ui_;
+    connect(u.ButtonConnect, &QPushButton::clicked, this, [this] { ButtonConnectPushed(); });
+    connect(u.ButtonDiscon, &QPushButton::clicked, this, [this] { ButtonDisconPushed(); });
+    connect(u.ComboBoxGrp, &ComboBox::action, this, [this](int idx) { ComboBoxGrpAction(idx); });
+    // Return commits the entry number; leaving the field commits it only when it was typed in.
+    connect(u.TextFieldNum, &QLineEdit::returnPressed, this, [this] { TextFieldNumAction(); });
+    connect(u.TextFieldNum, &QLineEdit::editingFinished, this, [this] {
+        if (ui_->TextFieldNum->isModified()) TextFieldNumAction();
+    });
+    connect(u.StepperNum, &Stepper::action, this, [this] { StepperNumAction(); });
+    connect(u.ComboBoxInstName, &ComboBox::action, this,
+            [this](int idx) { InstNameComboBoxAction(idx); });
+    connect(u.ComboBoxEffectName, &ComboBox::action, this,
+            [this](int idx) { EffectNameComboBoxAction(idx); });
+    for (QWidget* button : u.categoryButtons()) {
+        auto* b = qobject_cast<QPushButton*>(button);
+        if (!b) continue;
+        connect(b, &QPushButton::clicked, this, [this, b] { ButtonCategoryPushed(controlTag(b)); });
+    }
+    // Slot 0's combo selects the shown tap of the multi-tap delay; nothing is sent.
+    connect(u.ComboBox0, &ComboBox::action, this, [this](int idx) {
+        if (currentToneData.effectToneData.algo != 7 || idx < 0) return;
+        mtDlyTapSel = idx;
+        refreshEffectView(true);
+    });
+}
+
+void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {
+    for (QWidget* w : controls)
+        if (w) w->setEnabled(enabled);
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void setControlTextColour(QWidget* control, const QColor& colour) {
+    if (!control) return;
+    if (auto* combo = qobject_cast<ComboBox*>(control)) {
+        combo->setTextColor(colour);
+        return;
+    }
+    QPalette pal = control->palette();
+    if (qobject_cast<QLabel*>(control)) {
+        pal.setColor(QPalette::WindowText, colour);
+    } else {
+        pal.setColor(QPalette::Text, colour);
+        pal.setColor(QPalette::ButtonText, colour);
+    }
+    control->setPalette(pal);
+}
+
+QColor controlTextColour(const QWidget* control) {
+    if (!control) return {};
+    if (auto* combo = qobject_cast<const ComboBox*>(control)) return combo->textColor();
+    if (qobject_cast<const QLabel*>(control)) return control->palette().color(QPalette::WindowText);
+    return control->palette().color(QPalette::Text);
+}
+
+void setControlBackground(QWidget* control, const QColor& colour) {
+    if (!control) return;
+    if (auto* combo = qobject_cast<ComboBox*>(control)) {
+        combo->setBackgroundColor(colour);
+        return;
+    }
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::Base, colour);
+    control->setPalette(pal);
+}
+
+QColor controlBackground(const QWidget* control) {
+    if (!control) return {};
+    if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->lineEdit())
+        return combo->lineEdit()->palette().color(QPalette::Base);
+    return control->palette().color(QPalette::Base);
+}
+
+} // namespace vimbal

@@ -1,0 +1,230 @@
+#pragma once
+// The main window's controller: it owns the serial link, the records of the instrument's
+// current state, the connection flags and the two timers, and runs every handler of the main
+// window on the one GUI thread. Its behaviour lives in one file per concern:
+//   startup_port_search.cpp  start-up, port search, sleep and wake
+//   sync_loop.cpp            the sync tick, meters, button rule, disconnected appearance
+//   tone_selection.cpp       group / entry / tone-pair selection and the pair state
+//   view_refresh.cpp         refreshInstView, refreshEffectView
+//   connection.cpp           Connect and Disconnect
+//   tone_confirmations.cpp   the two overwrite questions
+//   categories.cpp           category buttons, their look and the mute rules
+//   commands.cpp             the instrument commands as operations of the controller
+
+#include "mainwindow/main_window_layout.h"
+#include "mainwindow/questions.h"
+#include "mainwindow/ui_timing.h"
+#include "model/records.h"
+#include "serial/console.h"
+#include "serial/link_timing.h"
+#include "serial/port_discovery.h"
+#include "serial/serial_link.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace vimbal {
+
+class SleepWatcher;
+
+struct ViewControllerConfig {
+    UiTiming ui;
+    LinkTiming link;
+    DiscoveryOptions discovery;
+    ConsoleSink console = stdoutConsole();
+    // Where questions go; null means the Qt alerts and file panels.
+    std::shared_ptr<Questions> questions;
+    // Listen for the system's sleep and wake (no effect without a system bus).
+    bool watchSleep = true;
+};
+
+// Meter channels.
+inline constexpr int IndicatorCi = 0;
+inline constexpr int IndicatorEi = 1;
+inline constexpr int IndicatorLo = 2;
+inline constexpr int IndicatorRo = 3;
+inline constexpr int IndicatorPp = 0;
+inline constexpr int IndicatorPm = 1;
+
+inline constexpr int CategoryMain = 0;
+inline constexpr int CategorySub = 1;
+inline constexpr int CategoryXtra = 2;
+inline constexpr int CategoryDry = 3;
+
+// Results of the two confirmation procedures.
+inline constexpr int ConfirmGoOn = 0;
+inline constexpr int ConfirmStop = -1;
+
+class ViewController : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit ViewController(ViewControllerConfig config = {}, QWidget* parent = nullptr);
+    ~ViewController() override;
+
+    MainWindowUi& ui() { return *ui_; }
+    const ViewControllerConfig& config() const { return config_; }
+    void log(const std::string& line) const;
+
+    // ---- connection (start-up and connect)
+    std::string bsdPath;
+    SerialLink link;
+    int fileDescriptor() const { return link.fileDescriptor(); }
+    bool isSerialDevFound = false;
+    bool isSerialConnected = false;
+    bool isEditMode = false;
+    bool isSleep = false;
+    bool isTimerStarted = false;
+    QTimer* timerForConnect = nullptr;
+    QTimer* timerForSync = nullptr;
+
+    // ---- meters
+    std::vector<int> peakLevel;
+    std::vector<int> prevPeakLevel{0, 0, 0, 0};
+    std::vector<int> pressure;
+
+    // ---- records of the instrument's current state
+    CurrentToneInfo currentToneInfo;
+    CurrentToneInfo currentToneInfoCopyForCancel;
+    CurrentToneData currentToneData;
+    CurrentToneData currentToneDataCopyForCancel;
+    ProjectToneNameList prjToneNameList;
+    ProjectGrpList prjGrpList;
+    ProjectGrpList prjGrpListTo;
+
+    // ---- edit state
+    bool isToneInstEdited = false;
+    bool isToneEffectEdited = false;
+    bool isToneInstLoaded = false;
+    bool isToneEffectLoaded = false;
+    bool isTonePairChanged = false;
+    bool isToneInstOriginal = false;
+    std::array<bool, 4> isCategoryActive{false, false, false, false};
+
+    // ---- what the controls last showed
+    int grpComboIdx = -1;
+    int instNameComboIdx = -1;
+    int effectNameComboIdx = -1;
+    std::map<int, int> instComboIdx;
+    std::map<int, int> instModeComboIdx;
+    std::map<int, int> effectComboIdx;
+    std::map<int, double> instFreqTypePreVal;
+    std::map<int, double> effectFreqTypePreVal;
+    int mtDlyTapSel = 0;
+
+    // ---- start-up, port search, sleep and wake
+    void viewDidLoad();
+    void viewDidAppear();
+    bool searchSerialPort();
+    void initComPortOnTimer();
+    void receiveSleepNote(const QString& note);
+    void receiveWakeNote(const QString& note);
+
+    // ---- sync loop and meters
+    void updateViewOnTimer();
+    void lightPeakMeter(int channel, int value);
+    void lightPressureMeter(int channel, int value);
+    void updateFileAndProjectButtons();
+    // Link lost (linkLost true) or the user's disconnect (false).
+    void showDisconnectedAppearance(bool linkLost);
+    void startSyncTimer();
+    void stopSyncTimer();
+
+    // ---- selection and refresh
+    // idx: the chosen item, -1 when the user typed a text that is no item.
+    void ComboBoxGrpAction(int idx);
+    void TextFieldNumAction();
+    void StepperNumAction();
+    void InstNameComboBoxAction(int idx);
+    void EffectNameComboBoxAction(int idx);
+    void loadSelectedEntry(int group, int entry);
+    void reloadCurrentEntry();
+    void showCurrentEntry();
+    void showEntry(int group, int entry);
+    void selectNameCombos();
+    void fillNameCombos();
+    void updateNameList(int dsp, const std::string& name, int toneNumber);
+    void fillInstComboLists();
+    void refreshInstView();
+    void refreshEffectView(bool keepTap);
+    void updateCompressorCurve();
+    void markToneEdited(int which);
+    void resetPairState();
+    void showPairState();
+    void showInfoText(const QString& message);
+
+    // ---- connect and disconnect
+    void ButtonConnectPushed();
+    void ButtonDisconPushed();
+
+    // ---- overwrite confirmations
+    int confirmToneDataOverwrite();
+    int alertTonePairChangedAndOperation();
+    void resetInstTextColours();
+    void resetEffectTextColours();
+
+    // ---- categories
+    void ButtonCategoryPushed(int category);
+    void categoryLook(int category, bool active);
+    void categoryLookForGroup(int group);
+    // "Transp" with black titles, every category inactive.
+    void categoryLookDisconnected();
+    void clearCategoryMuteOnSave();
+    void setCategoryMuteOnSave();
+    void clearCategoryMuteForce();
+
+    // ---- instrument commands on the controller's link and records. Each one notices a link
+    // that closed under it (read or write error) and clears isSerialConnected.
+    bool cmdExtSelectGroup(int group, int entry);
+    bool cmdExtWriteGroup(int group, int entry, int count);
+    int cmdExtChangeToneNum(int dsp, int tone);
+    int cmdExtChangeEditBuffParam(int dsp, int index, int value);
+    bool cmdExtWriteEditBuffToProject(int dsp, int slot);
+    int cmdExtGetEditBuff(int dsp);
+    void cmdGetCurrentToneInfo();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void wireActions();
+    void startPortSearchTimer();
+    void selectionLoad(int group, int entry, bool groupChoice);
+    void setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled);
+    void applyXtraTypeRule(int xtraType);
+    void showTuneDisplay(int position, int value, const QColor& colour);
+    void showTimeRow(int algo, int slot, int value, int snapshotValue, bool changed);
+    void resetRecords();
+    void noticeLinkState();
+    int categoryLevelSend(int category, bool stored);
+
+    ViewControllerConfig config_;
+    std::unique_ptr<MainWindowUi> ui_;
+    std::shared_ptr<Questions> questions_;
+    SleepWatcher* sleepWatcher_ = nullptr;
+    bool appeared_ = false;
+};
+
+// Shows the busy cursor while an operation that takes more than a moment runs.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Text colour of a line edit, label or combo; background of a line edit or combo.
+void setControlTextColour(QWidget* control, const QColor& colour);
+QColor controlTextColour(const QWidget* control);
+void setControlBackground(QWidget* control, const QColor& colour);
+QColor controlBackground(const QWidget* control);
+
+} // namespace vimbal
