@@ -1,5 +1,6 @@
 #include "sim_state.h"
 
+#include "catalogue/effect_tables.h"
 #include "model/byte_order.h"
 #include "model/tone_image.h"
 #include "project_stream.h"
@@ -14,7 +15,6 @@ namespace vimbal::sim {
 namespace {
 
 constexpr const char* VersionText = "VER.1.02-SIM";
-constexpr std::array<int, 10> EffectCounts = {0, 23, 26, 19, 21, 22, 20, 51, 22, 18};
 
 std::optional<int> parseInt(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -74,10 +74,6 @@ bool isKnownProjectId(std::uint32_t id) {
 }
 
 } // namespace
-
-int effectParamCount(int algo) {
-    return algo >= 1 && algo <= 9 ? EffectCounts[static_cast<std::size_t>(algo)] : 0;
-}
 
 SimState::SimState() : image_(initialProjectImage()) {
     selectEntry(readS16(image_, ImageCurrentGroup), readS16(image_, ImageCurrentEntry));

@@ -91,7 +91,4 @@ class SimState {
     mutable SimMeters meters_;
 };
 
-// Number of values an Effect tone of the algorithm carries (0 for an unknown algorithm).
-int effectParamCount(int algo);
-
 } // namespace vimbal::sim
