@@ -1,0 +1,136 @@
+// Connect and Disconnect against the simulated instrument.
+
+#include "gui_harness.h"
+
+namespace vimbal::test {
+namespace {
+
+struct ModeCase {
+    const char* name;
+    int mode;
+    const char* modeSwitchWire; // what follows "vMG1\r\n" on the wire
+};
+
+class ConnectByMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ConnectByMode, SwitchesToEditModeAndShowsTheEntry) {
+    sim::SimOptions options;
+    options.initialMode = GetParam().mode;
+    GuiHarness h(options);
+    h.start();
+    ASSERT_TRUE(h.connect());
+
+    const std::string wire = h.sim.transcriptText();
+    EXPECT_EQ(wire.rfind("vMG0\r\nvMG1\r\n", 0), 0u) << wire.substr(0, 40);
+    EXPECT_EQ(wire.substr(12, std::string(GetParam().modeSwitchWire).size()), GetParam().modeSwitchWire);
+    EXPECT_EQ(h.text("LabelVersion"), "VER.1.02");
+    EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
+    EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_EQ(h.text("TextFieldInfo"), "");
+
+    const CurrentToneInfo info = h.sim.currentInfo();
+    EXPECT_EQ(h.text("ComboBoxGrp"), "A-");
+    EXPECT_EQ(h.text("TextFieldNum"), QString::asprintf("%02d", info.mNum + 1));
+    EXPECT_EQ(h.text("TextFieldMax"), QString::asprintf("%02d", info.mMax));
+    EXPECT_EQ(h.ui().ComboBoxInstName->count(), 80);
+    EXPECT_EQ(h.ui().ComboBoxEffectName->count(), 80);
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), info.instNum);
+    EXPECT_TRUE(h.ui().ButtonPrjIn->isEnabled());
+    EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
+    EXPECT_EQ(h.ui().ButtonInstOriginal->text(), "Original");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConnectByMode,
+                         ::testing::Values(ModeCase{"Home", 0, "vMS1:1\r\nvMGE:0\r\n"},
+                                           ModeCase{"Busy9", 9, "vMS1:0\r\nvMS1:1\r\nvMGE:0\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Connect, AnotherModeAsksForHomeModeAndTheSecondPressReusesTheLine) {
+    sim::SimOptions options;
+    options.initialMode = 3;
+    GuiHarness h(options);
+    h.start();
+    EXPECT_FALSE(h.connect());
+    EXPECT_EQ(h.text("TextFieldInfo"), "Please change Vimbal to home mode!!");
+    EXPECT_EQ(h.sim.transcriptText(), "vMG0\r\nvMG1\r\n");
+    EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
+    EXPECT_FALSE(h.vc->timerForSync->isActive());
+
+    h.sim.setMode(0);
+    h.sim.clearTranscript();
+    h.ui().ButtonConnect->click();
+    EXPECT_TRUE(h.vc->isEditMode);
+    EXPECT_EQ(h.sim.transcriptText().rfind("vMG0\r\nvMG1\r\nvMS1:1\r\n", 0), 0u);
+    EXPECT_EQ(h.count("Current input baud rate is 115200"), 1u) << "the line was opened again";
+}
+
+TEST(Connect, NoVersionAnswerRefusesTheInstrument) {
+    sim::SimOptions options;
+    options.faults.silentOn = {"vMG0"};
+    GuiHarness h(options);
+    h.start();
+    EXPECT_FALSE(h.connect());
+    EXPECT_EQ(h.text("TextFieldInfo"), "It is not supported\r\n in this version !!");
+    EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
+    EXPECT_EQ(h.vc->fileDescriptor(), -1);
+    EXPECT_EQ(h.sim.transcriptText(), "vMG0\r\n");
+}
+
+TEST(Disconnect, CancelKeepsTheConnectionAndNoReturnsHome) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    h.vc->markToneEdited(InstProcessor);
+    h.sim.clearTranscript();
+
+    h.questions->answers = {Answer::Cancel};
+    h.ui().ButtonDiscon->click();
+    EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
+    EXPECT_EQ(h.questions->lastInformative,
+              "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");
+    EXPECT_TRUE(h.vc->isSerialConnected);
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());
+    EXPECT_EQ(h.sim.transcriptText(), "");
+
+    // "No" drops the edits without writing them and goes home.
+    h.questions->answers = {Answer::No};
+    h.ui().ButtonDiscon->click();
+    EXPECT_EQ(h.sim.transcriptText(), "vMS1:0\r\n");
+    EXPECT_FALSE(h.vc->isEditMode);
+    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_EQ(h.vc->fileDescriptor(), -1);
+    EXPECT_FALSE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
+    EXPECT_FALSE(h.ui().ButtonDiscon->isEnabled());
+    EXPECT_EQ(h.text("LabelVersion"), "VER.X.XX");
+    EXPECT_EQ(h.ui().ComboBoxInstName->count(), 0);
+    EXPECT_FALSE(h.ui().ComboBoxGrp->isEnabled());
+    EXPECT_EQ(h.ui().ButtonCategoryMain->imageName(), "Transp");
+    EXPECT_EQ(h.sim.mode(), 0);
+}
+
+TEST(Disconnect, InstrumentRefusingHomeModeStillClosesTheLine) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    sim::SimFaults faults;
+    faults.statusOn = {{"vMS1:0", "1"}};
+    h.sim.setFaults(faults);
+
+    h.ui().ButtonDiscon->click();
+    EXPECT_TRUE(h.logged("[ERR: SetExtModeSw: status:  1"));
+    EXPECT_TRUE(h.vc->isEditMode);
+    EXPECT_EQ(h.vc->fileDescriptor(), -1);
+    EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
+
+    // The next Connect asks the mode again and acts on the answer (still edit mode: refused).
+    h.sim.clearTranscript();
+    h.ui().ButtonConnect->click();
+    EXPECT_EQ(h.sim.transcriptText(), "vMG0\r\nvMG1\r\n");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Please change Vimbal to home mode!!");
+}
+
+} // namespace
+} // namespace vimbal::test

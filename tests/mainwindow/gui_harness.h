@@ -1,0 +1,151 @@
+#pragma once
+// A main window talking to the in-process simulated instrument over a real pseudo-terminal,
+// with short timings, captured console lines and scripted answers to its questions.
+
+#include "mainwindow/view_controller.h"
+#include "protocol/edit_buffer_transfer.h"
+#include "sim/sim_instrument.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vimbal::test {
+
+class ScriptedQuestions : public Questions {
+public:
+    std::deque<Answer> answers;
+    std::vector<QString> asked; // message texts, in order
+
+    Answer askYesNoCancel(const QString& message, const QString& informative) override {
+        asked.push_back(message);
+        lastInformative = informative;
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << message.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<QString> chooseOpenFile(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
+
+    QString lastInformative;
+};
+
+inline UiTiming shortUiTiming() {
+    UiTiming t;
+    t.portSearchInterval = std::chrono::milliseconds(10);
+    t.syncInterval = std::chrono::hours(1); // tests run the ticks themselves
+    t.connectEnableDelay = std::chrono::milliseconds(20);
+    t.infoClearDelay = std::chrono::hours(1); // messages stay for the test to read
+    t.scrollDelay = std::chrono::milliseconds(1);
+    return t;
+}
+
+inline LinkTiming shortLinkTiming() {
+    LinkTiming t;
+    t.pause = std::chrono::microseconds(2000);
+    t.longPause = std::chrono::microseconds(5000);
+    t.readTimeoutDeciseconds = 2;
+    return t;
+}
+
+class GuiHarness {
+public:
+    explicit GuiHarness(sim::SimOptions options = {}) : sim(std::move(options)) {}
+
+    // Starts the simulator and creates the window; the port search finds the simulator's path.
+    void start(bool startSimulator = true) {
+        if (startSimulator) {
+            ASSERT_TRUE(sim.start()) << sim.lastError();
+        }
+        ViewControllerConfig config;
+        config.ui = shortUiTiming();
+        config.link = shortLinkTiming();
+        config.discovery.requestedPath = startSimulator ? sim.path() : missingPath;
+        config.console = [this](const std::string& line) { console.push_back(line); };
+        config.questions = questions;
+        config.watchSleep = false;
+        vc = std::make_unique<ViewController>(config);
+    }
+
+    // Waits (running the event loop) until the condition holds; false after the timeout.
+    template <class Pred> bool waitFor(Pred pred, int timeoutMs = 3000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!pred()) {
+            if (clock.elapsed() > timeoutMs) return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+
+    // Waits for Connect to become enabled and presses it.
+    bool connect() {
+        if (!waitFor([&] { return ui().ButtonConnect->isEnabled(); })) return false;
+        ui().ButtonConnect->click();
+        return vc->isEditMode;
+    }
+
+    // Puts a tone into the instrument's edit buffer and lets the window read it back, as the
+    // reload of the current entry does.
+    void showTone(int dsp, const ProjectToneData& tone) {
+        CurrentToneData upload;
+        (dsp == InstProcessor ? upload.instToneData : upload.effectToneData) = tone;
+        ASSERT_EQ(ExtSetEditBuff(vc->link, dsp, true, upload), UploadOutcome::Accepted);
+        vc->reloadCurrentEntry();
+    }
+
+    // The first stored Effect tone of an algorithm.
+    ProjectToneData storedEffectTone(int algo) const {
+        for (int slot = 0; slot < Dsp2PatchNum; ++slot) {
+            ProjectToneData tone = sim.storedTone(EffectProcessor, slot);
+            if (tone.algo == algo) return tone;
+        }
+        ADD_FAILURE() << "no stored Effect tone of algorithm " << algo;
+        return {};
+    }
+
+    bool logged(const std::string& line) const {
+        return std::find(console.begin(), console.end(), line) != console.end();
+    }
+    std::size_t count(const std::string& line) const {
+        return static_cast<std::size_t>(std::count(console.begin(), console.end(), line));
+    }
+
+    MainWindowUi& ui() { return vc->ui(); }
+    template <class T = QWidget> T* find(const char* name) {
+        T* w = vc->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << "no control named " << name;
+        return w;
+    }
+    QString text(const char* name) {
+        if (auto* f = vc->findChild<QLineEdit*>(name)) return f->text();
+        if (auto* l = vc->findChild<QLabel*>(name)) return l->text();
+        if (auto* c = vc->findChild<QComboBox*>(name)) return c->currentText();
+        ADD_FAILURE() << "no text control named " << name;
+        return {};
+    }
+    // Visible as far as the window is concerned (the window itself is not shown in tests).
+    bool shown(const char* name) { return !find(name)->isHidden(); }
+
+    std::string missingPath = "/tmp/vimbal-test-no-such-port";
+    sim::SimInstrument sim;
+    std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();
+    std::vector<std::string> console;
+    std::unique_ptr<ViewController> vc;
+};
+
+inline std::string transcriptOf(const sim::SimInstrument& sim) { return sim.transcriptText(); }
+
+} // namespace vimbal::test
