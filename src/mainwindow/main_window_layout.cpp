@@ -130,6 +130,17 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
+// Pan values and the tone-pair names are written in white (yellow when changed), so their
+// fields are dark.
+constexpr QColor DarkFieldBase{48, 50, 56};
+
+void makeDark(QLineEdit* field) {
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, DarkFieldBase);
+    p.setColor(QPalette::Text, Qt::white);
+    field->setPalette(p);
+}
+
 QFrame* verticalLine(const QString& name, QWidget* parent) {
     auto* line = named(new QFrame(parent), name);
     line->setFrameShape(QFrame::VLine);
@@ -182,13 +193,13 @@ public:
 private:
     QGroupBox* instSection(const QString& title, ImageButton*& category, const char* categoryName,
                            int categoryTag, QGridLayout*& grid);
-    void instRow(QGridLayout* grid, int row, int slot, const QString& text);
+    QHBoxLayout* instRow(QGridLayout* grid, int row, int slot, const QString& text);
     void comboRow(QGridLayout* grid, int row, ComboBox*& combo, const char* name, int param,
                   const QString& text);
     void tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio, const char* radioName,
                   QLineEdit*& toneNo, const char* toneNoName, Stepper*& toneStepper,
                   const char* toneStepperName, QLabel*& unit, const char* unitName);
-    void modeWidgets(QGridLayout* grid, int row, int column, int param);
+    QHBoxLayout* modeWidgets(int param);
     QWidget* mixCell(int slot);
     QWidget* effectValueCell(int slot);
     QHBoxLayout* toneButtons(bool inst);
@@ -243,6 +254,8 @@ QWidget* Builder::selectionBar() {
 
     ui_.ComboBoxInstName = combo("ComboBoxInstName", 0, 230);
     ui_.ComboBoxEffectName = combo("ComboBoxEffectName", 1, 230);
+    for (ComboBox* c : {ui_.ComboBoxInstName, ui_.ComboBoxEffectName})
+        makeDark(c->lineEdit());
     ui_.ButtonGrpSave = button("ButtonGrpSave", "Save");
     ui_.ButtonGrpOriginal = button("ButtonGrpOriginal", "Original");
     ui_.ButtonDictionary = button("ButtonDictionary", "Dictionary");
@@ -312,16 +325,21 @@ QGroupBox* Builder::instSection(const QString& title, ImageButton*& category,
     return box;
 }
 
-void Builder::instRow(QGridLayout* grid, int row, int slot, const QString& text) {
+QHBoxLayout* Builder::instRow(QGridLayout* grid, int row, int slot, const QString& text) {
     const InstSlot& s = InstSlots[static_cast<std::size_t>(slot)];
     auto* f = field(QStringLiteral("TextFieldInst") + s.name, s.param);
     auto* st = stepper(QStringLiteral("Stepper") + s.name, s.param, s.stepMin, s.stepMax);
     ui_.*(s.field) = f;
     ui_.*(s.stepper) = st;
+    auto* pair = new QHBoxLayout; // the stepper sits right against its field
+    pair->setSpacing(2);
+    pair->addWidget(f);
+    pair->addWidget(st);
+    pair->addStretch(1);
     grid->addWidget(caption(text, parent()), row, 0);
-    grid->addWidget(f, row, 1);
-    grid->addWidget(st, row, 2);
+    grid->addLayout(pair, row, 1, 1, 2);
     grid->setRowMinimumHeight(row, RowHeight);
+    return pair;
 }
 
 void Builder::comboRow(QGridLayout* grid, int row, ComboBox*& c, const char* name, int param,
@@ -337,9 +355,9 @@ void Builder::tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio,
                        Stepper*& toneStepper, const char* toneStepperName, QLabel*& unit,
                        const char* unitName) {
     const int param = InstSlots[static_cast<std::size_t>(slot)].param;
-    instRow(grid, row, slot, "Tune");
+    QHBoxLayout* pair = instRow(grid, row, slot, "Tune");
     unit = named(new QLabel("Hz", parent()), unitName);
-    grid->addWidget(unit, row, 3);
+    pair->insertWidget(2, unit);
     // second line: the form of the tune and, in note form, the note name and its stepper
     radio = named(new RadioGroup({"Hz", "Cent"}, Qt::Horizontal, parent()), radioName, param);
     radio->setToolTip("Show the tune in Hz or as a note with cents");
@@ -362,7 +380,7 @@ void Builder::tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio,
     grid->setRowMinimumHeight(row + 1, RowHeight);
 }
 
-void Builder::modeWidgets(QGridLayout* grid, int row, int column, int param) {
+QHBoxLayout* Builder::modeWidgets(int param) {
     const ModeSlot& m = ModeSlots[static_cast<std::size_t>(modeSlotOf(param))];
     auto* image = named(new ImageView(parent()), m.imageName, param);
     image->setPreferredSize(QSize(40, 20));
@@ -371,8 +389,11 @@ void Builder::modeWidgets(QGridLayout* grid, int row, int column, int param) {
     st->setFixedHeight(22);
     ui_.*(m.image) = image;
     ui_.*(m.stepper) = st;
-    grid->addWidget(image, row, column);
-    grid->addWidget(st, row, column + 1);
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(2);
+    pair->addWidget(image);
+    pair->addWidget(st);
+    return pair;
 }
 
 QGroupBox* Builder::instArea() {
@@ -399,7 +420,7 @@ QGroupBox* Builder::instArea() {
     instRow(g, r++, 6, "DFM");
     instRow(g, r++, 7, "PFM");
     comboRow(g, r, ui_.ComboBoxInstMainSC, "ComboBoxInstMainSC", 9, "Scale");
-    modeWidgets(g, r++, 3, 9);
+    g->addLayout(modeWidgets(9), r++, 3, 1, 2);
     instRow(g, r++, 42, "Mute");
     instRow(g, r++, 8, "OD");
     sections->addWidget(main);
@@ -420,7 +441,7 @@ QGroupBox* Builder::instArea() {
     instRow(g, r++, 15, "DFM");
     instRow(g, r++, 16, "PFM");
     comboRow(g, r, ui_.ComboBoxInstSubSC, "ComboBoxInstSubSC", 21, "Scale");
-    modeWidgets(g, r++, 3, 21);
+    g->addLayout(modeWidgets(21), r++, 3, 1, 2);
     instRow(g, r++, 43, "Mute");
     instRow(g, r++, 17, "OD");
     instRow(g, r++, 18, "Delay");
@@ -446,7 +467,7 @@ QGroupBox* Builder::instArea() {
     instRow(g, r++, 26, "DFM");
     instRow(g, r++, 27, "PFM");
     comboRow(g, r, ui_.ComboBoxInstXtraSC, "ComboBoxInstXtraSC", 77, "Scale");
-    modeWidgets(g, r++, 3, 77);
+    g->addLayout(modeWidgets(77), r++, 3, 1, 2);
     instRow(g, r++, 44, "Mute");
     instRow(g, r++, 28, "Delay");
     instRow(g, r, 29, "DTap");
@@ -526,6 +547,7 @@ QWidget* Builder::mixCell(int slot) {
         now->setFocusPolicy(Qt::NoFocus);
     } else {
         now->setToolTip("Pan: L63 .. C00 .. R63, or 1 .. 127");
+        makeDark(now);
     }
     ui_.SliderInstCollection[static_cast<std::size_t>(slot)] = slider;
     ui_.SliderNowValCollection[static_cast<std::size_t>(slot)] = now;
@@ -550,12 +572,8 @@ QWidget* Builder::mixCell(int slot) {
     ui_.*(nows[static_cast<std::size_t>(slot)]) = now;
     row->addWidget(slider);
     row->addWidget(now);
-    if (const int m = modeSlotOf(param); m >= 0) {
-        auto* grid = new QGridLayout;
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(2);
-        row->addLayout(grid);
-        modeWidgets(grid, 0, 0, param);
+    if (modeSlotOf(param) >= 0) {
+        row->addLayout(modeWidgets(param));
     } else {
         row->addSpacing(40 + 2 + 16); // keeps the columns aligned without a mode
     }
