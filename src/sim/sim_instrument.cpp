@@ -221,9 +221,11 @@ void SimInstrument::serve() {
         const std::uint8_t* data = reply.bytes.data();
         bool ok = true;
         if (options_.realtime) {
+            // One schedule per reply, so that late wake-ups do not add up.
+            io.txClock = std::max(io.txClock, Clock::now());
             for (std::size_t at = 0; at < size && ok; at += PacedChunk) {
                 const std::size_t n = std::min(PacedChunk, size - at);
-                io.txClock = std::max(io.txClock, Clock::now()) + lineTime(n);
+                io.txClock += lineTime(n);
                 ok = io.sleepUntil(io.txClock) && io.writeAll(data + at, n);
             }
         } else if (size > 0) {
