@@ -133,6 +133,7 @@ bool SimInstrument::start() {
     if (running_) {
         return true;
     }
+    stop(); // a line dropped by a hang-up is replaced by a new one
     auto io = std::make_unique<Io>();
     auto fail = [&](std::string message) {
         std::lock_guard lock(mutex_);

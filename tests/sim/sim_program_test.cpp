@@ -1,0 +1,95 @@
+// The vimbal-sim program: it prints the path it serves, answers there, and ends cleanly on
+// SIGTERM, taking its link away.
+
+#include "pty_client.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Program {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+
+    explicit Program(std::vector<std::string> args) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        std::vector<char*> argv;
+        args.insert(args.begin(), VIMBAL_SIM_PROGRAM);
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, VIMBAL_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        out = ::fdopen(pipeFds[0], "r");
+    }
+    ~Program() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out) {
+            std::fclose(out);
+        }
+    }
+    std::string firstLine() {
+        char line[512] = {};
+        if (!std::fgets(line, sizeof line, out)) {
+            return {};
+        }
+        std::string s = line;
+        if (!s.empty() && s.back() == '\n') {
+            s.pop_back();
+        }
+        return s;
+    }
+    int wait() {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
+TEST(SimProgram, ServesItsLinkUntilTerminated) {
+    const auto link = std::filesystem::temp_directory_path() /
+                      ("vimbal-sim-program-" + std::to_string(::getpid()));
+    Program program({"--link", link.string(), "--mode", "9"});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_EQ(program.firstLine(), link.string());
+    {
+        PtyClient client(link.string());
+        ASSERT_TRUE(client.isOpen());
+        EXPECT_EQ(client.exchange("vMG1\r\n"), "9\r\n");
+    }
+    ::kill(program.pid, SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+TEST(SimProgram, BadOptionIsAUsageError) {
+    Program program({"--mode", "nine"});
+    ASSERT_GT(program.pid, 0);
+    EXPECT_EQ(program.firstLine(), "");
+    EXPECT_EQ(program.wait(), 2);
+}
