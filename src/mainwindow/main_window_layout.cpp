@@ -39,7 +39,9 @@ struct InstSlot {
 };
 
 #define VIMBAL_SLOT(n, p, lo, hi)                                                                  \
-    InstSlot { &MainWindowUi::TextFieldInst##n, &MainWindowUi::Stepper##n, #n, p, lo, hi }
+    InstSlot {                                                                                     \
+        &MainWindowUi::TextFieldInst##n, &MainWindowUi::Stepper##n, #n, p, lo, hi                  \
+    }
 
 const std::array<InstSlot, 46> InstSlots = {
     VIMBAL_SLOT(MainIn, 0, 0, 100),          VIMBAL_SLOT(MainHrmNo, 2, 1, 32),
@@ -79,7 +81,9 @@ struct ModeSlot {
 };
 
 #define VIMBAL_MODE(p, img, stp, mx)                                                               \
-    ModeSlot { p, &MainWindowUi::img, &MainWindowUi::stp, #img, #stp, mx }
+    ModeSlot {                                                                                     \
+        p, &MainWindowUi::img, &MainWindowUi::stp, #img, #stp, mx                                  \
+    }
 
 const std::array<ModeSlot, 14> ModeSlots = {
     VIMBAL_MODE(9, ImageViewMainSC, StepperMainSCMode, 12),
@@ -107,14 +111,13 @@ int modeSlotOf(int param) {
 }
 
 const std::array<const char*, 17> SliderNames = {
-    "SliderMainPan",   "SliderSubPan",      "SliderXtraPan",   "SliderDryCPan",
-    "SliderDryEPan",   "SliderMainLevel",   "SliderSubLevel",  "SliderXtraLevel",
-    "SliderDryCLev",   "SliderDryELev",     "SliderMainSend",  "SliderSubSend",
-    "SliderXtraSend",  "SliderDryCSend",    "SliderDryESend",  "SliderMasterLevel",
-    "SliderMasterBal"};
+    "SliderMainPan",     "SliderSubPan",   "SliderXtraPan",   "SliderDryCPan",  "SliderDryEPan",
+    "SliderMainLevel",   "SliderSubLevel", "SliderXtraLevel", "SliderDryCLev",  "SliderDryELev",
+    "SliderMainSend",    "SliderSubSend",  "SliderXtraSend",  "SliderDryCSend", "SliderDryESend",
+    "SliderMasterLevel", "SliderMasterBal"};
 const std::array<const char*, 17> NowNames = {
-    "MainPanNow", "SubPanNow",  "XtraPanNow", "DryCPanNow", "DryEPanNow", "MainLevNow",
-    "SubLevNow",  "XtraLevNow", "DryCLevNow", "DryELevNow", "MainSndNow", "SubSndNow",
+    "MainPanNow", "SubPanNow",  "XtraPanNow", "DryCPanNow",   "DryEPanNow",  "MainLevNow",
+    "SubLevNow",  "XtraLevNow", "DryCLevNow", "DryELevNow",   "MainSndNow",  "SubSndNow",
     "XtraSndNow", "DryCSndNow", "DryESndNow", "MasterLevNow", "MasterBalNow"};
 
 template <class W> W* named(W* widget, const QString& name, int tag = -1) {
@@ -150,7 +153,7 @@ QFrame* verticalLine(const QString& name, QWidget* parent) {
 
 // Creates the controls in reading order and remembers that order for Tab.
 class Builder {
-public:
+  public:
     explicit Builder(MainWindowUi& ui) : ui_(ui) {}
 
     QWidget* parent() const { return ui_.content; }
@@ -190,7 +193,7 @@ public:
     QGroupBox* effectArea();
     QGroupBox* meters();
 
-private:
+  private:
     QGroupBox* instSection(const QString& title, ImageButton*& category, const char* categoryName,
                            int categoryTag, QGridLayout*& grid);
     QHBoxLayout* instRow(QGridLayout* grid, int row, int slot, const QString& text);
@@ -245,8 +248,8 @@ QWidget* Builder::selectionBar() {
     ui_.TextFieldMax->setReadOnly(true);
     ui_.TextFieldMax->setFixedWidth(48);
     ui_.TextFieldMax->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_.ComboBoxGrp, ui_.TextFieldNum,
-                                                      ui_.TextFieldMax})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_.ComboBoxGrp, ui_.TextFieldNum, ui_.TextFieldMax})
         w->setFont(big);
     ui_.ComboBoxGrp->lineEdit()->setAlignment(Qt::AlignCenter);
     ui_.TextFieldNum->setAlignment(Qt::AlignCenter);
@@ -481,7 +484,7 @@ QGroupBox* Builder::instArea() {
     auto* dry = instSection("Dry", ui_.ButtonCategoryDry, "ButtonCategoryDry", 3, g);
     r = 0;
     const std::array<const char*, 12> dryCaptions = {
-        "C EQ Freq", "C EQ Gain", "C EQ Q",   "E EQ Freq", "E EQ Gain",  "E EQ Q",
+        "C EQ Freq", "C EQ Gain", "C EQ Q",    "E EQ Freq", "E EQ Gain",  "E EQ Q",
         "C LPF",     "E HPF",     "Mute Sens", "Mute Mask", "Mute Decay", "Bend Curve"};
     for (int i = 0; i < 12; ++i)
         instRow(g, r++, 30 + i, dryCaptions[static_cast<std::size_t>(i)]);
@@ -501,8 +504,7 @@ QGroupBox* Builder::instArea() {
         head->setFont(f);
         grid->addWidget(head, 0, 1 + c);
     }
-    const std::array<const char*, 6> voices = {"Main", "Sub", "Xtra", "Dry C", "Dry E",
-                                                "Master"};
+    const std::array<const char*, 6> voices = {"Main", "Sub", "Xtra", "Dry C", "Dry E", "Master"};
     ui_.SliderInstCollection.resize(17);
     ui_.SliderNowValCollection.resize(17);
     for (int v = 0; v < 6; ++v) {
@@ -534,9 +536,8 @@ QWidget* Builder::mixCell(int slot) {
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* slider =
-        named(new QSlider(Qt::Horizontal, parent()), SliderNames[static_cast<std::size_t>(slot)],
-              param);
+    auto* slider = named(new QSlider(Qt::Horizontal, parent()),
+                         SliderNames[static_cast<std::size_t>(slot)], param);
     slider->setFixedWidth(120);
     slider->setRange(slot <= 4 || slot == 16 ? 1 : 0, 127);
     focus(slider);
@@ -551,22 +552,22 @@ QWidget* Builder::mixCell(int slot) {
     }
     ui_.SliderInstCollection[static_cast<std::size_t>(slot)] = slider;
     ui_.SliderNowValCollection[static_cast<std::size_t>(slot)] = now;
-    std::array<QSlider* MainWindowUi::*, 17> sliders = {
-        &MainWindowUi::SliderMainPan,    &MainWindowUi::SliderSubPan,
-        &MainWindowUi::SliderXtraPan,    &MainWindowUi::SliderDryCPan,
-        &MainWindowUi::SliderDryEPan,    &MainWindowUi::SliderMainLevel,
-        &MainWindowUi::SliderSubLevel,   &MainWindowUi::SliderXtraLevel,
-        &MainWindowUi::SliderDryCLev,    &MainWindowUi::SliderDryELev,
-        &MainWindowUi::SliderMainSend,   &MainWindowUi::SliderSubSend,
-        &MainWindowUi::SliderXtraSend,   &MainWindowUi::SliderDryCSend,
-        &MainWindowUi::SliderDryESend,   &MainWindowUi::SliderMasterLevel,
+    std::array<QSlider * MainWindowUi::*, 17> sliders = {
+        &MainWindowUi::SliderMainPan,  &MainWindowUi::SliderSubPan,
+        &MainWindowUi::SliderXtraPan,  &MainWindowUi::SliderDryCPan,
+        &MainWindowUi::SliderDryEPan,  &MainWindowUi::SliderMainLevel,
+        &MainWindowUi::SliderSubLevel, &MainWindowUi::SliderXtraLevel,
+        &MainWindowUi::SliderDryCLev,  &MainWindowUi::SliderDryELev,
+        &MainWindowUi::SliderMainSend, &MainWindowUi::SliderSubSend,
+        &MainWindowUi::SliderXtraSend, &MainWindowUi::SliderDryCSend,
+        &MainWindowUi::SliderDryESend, &MainWindowUi::SliderMasterLevel,
         &MainWindowUi::SliderMasterBal};
-    std::array<QLineEdit* MainWindowUi::*, 17> nows = {
-        &MainWindowUi::MainPanNow,   &MainWindowUi::SubPanNow,    &MainWindowUi::XtraPanNow,
-        &MainWindowUi::DryCPanNow,   &MainWindowUi::DryEPanNow,   &MainWindowUi::MainLevNow,
-        &MainWindowUi::SubLevNow,    &MainWindowUi::XtraLevNow,   &MainWindowUi::DryCLevNow,
-        &MainWindowUi::DryELevNow,   &MainWindowUi::MainSndNow,   &MainWindowUi::SubSndNow,
-        &MainWindowUi::XtraSndNow,   &MainWindowUi::DryCSndNow,   &MainWindowUi::DryESndNow,
+    std::array<QLineEdit * MainWindowUi::*, 17> nows = {
+        &MainWindowUi::MainPanNow,   &MainWindowUi::SubPanNow,   &MainWindowUi::XtraPanNow,
+        &MainWindowUi::DryCPanNow,   &MainWindowUi::DryEPanNow,  &MainWindowUi::MainLevNow,
+        &MainWindowUi::SubLevNow,    &MainWindowUi::XtraLevNow,  &MainWindowUi::DryCLevNow,
+        &MainWindowUi::DryELevNow,   &MainWindowUi::MainSndNow,  &MainWindowUi::SubSndNow,
+        &MainWindowUi::XtraSndNow,   &MainWindowUi::DryCSndNow,  &MainWindowUi::DryESndNow,
         &MainWindowUi::MasterLevNow, &MainWindowUi::MasterBalNow};
     ui_.*(sliders[static_cast<std::size_t>(slot)]) = slider;
     ui_.*(nows[static_cast<std::size_t>(slot)]) = now;
@@ -589,7 +590,7 @@ QWidget* Builder::effectValueCell(int slot) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const QString n = QString::number(slot);
-    std::array<ComboBox* MainWindowUi::*, 26> combos{};
+    std::array<ComboBox * MainWindowUi::*, 26> combos{};
     combos[0] = &MainWindowUi::ComboBox0;
     combos[1] = &MainWindowUi::ComboBox1;
     combos[3] = &MainWindowUi::ComboBox3;
@@ -609,8 +610,8 @@ QWidget* Builder::effectValueCell(int slot) {
     combos[19] = &MainWindowUi::ComboBox19;
     combos[21] = &MainWindowUi::ComboBox21;
     combos[22] = &MainWindowUi::ComboBox22;
-    std::array<QLineEdit* MainWindowUi::*, 26> fields{};
-    std::array<Stepper* MainWindowUi::*, 26> steppers{};
+    std::array<QLineEdit * MainWindowUi::*, 26> fields{};
+    std::array<Stepper * MainWindowUi::*, 26> steppers{};
     fields[0] = &MainWindowUi::TextField0;
     fields[1] = &MainWindowUi::TextField1;
     fields[2] = &MainWindowUi::TextField2;
@@ -671,7 +672,7 @@ QWidget* Builder::effectValueCell(int slot) {
         row->addWidget(f);
         row->addWidget(st);
     }
-    std::array<QLabel* MainWindowUi::*, 26> units = {
+    std::array<QLabel * MainWindowUi::*, 26> units = {
         &MainWindowUi::UnitLabel0,  &MainWindowUi::UnitLabel1,  &MainWindowUi::UnitLabel2,
         &MainWindowUi::UnitLabel3,  &MainWindowUi::UnitLabel4,  &MainWindowUi::UnitLabel5,
         &MainWindowUi::UnitLabel6,  &MainWindowUi::UnitLabel7,  &MainWindowUi::UnitLabel8,
@@ -686,10 +687,10 @@ QWidget* Builder::effectValueCell(int slot) {
     ui_.*(units[s]) = unit;
     row->addWidget(unit);
     if (slot >= 1 && slot <= 4) {
-        std::array<QLineEdit* MainWindowUi::*, 4> notes = {
+        std::array<QLineEdit * MainWindowUi::*, 4> notes = {
             &MainWindowUi::TextFieldNote1, &MainWindowUi::TextFieldNote2,
             &MainWindowUi::TextFieldNote3, &MainWindowUi::TextFieldNote4};
-        std::array<Stepper* MainWindowUi::*, 4> noteSteppers = {
+        std::array<Stepper * MainWindowUi::*, 4> noteSteppers = {
             &MainWindowUi::StepperNote1, &MainWindowUi::StepperNote2, &MainWindowUi::StepperNote3,
             &MainWindowUi::StepperNote4};
         auto* note = field("TextFieldNote" + n, slot, 44);
@@ -712,7 +713,7 @@ QGroupBox* Builder::effectArea() {
     auto* sides = new QHBoxLayout;
     column->addLayout(sides);
 
-    std::array<QLabel* MainWindowUi::*, 26> labels = {
+    std::array<QLabel * MainWindowUi::*, 26> labels = {
         &MainWindowUi::Label0,  &MainWindowUi::Label1,  &MainWindowUi::Label2,
         &MainWindowUi::Label3,  &MainWindowUi::Label4,  &MainWindowUi::Label5,
         &MainWindowUi::Label6,  &MainWindowUi::Label7,  &MainWindowUi::Label8,
@@ -740,10 +741,9 @@ QGroupBox* Builder::effectArea() {
     ownGrid->setRowStretch(16, 1);
     sides->addWidget(own);
 
-
     auto* right = new QVBoxLayout;
-    auto* shared = named(new QGroupBox("Position, ambience, compressor", parent()),
-                         "EffectSharedRows");
+    auto* shared =
+        named(new QGroupBox("Position, ambience, compressor", parent()), "EffectSharedRows");
     auto* sharedGrid = new QGridLayout(shared);
     sharedGrid->setVerticalSpacing(3);
     for (int slot = 16; slot <= 25; ++slot)
@@ -762,11 +762,11 @@ QGroupBox* Builder::effectArea() {
     // ms / note form of the time rows, one group per column
     auto* times = named(new QGroupBox("Time form", parent()), "TimeFormBox");
     auto* timeRow = new QHBoxLayout(times);
-    std::array<QLabel* MainWindowUi::*, 3> captions = {
+    std::array<QLabel * MainWindowUi::*, 3> captions = {
         &MainWindowUi::TxtDlyTime1, &MainWindowUi::TxtDlyTime2, &MainWindowUi::TxtDlyTime3};
-    std::array<RadioGroup* MainWindowUi::*, 3> radios = {&MainWindowUi::MatrixDlyTime1,
-                                                         &MainWindowUi::MatrixDlyTime2,
-                                                         &MainWindowUi::MatrixDlyTime3};
+    std::array<RadioGroup * MainWindowUi::*, 3> radios = {&MainWindowUi::MatrixDlyTime1,
+                                                          &MainWindowUi::MatrixDlyTime2,
+                                                          &MainWindowUi::MatrixDlyTime3};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         auto* text = named(new QLabel(parent()), "TxtDlyTime" + n, i + 1);
@@ -918,8 +918,8 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
         TextFieldInstCollection.push_back(this->*(s.field));
         StepperInstCollection.push_back(this->*(s.stepper));
     }
-    ComboBoxInstCollection = {ComboBoxInstMainOvt,  ComboBoxInstMainSC, ComboBoxInstSubOvt,
-                              ComboBoxInstSubSC,    ComboBoxInstXtraType, ComboBoxInstXtraSC};
+    ComboBoxInstCollection = {ComboBoxInstMainOvt, ComboBoxInstMainSC,   ComboBoxInstSubOvt,
+                              ComboBoxInstSubSC,   ComboBoxInstXtraType, ComboBoxInstXtraSC};
     for (const ModeSlot& m : ModeSlots) {
         PressureModeImageViewCollection.push_back(this->*(m.image));
         ModeStepperCollection.push_back(this->*(m.stepper));
@@ -929,32 +929,29 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
                              Label7,  Label8,  Label9,  Label10, Label11, Label12, Label13,
                              Label14, Label15, Label16, Label17, Label18, Label19, Label20,
                              Label21, Label22, Label23, Label24, Label25};
-    UnitLabelCollection = {UnitLabel0,  UnitLabel1,  UnitLabel2,  UnitLabel3,  UnitLabel4,
-                           UnitLabel5,  UnitLabel6,  UnitLabel7,  UnitLabel8,  UnitLabel9,
-                           UnitLabel10, UnitLabel11, UnitLabel12, UnitLabel13, UnitLabel14,
-                           UnitLabel15, UnitLabel16, UnitLabel17, UnitLabel18, UnitLabel19,
-                           UnitLabel20, UnitLabel21, UnitLabel22, UnitLabel23, UnitLabel24,
-                           UnitLabel25};
+    UnitLabelCollection = {
+        UnitLabel0,  UnitLabel1,  UnitLabel2,  UnitLabel3,  UnitLabel4,  UnitLabel5,  UnitLabel6,
+        UnitLabel7,  UnitLabel8,  UnitLabel9,  UnitLabel10, UnitLabel11, UnitLabel12, UnitLabel13,
+        UnitLabel14, UnitLabel15, UnitLabel16, UnitLabel17, UnitLabel18, UnitLabel19, UnitLabel20,
+        UnitLabel21, UnitLabel22, UnitLabel23, UnitLabel24, UnitLabel25};
     // slots without a control of a kind repeat their neighbour's
-    TextFieldEffectCollection = {TextField0,  TextField1,  TextField2,  TextField3,  TextField4,
-                                 TextField5,  TextField6,  TextField7,  TextField8,  TextField9,
-                                 TextField10, TextField11, TextField12, TextField13, TextField14,
-                                 TextField15, TextField15, TextField15, TextField18, TextField18,
-                                 TextField20, TextField20, TextField20, TextField23, TextField24,
-                                 TextField25};
-    StepperEffectCollection = {
-        StepperEffect0,  StepperEffect1,  StepperEffect2,  StepperEffect3,  StepperEffect4,
-        StepperEffect5,  StepperEffect6,  StepperEffect7,  StepperEffect8,  StepperEffect9,
-        StepperEffect10, StepperEffect11, StepperEffect12, StepperEffect13, StepperEffect14,
-        StepperEffect15, StepperEffect15, StepperEffect15, StepperEffect18, StepperEffect18,
-        StepperEffect20, StepperEffect20, StepperEffect20, StepperEffect23, StepperEffect24,
-        StepperEffect25};
-    ComboBoxEffectCollection = {ComboBox0,  ComboBox1,  ComboBox1,  ComboBox3,  ComboBox3,
-                                ComboBox5,  ComboBox6,  ComboBox7,  ComboBox8,  ComboBox9,
-                                ComboBox10, ComboBox11, ComboBox12, ComboBox13, ComboBox14,
-                                ComboBox15, ComboBox16, ComboBox17, ComboBox17, ComboBox19,
-                                ComboBox19, ComboBox21, ComboBox22, ComboBox22, ComboBox22,
-                                ComboBox22};
+    TextFieldEffectCollection = {
+        TextField0,  TextField1,  TextField2,  TextField3,  TextField4,  TextField5,  TextField6,
+        TextField7,  TextField8,  TextField9,  TextField10, TextField11, TextField12, TextField13,
+        TextField14, TextField15, TextField15, TextField15, TextField18, TextField18, TextField20,
+        TextField20, TextField20, TextField23, TextField24, TextField25};
+    StepperEffectCollection = {StepperEffect0,  StepperEffect1,  StepperEffect2,  StepperEffect3,
+                               StepperEffect4,  StepperEffect5,  StepperEffect6,  StepperEffect7,
+                               StepperEffect8,  StepperEffect9,  StepperEffect10, StepperEffect11,
+                               StepperEffect12, StepperEffect13, StepperEffect14, StepperEffect15,
+                               StepperEffect15, StepperEffect15, StepperEffect18, StepperEffect18,
+                               StepperEffect20, StepperEffect20, StepperEffect20, StepperEffect23,
+                               StepperEffect24, StepperEffect25};
+    ComboBoxEffectCollection = {
+        ComboBox0,  ComboBox1,  ComboBox1,  ComboBox3,  ComboBox3,  ComboBox5,  ComboBox6,
+        ComboBox7,  ComboBox8,  ComboBox9,  ComboBox10, ComboBox11, ComboBox12, ComboBox13,
+        ComboBox14, ComboBox15, ComboBox16, ComboBox17, ComboBox17, ComboBox19, ComboBox19,
+        ComboBox21, ComboBox22, ComboBox22, ComboBox22, ComboBox22};
     TextFieldNoteCollection = {TextFieldNote1, TextFieldNote2, TextFieldNote3, TextFieldNote4};
     StepperNoteCollection = {StepperNote1, StepperNote2, StepperNote3, StepperNote4};
 
@@ -994,16 +991,14 @@ std::vector<QWidget*> MainWindowUi::effectControls() const {
         addUnique(w);
     for (QWidget* w : StepperNoteCollection)
         addUnique(w);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtDlyTime1, TxtDlyTime2, TxtDlyTime3,
-                                                      MatrixDlyTime1, MatrixDlyTime2,
-                                                      MatrixDlyTime3})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             TxtDlyTime1, TxtDlyTime2, TxtDlyTime3, MatrixDlyTime1, MatrixDlyTime2, MatrixDlyTime3})
         addUnique(w);
     return group;
 }
 
 std::vector<QWidget*> MainWindowUi::instToneButtons() const {
-    return {ButtonInstSaveAs, ButtonInstOriginal, ButtonInstSave, ButtonInstFactlib,
-            ButtonInstRnd};
+    return {ButtonInstSaveAs, ButtonInstOriginal, ButtonInstSave, ButtonInstFactlib, ButtonInstRnd};
 }
 
 std::vector<QWidget*> MainWindowUi::effectToneButtons() const {

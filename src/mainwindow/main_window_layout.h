@@ -26,7 +26,7 @@ namespace vimbal {
 int controlTag(const QObject* control);
 
 class MainWindowUi {
-public:
+  public:
     // Builds every control into host (which gets a layout holding the scrolling TopView).
     explicit MainWindowUi(QWidget* host);
     MainWindowUi(const MainWindowUi&) = delete;
@@ -37,139 +37,139 @@ public:
     QWidget* content{};     // the widget inside TopView
 
     // ---- connection bar
-    QPushButton* ButtonConnect{}, *ButtonDiscon{};
-    QLabel* LabelVersion{};      // "VER.X.XX" until a version is known
-    QLineEdit* TextFieldInfo{};  // one-line message field (read-only)
+    QPushButton *ButtonConnect{}, *ButtonDiscon{};
+    QLabel* LabelVersion{};     // "VER.X.XX" until a version is known
+    QLineEdit* TextFieldInfo{}; // one-line message field (read-only)
 
     // ---- selection bar
-    ComboBox* ComboBoxGrp{};     // items "A-", "B-", "C-", "D-", "A'", "B'", "C'", "D'"
-    QLineEdit* TextFieldNum{};   // entry number, 1-based
-    Stepper* StepperNum{};       // entry number, 0-based (no wrap: the handler wraps)
-    QLineEdit* TextFieldMax{};   // entry count (read-only)
-    ComboBox* ComboBoxInstName{}, *ComboBoxEffectName{};
-    QPushButton* ButtonGrpSave{}, *ButtonGrpOriginal{}, *ButtonDictionary{};
+    ComboBox* ComboBoxGrp{};   // items "A-", "B-", "C-", "D-", "A'", "B'", "C'", "D'"
+    QLineEdit* TextFieldNum{}; // entry number, 1-based
+    Stepper* StepperNum{};     // entry number, 0-based (no wrap: the handler wraps)
+    QLineEdit* TextFieldMax{}; // entry count (read-only)
+    ComboBox *ComboBoxInstName{}, *ComboBoxEffectName{};
+    QPushButton *ButtonGrpSave{}, *ButtonGrpOriginal{}, *ButtonDictionary{};
 
     // ---- category buttons (titles "Main", "Sub", "Xtra", "Dry"; tags 0..3)
-    ImageButton* ButtonCategoryMain{}, *ButtonCategorySub{}, *ButtonCategoryXtra{};
+    ImageButton *ButtonCategoryMain{}, *ButtonCategorySub{}, *ButtonCategoryXtra{};
     ImageButton* ButtonCategoryDry{};
 
     // ---- Inst value fields and their steppers (tag = Inst parameter index)
-    QLineEdit* TextFieldInstMainIn{}, *TextFieldInstMainHrmNo{}, *TextFieldInstMainTune{};
-    QLineEdit* TextFieldInstMainDecay{}, *TextFieldInstMainHFD{}, *TextFieldInstMainDQM{};
-    QLineEdit* TextFieldInstMainDFM{}, *TextFieldInstMainPFM{}, *TextFieldInstMainOD{};
-    QLineEdit* TextFieldInstSubIn{}, *TextFieldInstSubHrmNo{}, *TextFieldInstSubTune{};
-    QLineEdit* TextFieldInstSubDecay{}, *TextFieldInstSubHFD{}, *TextFieldInstSubDQM{};
-    QLineEdit* TextFieldInstSubDFM{}, *TextFieldInstSubPFM{}, *TextFieldInstSubOD{};
-    QLineEdit* TextFieldInstSubDelay{}, *TextFieldInstSubDTap{}, *TextFieldInstXtraIn{};
-    QLineEdit* TextFieldInstXtraTune{}, *TextFieldInstXtraDcay{}, *TextFieldInstXtraHold{};
-    QLineEdit* TextFieldInstXtraFltQ{}, *TextFieldInstXtraDQM{}, *TextFieldInstXtraDFM{};
-    QLineEdit* TextFieldInstXtraPFM{}, *TextFieldInstXtraDelay{}, *TextFieldInstXtraDTap{};
-    QLineEdit* TextFieldInstDryCEqF{}, *TextFieldInstDryCEqG{}, *TextFieldInstDryCEqQ{};
-    QLineEdit* TextFieldInstDryEEqF{}, *TextFieldInstDryEEqG{}, *TextFieldInstDryEEqQ{};
-    QLineEdit* TextFieldInstCenterLPF{}, *TextFieldInstEdgeHPF{}, *TextFieldInstMuteSens{};
-    QLineEdit* TextFieldInstMuteMask{}, *TextFieldInstMuteDcay{}, *TextFieldInstBendCurve{};
-    QLineEdit* TextFieldInstMainMute{}, *TextFieldInstSubMute{}, *TextFieldInstXtraMute{};
+    QLineEdit *TextFieldInstMainIn{}, *TextFieldInstMainHrmNo{}, *TextFieldInstMainTune{};
+    QLineEdit *TextFieldInstMainDecay{}, *TextFieldInstMainHFD{}, *TextFieldInstMainDQM{};
+    QLineEdit *TextFieldInstMainDFM{}, *TextFieldInstMainPFM{}, *TextFieldInstMainOD{};
+    QLineEdit *TextFieldInstSubIn{}, *TextFieldInstSubHrmNo{}, *TextFieldInstSubTune{};
+    QLineEdit *TextFieldInstSubDecay{}, *TextFieldInstSubHFD{}, *TextFieldInstSubDQM{};
+    QLineEdit *TextFieldInstSubDFM{}, *TextFieldInstSubPFM{}, *TextFieldInstSubOD{};
+    QLineEdit *TextFieldInstSubDelay{}, *TextFieldInstSubDTap{}, *TextFieldInstXtraIn{};
+    QLineEdit *TextFieldInstXtraTune{}, *TextFieldInstXtraDcay{}, *TextFieldInstXtraHold{};
+    QLineEdit *TextFieldInstXtraFltQ{}, *TextFieldInstXtraDQM{}, *TextFieldInstXtraDFM{};
+    QLineEdit *TextFieldInstXtraPFM{}, *TextFieldInstXtraDelay{}, *TextFieldInstXtraDTap{};
+    QLineEdit *TextFieldInstDryCEqF{}, *TextFieldInstDryCEqG{}, *TextFieldInstDryCEqQ{};
+    QLineEdit *TextFieldInstDryEEqF{}, *TextFieldInstDryEEqG{}, *TextFieldInstDryEEqQ{};
+    QLineEdit *TextFieldInstCenterLPF{}, *TextFieldInstEdgeHPF{}, *TextFieldInstMuteSens{};
+    QLineEdit *TextFieldInstMuteMask{}, *TextFieldInstMuteDcay{}, *TextFieldInstBendCurve{};
+    QLineEdit *TextFieldInstMainMute{}, *TextFieldInstSubMute{}, *TextFieldInstXtraMute{};
     QLineEdit* TextFieldInstXtraBoost{};
 
-    Stepper* StepperMainIn{}, *StepperMainHrmNo{}, *StepperMainTune{}, *StepperMainDecay{};
-    Stepper* StepperMainHFD{}, *StepperMainDQM{}, *StepperMainDFM{}, *StepperMainPFM{};
-    Stepper* StepperMainOD{}, *StepperSubIn{}, *StepperSubHrmNo{}, *StepperSubTune{};
-    Stepper* StepperSubDecay{}, *StepperSubHFD{}, *StepperSubDQM{}, *StepperSubDFM{};
-    Stepper* StepperSubPFM{}, *StepperSubOD{}, *StepperSubDelay{}, *StepperSubDTap{};
-    Stepper* StepperXtraIn{}, *StepperXtraTune{}, *StepperXtraDcay{}, *StepperXtraHold{};
-    Stepper* StepperXtraFltQ{}, *StepperXtraDQM{}, *StepperXtraDFM{}, *StepperXtraPFM{};
-    Stepper* StepperXtraDelay{}, *StepperXtraDTap{}, *StepperDryCEqF{}, *StepperDryCEqG{};
-    Stepper* StepperDryCEqQ{}, *StepperDryEEqF{}, *StepperDryEEqG{}, *StepperDryEEqQ{};
-    Stepper* StepperCenterLPF{}, *StepperEdgeHPF{}, *StepperMuteSens{}, *StepperMuteMask{};
-    Stepper* StepperMuteDcay{}, *StepperBendCurve{}, *StepperMainMute{}, *StepperSubMute{};
-    Stepper* StepperXtraMute{}, *StepperXtraBoost{};
+    Stepper *StepperMainIn{}, *StepperMainHrmNo{}, *StepperMainTune{}, *StepperMainDecay{};
+    Stepper *StepperMainHFD{}, *StepperMainDQM{}, *StepperMainDFM{}, *StepperMainPFM{};
+    Stepper *StepperMainOD{}, *StepperSubIn{}, *StepperSubHrmNo{}, *StepperSubTune{};
+    Stepper *StepperSubDecay{}, *StepperSubHFD{}, *StepperSubDQM{}, *StepperSubDFM{};
+    Stepper *StepperSubPFM{}, *StepperSubOD{}, *StepperSubDelay{}, *StepperSubDTap{};
+    Stepper *StepperXtraIn{}, *StepperXtraTune{}, *StepperXtraDcay{}, *StepperXtraHold{};
+    Stepper *StepperXtraFltQ{}, *StepperXtraDQM{}, *StepperXtraDFM{}, *StepperXtraPFM{};
+    Stepper *StepperXtraDelay{}, *StepperXtraDTap{}, *StepperDryCEqF{}, *StepperDryCEqG{};
+    Stepper *StepperDryCEqQ{}, *StepperDryEEqF{}, *StepperDryEEqG{}, *StepperDryEEqQ{};
+    Stepper *StepperCenterLPF{}, *StepperEdgeHPF{}, *StepperMuteSens{}, *StepperMuteMask{};
+    Stepper *StepperMuteDcay{}, *StepperBendCurve{}, *StepperMainMute{}, *StepperSubMute{};
+    Stepper *StepperXtraMute{}, *StepperXtraBoost{};
 
     // tune display: Hz/"Cent" radios, note-name fields and tone-number steppers (tags 3, 15, 28)
-    RadioGroup* MatrixMainTune{}, *MatrixSubTune{}, *MatrixXtraTune{}; // cells "Hz", "Cent"
-    QLineEdit* TextFieldInstMainToneNo{}, *TextFieldInstSubToneNo{}, *TextFieldInstXtraToneNo{};
-    Stepper* StepperInstMainToneNo{}, *StepperInstSubToneNo{}, *StepperInstXtraToneNo{};
-    QLabel* UnitMainTune{}, *UnitSubTune{}, *UnitXtraTune{}; // "Hz"
+    RadioGroup *MatrixMainTune{}, *MatrixSubTune{}, *MatrixXtraTune{}; // cells "Hz", "Cent"
+    QLineEdit *TextFieldInstMainToneNo{}, *TextFieldInstSubToneNo{}, *TextFieldInstXtraToneNo{};
+    Stepper *StepperInstMainToneNo{}, *StepperInstSubToneNo{}, *StepperInstXtraToneNo{};
+    QLabel *UnitMainTune{}, *UnitSubTune{}, *UnitXtraTune{}; // "Hz"
 
     // ---- Inst combos (tag = Inst parameter index)
-    ComboBox* ComboBoxInstMainOvt{}, *ComboBoxInstMainSC{}, *ComboBoxInstSubOvt{};
-    ComboBox* ComboBoxInstSubSC{}, *ComboBoxInstXtraType{}, *ComboBoxInstXtraSC{};
+    ComboBox *ComboBoxInstMainOvt{}, *ComboBoxInstMainSC{}, *ComboBoxInstSubOvt{};
+    ComboBox *ComboBoxInstSubSC{}, *ComboBoxInstXtraType{}, *ComboBoxInstXtraSC{};
 
     // ---- Mix sliders (tag = 50 + slot) and their value fields (same tags); the pan fields
     // (MainPanNow .. DryEPanNow, MasterBalNow) are editable, the others read-only
-    QSlider* SliderMainPan{}, *SliderSubPan{}, *SliderXtraPan{}, *SliderDryCPan{};
-    QSlider* SliderDryEPan{}, *SliderMainLevel{}, *SliderSubLevel{}, *SliderXtraLevel{};
-    QSlider* SliderDryCLev{}, *SliderDryELev{}, *SliderMainSend{}, *SliderSubSend{};
-    QSlider* SliderXtraSend{}, *SliderDryCSend{}, *SliderDryESend{}, *SliderMasterLevel{};
+    QSlider *SliderMainPan{}, *SliderSubPan{}, *SliderXtraPan{}, *SliderDryCPan{};
+    QSlider *SliderDryEPan{}, *SliderMainLevel{}, *SliderSubLevel{}, *SliderXtraLevel{};
+    QSlider *SliderDryCLev{}, *SliderDryELev{}, *SliderMainSend{}, *SliderSubSend{};
+    QSlider *SliderXtraSend{}, *SliderDryCSend{}, *SliderDryESend{}, *SliderMasterLevel{};
     QSlider* SliderMasterBal{};
-    QLineEdit* MainPanNow{}, *SubPanNow{}, *XtraPanNow{}, *DryCPanNow{}, *DryEPanNow{};
-    QLineEdit* MainLevNow{}, *SubLevNow{}, *XtraLevNow{}, *DryCLevNow{}, *DryELevNow{};
-    QLineEdit* MainSndNow{}, *SubSndNow{}, *XtraSndNow{}, *DryCSndNow{}, *DryESndNow{};
-    QLineEdit* MasterLevNow{}, *MasterBalNow{};
+    QLineEdit *MainPanNow{}, *SubPanNow{}, *XtraPanNow{}, *DryCPanNow{}, *DryEPanNow{};
+    QLineEdit *MainLevNow{}, *SubLevNow{}, *XtraLevNow{}, *DryCLevNow{}, *DryELevNow{};
+    QLineEdit *MainSndNow{}, *SubSndNow{}, *XtraSndNow{}, *DryCSndNow{}, *DryESndNow{};
+    QLineEdit *MasterLevNow{}, *MasterBalNow{};
 
     // ---- mode images and steppers (tag = Inst parameter index); scale steppers 0..12,
     // pan 0..11, level 0..2, send 0..1
-    ImageView* ImageViewMainSC{}, *ImageViewSubSC{}, *ImageViewXtraSC{}, *ImageViewMainPan{};
-    ImageView* ImageViewSubPan{}, *ImageViewXtraPan{}, *ImageViewMainLev{}, *ImageViewSubLev{};
-    ImageView* ImageViewXtraLev{}, *ImageViewMainSnd{}, *ImageViewSubSnd{}, *ImageViewXtraSnd{};
-    ImageView* ImageViewCSnd{}, *ImageViewESnd{};
-    Stepper* StepperMainSCMode{}, *StepperSubSCMode{}, *StepperXtraSCMode{};
-    Stepper* StepperMainPanMode{}, *StepperSubPanMode{}, *StepperXtraPanMode{};
-    Stepper* StepperMainLevMode{}, *StepperSubLevMode{}, *StepperXtraLevMode{};
-    Stepper* StepperMainSndMode{}, *StepperSubSndMode{}, *StepperXtraSndMode{};
-    Stepper* StepperDryCSndMode{}, *StepperDryESndMode{};
+    ImageView *ImageViewMainSC{}, *ImageViewSubSC{}, *ImageViewXtraSC{}, *ImageViewMainPan{};
+    ImageView *ImageViewSubPan{}, *ImageViewXtraPan{}, *ImageViewMainLev{}, *ImageViewSubLev{};
+    ImageView *ImageViewXtraLev{}, *ImageViewMainSnd{}, *ImageViewSubSnd{}, *ImageViewXtraSnd{};
+    ImageView *ImageViewCSnd{}, *ImageViewESnd{};
+    Stepper *StepperMainSCMode{}, *StepperSubSCMode{}, *StepperXtraSCMode{};
+    Stepper *StepperMainPanMode{}, *StepperSubPanMode{}, *StepperXtraPanMode{};
+    Stepper *StepperMainLevMode{}, *StepperSubLevMode{}, *StepperXtraLevMode{};
+    Stepper *StepperMainSndMode{}, *StepperSubSndMode{}, *StepperXtraSndMode{};
+    Stepper *StepperDryCSndMode{}, *StepperDryESndMode{};
 
-    QPushButton* ButtonXtraJx{}, *ButtonXtraD{}; // open the Xtra Jx and Xtra delay editors
+    QPushButton *ButtonXtraJx{}, *ButtonXtraD{}; // open the Xtra Jx and Xtra delay editors
 
     // ---- Effect rows (tag = slot). Slots without a control of a kind repeat a neighbour's
     // control in the collections below, so only these exist as widgets.
-    QLabel* Label0{}, *Label1{}, *Label2{}, *Label3{}, *Label4{}, *Label5{}, *Label6{};
-    QLabel* Label7{}, *Label8{}, *Label9{}, *Label10{}, *Label11{}, *Label12{}, *Label13{};
-    QLabel* Label14{}, *Label15{}, *Label16{}, *Label17{}, *Label18{}, *Label19{}, *Label20{};
-    QLabel* Label21{}, *Label22{}, *Label23{}, *Label24{}, *Label25{};
-    QLabel* UnitLabel0{}, *UnitLabel1{}, *UnitLabel2{}, *UnitLabel3{}, *UnitLabel4{};
-    QLabel* UnitLabel5{}, *UnitLabel6{}, *UnitLabel7{}, *UnitLabel8{}, *UnitLabel9{};
-    QLabel* UnitLabel10{}, *UnitLabel11{}, *UnitLabel12{}, *UnitLabel13{}, *UnitLabel14{};
-    QLabel* UnitLabel15{}, *UnitLabel16{}, *UnitLabel17{}, *UnitLabel18{}, *UnitLabel19{};
-    QLabel* UnitLabel20{}, *UnitLabel21{}, *UnitLabel22{}, *UnitLabel23{}, *UnitLabel24{};
+    QLabel *Label0{}, *Label1{}, *Label2{}, *Label3{}, *Label4{}, *Label5{}, *Label6{};
+    QLabel *Label7{}, *Label8{}, *Label9{}, *Label10{}, *Label11{}, *Label12{}, *Label13{};
+    QLabel *Label14{}, *Label15{}, *Label16{}, *Label17{}, *Label18{}, *Label19{}, *Label20{};
+    QLabel *Label21{}, *Label22{}, *Label23{}, *Label24{}, *Label25{};
+    QLabel *UnitLabel0{}, *UnitLabel1{}, *UnitLabel2{}, *UnitLabel3{}, *UnitLabel4{};
+    QLabel *UnitLabel5{}, *UnitLabel6{}, *UnitLabel7{}, *UnitLabel8{}, *UnitLabel9{};
+    QLabel *UnitLabel10{}, *UnitLabel11{}, *UnitLabel12{}, *UnitLabel13{}, *UnitLabel14{};
+    QLabel *UnitLabel15{}, *UnitLabel16{}, *UnitLabel17{}, *UnitLabel18{}, *UnitLabel19{};
+    QLabel *UnitLabel20{}, *UnitLabel21{}, *UnitLabel22{}, *UnitLabel23{}, *UnitLabel24{};
     QLabel* UnitLabel25{};
-    QLineEdit* TextField0{}, *TextField1{}, *TextField2{}, *TextField3{}, *TextField4{};
-    QLineEdit* TextField5{}, *TextField6{}, *TextField7{}, *TextField8{}, *TextField9{};
-    QLineEdit* TextField10{}, *TextField11{}, *TextField12{}, *TextField13{}, *TextField14{};
-    QLineEdit* TextField15{}, *TextField18{}, *TextField20{}, *TextField23{}, *TextField24{};
+    QLineEdit *TextField0{}, *TextField1{}, *TextField2{}, *TextField3{}, *TextField4{};
+    QLineEdit *TextField5{}, *TextField6{}, *TextField7{}, *TextField8{}, *TextField9{};
+    QLineEdit *TextField10{}, *TextField11{}, *TextField12{}, *TextField13{}, *TextField14{};
+    QLineEdit *TextField15{}, *TextField18{}, *TextField20{}, *TextField23{}, *TextField24{};
     QLineEdit* TextField25{};
-    Stepper* StepperEffect0{}, *StepperEffect1{}, *StepperEffect2{}, *StepperEffect3{};
-    Stepper* StepperEffect4{}, *StepperEffect5{}, *StepperEffect6{}, *StepperEffect7{};
-    Stepper* StepperEffect8{}, *StepperEffect9{}, *StepperEffect10{}, *StepperEffect11{};
-    Stepper* StepperEffect12{}, *StepperEffect13{}, *StepperEffect14{}, *StepperEffect15{};
-    Stepper* StepperEffect18{}, *StepperEffect20{}, *StepperEffect23{}, *StepperEffect24{};
+    Stepper *StepperEffect0{}, *StepperEffect1{}, *StepperEffect2{}, *StepperEffect3{};
+    Stepper *StepperEffect4{}, *StepperEffect5{}, *StepperEffect6{}, *StepperEffect7{};
+    Stepper *StepperEffect8{}, *StepperEffect9{}, *StepperEffect10{}, *StepperEffect11{};
+    Stepper *StepperEffect12{}, *StepperEffect13{}, *StepperEffect14{}, *StepperEffect15{};
+    Stepper *StepperEffect18{}, *StepperEffect20{}, *StepperEffect23{}, *StepperEffect24{};
     Stepper* StepperEffect25{};
-    ComboBox* ComboBox0{}, *ComboBox1{}, *ComboBox3{}, *ComboBox5{}, *ComboBox6{}, *ComboBox7{};
-    ComboBox* ComboBox8{}, *ComboBox9{}, *ComboBox10{}, *ComboBox11{}, *ComboBox12{};
-    ComboBox* ComboBox13{}, *ComboBox14{}, *ComboBox15{}, *ComboBox16{}, *ComboBox17{};
-    ComboBox* ComboBox19{}, *ComboBox21{}, *ComboBox22{};
+    ComboBox *ComboBox0{}, *ComboBox1{}, *ComboBox3{}, *ComboBox5{}, *ComboBox6{}, *ComboBox7{};
+    ComboBox *ComboBox8{}, *ComboBox9{}, *ComboBox10{}, *ComboBox11{}, *ComboBox12{};
+    ComboBox *ComboBox13{}, *ComboBox14{}, *ComboBox15{}, *ComboBox16{}, *ComboBox17{};
+    ComboBox *ComboBox19{}, *ComboBox21{}, *ComboBox22{};
 
     // note fields and steppers of the time rows (tag = slot 1..4)
-    QLineEdit* TextFieldNote1{}, *TextFieldNote2{}, *TextFieldNote3{}, *TextFieldNote4{};
-    Stepper* StepperNote1{}, *StepperNote2{}, *StepperNote3{}, *StepperNote4{};
+    QLineEdit *TextFieldNote1{}, *TextFieldNote2{}, *TextFieldNote3{}, *TextFieldNote4{};
+    Stepper *StepperNote1{}, *StepperNote2{}, *StepperNote3{}, *StepperNote4{};
     // time form groups: caption and radio (cells "ms", "bpm"; tags 1..3)
-    QLabel* TxtDlyTime1{}, *TxtDlyTime2{}, *TxtDlyTime3{};
-    RadioGroup* MatrixDlyTime1{}, *MatrixDlyTime2{}, *MatrixDlyTime3{};
-    QFrame* EffectVertLine{}, *EffectVertLine2{};
+    QLabel *TxtDlyTime1{}, *TxtDlyTime2{}, *TxtDlyTime3{};
+    RadioGroup *MatrixDlyTime1{}, *MatrixDlyTime2{}, *MatrixDlyTime3{};
+    QFrame *EffectVertLine{}, *EffectVertLine2{};
 
     TestView* CompGraphView{};
 
     // ---- meters (segment image views EdgeIn0 .. PressureMute14 live in the collections)
-    SegmentMeter* CenterInMeter{}, *EdgeInMeter{}, *LoutMeter{}, *RoutMeter{};
-    SegmentMeter* PressurePitchMeter{}, *PressureMuteMeter{};
+    SegmentMeter *CenterInMeter{}, *EdgeInMeter{}, *LoutMeter{}, *RoutMeter{};
+    SegmentMeter *PressurePitchMeter{}, *PressureMuteMeter{};
 
     // ---- tone buttons (tag 0 Inst, 1 Effect)
-    QPushButton* ButtonInstSaveAs{}, *ButtonInstOriginal{}, *ButtonInstSave{};
-    QPushButton* ButtonInstFactlib{}, *ButtonInstRnd{};
-    QPushButton* ButtonEffectSaveAs{}, *ButtonEffectOriginal{}, *ButtonEffectSave{};
-    QPushButton* ButtonEffectFactlib{}, *ButtonEffectRnd{};
+    QPushButton *ButtonInstSaveAs{}, *ButtonInstOriginal{}, *ButtonInstSave{};
+    QPushButton *ButtonInstFactlib{}, *ButtonInstRnd{};
+    QPushButton *ButtonEffectSaveAs{}, *ButtonEffectOriginal{}, *ButtonEffectSave{};
+    QPushButton *ButtonEffectFactlib{}, *ButtonEffectRnd{};
 
     // ---- file and project buttons
-    QPushButton* ButtonToneIn{}, *ButtonToneOut{}, *ButtonPrjIn{}, *ButtonPrjOut{};
+    QPushButton *ButtonToneIn{}, *ButtonToneOut{}, *ButtonPrjIn{}, *ButtonPrjOut{};
     QPushButton* ButtonPrjEdit{};  // tone copy editor
     QPushButton* ButtonGrpEdit{};  // group editor
     QPushButton* ButtonPrjEdit2{}; // SD-card project editor

@@ -53,7 +53,9 @@ void ComboBox::setTextColor(const QColor& color) {
     lineEdit()->setPalette(p);
 }
 
-QColor ComboBox::textColor() const { return lineEdit()->palette().color(QPalette::Text); }
+QColor ComboBox::textColor() const {
+    return lineEdit()->palette().color(QPalette::Text);
+}
 
 void ComboBox::setBackgroundColor(const QColor& color) {
     QPalette p = lineEdit()->palette();

@@ -10,7 +10,7 @@ namespace vimbal {
 class ComboBox : public QComboBox {
     Q_OBJECT
 
-public:
+  public:
     explicit ComboBox(QWidget* parent = nullptr);
 
     // The selected item, or -1 while the shown text is not the selected item's text.
@@ -24,13 +24,13 @@ public:
     QColor textColor() const;
     void setBackgroundColor(const QColor& color);
 
-signals:
+  signals:
     void action(int index);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void returnPressed();
 };
 

@@ -9,7 +9,7 @@ namespace vimbal {
 class ImageButton : public QPushButton {
     Q_OBJECT
 
-public:
+  public:
     explicit ImageButton(const QString& title, QWidget* parent = nullptr);
 
     void setImageName(const QString& name);
@@ -19,10 +19,10 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString name_;
     QColor titleColor_{Qt::black};
 };

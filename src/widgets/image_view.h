@@ -10,7 +10,7 @@ namespace vimbal {
 class ImageView : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ImageView(QWidget* parent = nullptr);
 
     // An empty or unknown name shows nothing.
@@ -24,10 +24,10 @@ public:
 
     QSize sizeHint() const override { return preferred_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString name_;
     int borderWidth_ = 0;
     QColor borderColor_;

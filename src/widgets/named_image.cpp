@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-static void initImageResources() { Q_INIT_RESOURCE(images); }
+static void initImageResources() {
+    Q_INIT_RESOURCE(images);
+}
 
 namespace vimbal {
 
@@ -39,7 +41,9 @@ QString namedImagePath(const QString& name) {
     return QFile::exists(path) ? path : QString();
 }
 
-bool hasNamedImage(const QString& name) { return !namedImagePath(name).isEmpty(); }
+bool hasNamedImage(const QString& name) {
+    return !namedImagePath(name).isEmpty();
+}
 
 QStringList namedImageNames() {
     QStringList names = {"peak_transp_v", "peak_green_v", "peak_yellow_v", "peak_red_v",
@@ -71,17 +75,16 @@ void renderNamedImage(QPainter& painter, const QString& name, const QRectF& targ
 }
 
 const QStringList& scaleModeImageNames() {
-    static const QStringList names = {"PUp", "PDwn", "HatenaUp", "HatenaDwn", "HatenaHatena",
-                                      "SUp", "SDwn", "SHat",     "Sv",        "KUp",
+    static const QStringList names = {"PUp",  "PDwn", "HatenaUp", "HatenaDwn", "HatenaHatena",
+                                      "SUp",  "SDwn", "SHat",     "Sv",        "KUp",
                                       "KDwn", "KHat", "Kv"};
     return names;
 }
 
 const QStringList& panModeImageNames() {
-    static const QStringList names = {"minus_minus",  "PlusR",        "PlusL",
-                                      "PlusSmallR",   "PlusSmallL",   "LSmallR",
-                                      "RSmallL",      "HatenaSmallR", "HatenaSmallL",
-                                      "HatenaHatena", "UpRDwnL",      "UpLDwnR"};
+    static const QStringList names = {"minus_minus",  "PlusR",        "PlusL",   "PlusSmallR",
+                                      "PlusSmallL",   "LSmallR",      "RSmallL", "HatenaSmallR",
+                                      "HatenaSmallL", "HatenaHatena", "UpRDwnL", "UpLDwnR"};
     return names;
 }
 

@@ -22,18 +22,26 @@ RadioGroup::RadioGroup(const QStringList& titles, Qt::Orientation orientation, Q
     connect(group_, &QButtonGroup::idClicked, this, [this](int) { emit action(); });
 }
 
-int RadioGroup::cellCount() const { return static_cast<int>(group_->buttons().size()); }
+int RadioGroup::cellCount() const {
+    return static_cast<int>(group_->buttons().size());
+}
 
-int RadioGroup::selectedCell() const { return group_->checkedId(); }
+int RadioGroup::selectedCell() const {
+    return group_->checkedId();
+}
 
-QString RadioGroup::selectedTitle() const { return cellTitle(selectedCell()); }
+QString RadioGroup::selectedTitle() const {
+    return cellTitle(selectedCell());
+}
 
 QString RadioGroup::cellTitle(int cell) const {
     const QAbstractButton* b = group_->button(cell);
     return b ? b->text() : QString();
 }
 
-QAbstractButton* RadioGroup::cell(int index) const { return group_->button(index); }
+QAbstractButton* RadioGroup::cell(int index) const {
+    return group_->button(index);
+}
 
 void RadioGroup::selectCell(int index) {
     if (QAbstractButton* b = group_->button(index))

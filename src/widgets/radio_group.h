@@ -12,7 +12,7 @@ namespace vimbal {
 class RadioGroup : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     RadioGroup(const QStringList& titles, Qt::Orientation orientation, QWidget* parent = nullptr);
 
     int cellCount() const;
@@ -23,10 +23,10 @@ public:
     // Selects a cell without running the action.
     void selectCell(int index);
 
-signals:
+  signals:
     void action();
 
-private:
+  private:
     QButtonGroup* group_;
 };
 

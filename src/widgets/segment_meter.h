@@ -12,7 +12,7 @@ class ImageView;
 class SegmentMeter : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int SegmentCount = 15;
 
     SegmentMeter(const QString& prefix, Qt::Orientation orientation, QWidget* parent = nullptr);
@@ -22,7 +22,7 @@ public:
     // The off image of this meter's orientation ("peak_transp_v" or "peak_transp").
     QString offImageName() const;
 
-private:
+  private:
     std::vector<ImageView*> segments_;
     Qt::Orientation orientation_;
 };

@@ -57,20 +57,29 @@ void Stepper::setRange(int lo, int hi) {
     setValue(value_);
 }
 
-void Stepper::setIncrement(int step) { increment_ = std::max(1, step); }
+void Stepper::setIncrement(int step) {
+    increment_ = std::max(1, step);
+}
 
-void Stepper::setWraps(bool on) { wraps_ = on; }
+void Stepper::setWraps(bool on) {
+    wraps_ = on;
+}
 
-void Stepper::stepUp() { click(+1); }
+void Stepper::stepUp() {
+    click(+1);
+}
 
-void Stepper::stepDown() { click(-1); }
+void Stepper::stepDown() {
+    click(-1);
+}
 
 void Stepper::click(int direction) {
     if (!isEnabled())
         return;
     lastDirection_ = direction;
     // 64-bit so that huge ranges and increments cannot overflow
-    long long next = static_cast<long long>(value_) + static_cast<long long>(direction) * increment_;
+    long long next =
+        static_cast<long long>(value_) + static_cast<long long>(direction) * increment_;
     if (next > maximum_)
         next = wraps_ ? minimum_ : maximum_;
     else if (next < minimum_)
@@ -100,8 +109,12 @@ void Stepper::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-QSize Stepper::sizeHint() const { return {16, 24}; }
+QSize Stepper::sizeHint() const {
+    return {16, 24};
+}
 
-QSize Stepper::minimumSizeHint() const { return {14, 20}; }
+QSize Stepper::minimumSizeHint() const {
+    return {14, 20};
+}
 
 } // namespace vimbal

@@ -17,7 +17,7 @@ class Stepper : public QWidget {
     Q_PROPERTY(int increment READ increment WRITE setIncrement)
     Q_PROPERTY(bool wraps READ wraps WRITE setWraps)
 
-public:
+  public:
     explicit Stepper(QWidget* parent = nullptr);
 
     int value() const { return value_; }
@@ -43,16 +43,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
+  signals:
     // The user clicked an arrow (or pressed Up/Down while the stepper had focus).
     void action();
     void valueChanged(int value);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void click(int direction);
 
     QToolButton* up_;

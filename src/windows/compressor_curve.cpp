@@ -9,12 +9,14 @@ namespace vimbal {
 namespace {
 
 // compression ratio by ratio index; the last entry stands for an infinite ratio
-constexpr std::array<double, 21> RatioTable = {1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6,
-                                               1.7, 1.8, 1.9, 2.0, 3.0, 4.0, 5.0,
+constexpr std::array<double, 21> RatioTable = {1.0, 1.1, 1.2, 1.3, 1.4,  1.5,  1.6,
+                                               1.7, 1.8, 1.9, 2.0, 3.0,  4.0,  5.0,
                                                6.0, 7.0, 8.0, 9.0, 10.0, 20.0, 8388607.0};
 
 // the integer part of v + 0.5, taken toward zero
-double whole(double v) { return std::trunc(v + 0.5); }
+double whole(double v) {
+    return std::trunc(v + 0.5);
+}
 
 } // namespace
 

@@ -13,7 +13,9 @@ TestView::TestView(QWidget* parent) : QWidget(parent) {
     setToolTip(QStringLiteral("Compressor curve: output against input, -48 to 0 dB"));
 }
 
-QSize TestView::sizeHint() const { return {MAX_POINT + 2 * MARGIN, MAX_POINT + 2 * MARGIN}; }
+QSize TestView::sizeHint() const {
+    return {MAX_POINT + 2 * MARGIN, MAX_POINT + 2 * MARGIN};
+}
 
 void TestView::updateCurve(const ProjectToneData& effectTone) {
     updateCurve(effectTone.algo, effectTone.pVal);
@@ -26,10 +28,9 @@ void TestView::updateCurve(int algo, const std::vector<std::int16_t>& pVal) {
         return;
     int count = 0;
     if (pVal[static_cast<std::size_t>(s)] == 1) {
-        const CompGraphParamList params{pVal[static_cast<std::size_t>(s) + 1],
-                                        pVal[static_cast<std::size_t>(s) + 2],
-                                        pVal[static_cast<std::size_t>(s) + 3],
-                                        pVal[static_cast<std::size_t>(s) + 6]};
+        const CompGraphParamList params{
+            pVal[static_cast<std::size_t>(s) + 1], pVal[static_cast<std::size_t>(s) + 2],
+            pVal[static_cast<std::size_t>(s) + 3], pVal[static_cast<std::size_t>(s) + 6]};
         count = compressorCurve(params, graphPoint_);
     } else {
         std::fill(graphPoint_.begin(), graphPoint_.end(), CurvePoint{});

@@ -16,7 +16,7 @@ struct ProjectToneData;
 class TestView : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int MARGIN = 2;
     static constexpr int MAX_POINT = CurveMaxPoint;
     static constexpr int SUBLINE_PERIOD = 24;
@@ -40,10 +40,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     std::vector<CurvePoint> graphPoint_;
     std::vector<CurvePoint> shown_;
     int nPoint_ = 0;

@@ -7,7 +7,9 @@
 using namespace vimbal;
 
 namespace vimbal {
-void PrintTo(const CurvePoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+void PrintTo(const CurvePoint& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 } // namespace vimbal
 
 namespace {
@@ -48,13 +50,13 @@ TEST(CompressorCurve, SoftKneeRunsFromKneeStartToKneeEnd) {
     const auto soft1 = curve(-200, 12, 1, 0);
     ASSERT_EQ(soft1.size(), 51u);
     EXPECT_EQ(soft1[0], (CurvePoint{0, 0}));
-    EXPECT_EQ(soft1[1], (CurvePoint{88, 88}));   // knee starts 6 dB below the threshold
+    EXPECT_EQ(soft1[1], (CurvePoint{88, 88}));    // knee starts 6 dB below the threshold
     EXPECT_EQ(soft1[48], (CurvePoint{135, 118})); // last knee vertex
     EXPECT_EQ(soft1[49], (CurvePoint{136, 118})); // knee ends 6 dB above the threshold
     EXPECT_EQ(soft1[50], (CurvePoint{192, 132}));
     for (std::size_t i = 2; i <= 48; ++i) {
         EXPECT_EQ(soft1[i].x, soft1[i - 1].x + 1) << i; // one vertex per point across the knee
-        EXPECT_GE(soft1[i].y, soft1[i - 1].y) << i;      // and the curve never falls
+        EXPECT_GE(soft1[i].y, soft1[i - 1].y) << i;     // and the curve never falls
     }
 
     const auto soft2 = curve(-200, 12, 2, 0);

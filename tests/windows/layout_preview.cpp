@@ -1,9 +1,12 @@
 // Shows the main window layout with sample values and saves a PNG of it:
 //   layout_preview [file.png [width height [x y w h]]]
+//   layout_preview --empty file.png      the layout as created, without sample values
+//   layout_preview --images file.png     every named image, four times its size
 #include "mainwindow/main_window_layout.h"
 #include "widgets/named_image.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTimer>
 
 using namespace vimbal;
@@ -33,8 +36,8 @@ static void fillSample(MainWindowUi& ui) {
     ui.ImageViewMainSC->setImageName("HatenaDwn");
     ui.ImageViewSubSC->setImageName("PUp");
     ui.ImageViewXtraSC->setImageName("Kv");
-    const QStringList mix = {"PlusL", "UpRDwnL", "minus_minus", "PPlus", "PMinus",
-                             "minus_minus", "MPlus", "MMinus", "MPlus", "MPlus", "MMinus"};
+    const QStringList mix = {"PlusL", "UpRDwnL", "minus_minus", "PPlus", "PMinus", "minus_minus",
+                             "MPlus", "MMinus",  "MPlus",       "MPlus", "MMinus"};
     for (int i = 0; i < 11; ++i)
         ui.PressureModeImageViewCollection[static_cast<std::size_t>(3 + i)]->setImageName(mix[i]);
     for (QLineEdit* f : ui.SliderNowValCollection)
@@ -46,12 +49,12 @@ static void fillSample(MainWindowUi& ui) {
         b->setImageName(categories[i]);
         b->setTitleColor(i == 1 || i == 3 ? Qt::black : Qt::white);
     }
-    const QStringList labels = {"Time",     "Pre Delay", "ER Dens",   "Rev Dens",  "HF Damp",
-                                "Pan Spread", "ER Level", "Rev Level", "Wet Level", "Dry Level",
-                                "PressMode", "PressSens", "PressAtck", "PressRele", "Reverb Sw",
-                                "",         "FxMtrx",    "AmbienceType", "Ambience Lev",
-                                "Comp Sw",  "CompThrs",  "CompRatio", "CompKnee",  "CompAtck",
-                                "CompRele", "CompGain"};
+    const QStringList labels = {
+        "Time",         "Pre Delay", "ER Dens",   "Rev Dens",  "HF Damp",   "Pan Spread",
+        "ER Level",     "Rev Level", "Wet Level", "Dry Level", "PressMode", "PressSens",
+        "PressAtck",    "PressRele", "Reverb Sw", "",          "FxMtrx",    "AmbienceType",
+        "Ambience Lev", "Comp Sw",   "CompThrs",  "CompRatio", "CompKnee",  "CompAtck",
+        "CompRele",     "CompGain"};
     for (int s = 0; s < 26; ++s) {
         ui.LabelEffectCollection[static_cast<std::size_t>(s)]->setText(labels[s]);
         ui.ComboBoxEffectCollection[static_cast<std::size_t>(s)]->hide();
@@ -80,13 +83,16 @@ static void fillSample(MainWindowUi& ui) {
     ui.MatrixDlyTime2->selectCell(1);
     const int levels[6] = {15, 9, 12, 4, 7, 0};
     const std::vector<ImageView*>* meters[6] = {
-        &ui.CenterInIndicatorCollection, &ui.EdgeInIndicatorCollection, &ui.LoutIndicatorCollection,
-        &ui.RoutIndicatorCollection, &ui.PressurePitchIndicatorCollection,
-        &ui.PressureMuteIndicatorCollection};
+        &ui.CenterInIndicatorCollection,      &ui.EdgeInIndicatorCollection,
+        &ui.LoutIndicatorCollection,          &ui.RoutIndicatorCollection,
+        &ui.PressurePitchIndicatorCollection, &ui.PressureMuteIndicatorCollection};
     for (int m = 0; m < 6; ++m)
         for (int j = 0; j < 15; ++j) {
             const QString suffix = m < 2 ? "_v" : "";
-            QString colour = j >= levels[m] ? "transp" : j == 14 ? "red" : j >= 8 ? "yellow" : "green";
+            QString colour = j >= levels[m] ? "transp"
+                             : j == 14      ? "red"
+                             : j >= 8       ? "yellow"
+                                            : "green";
             if (m >= 4 && j < levels[m])
                 colour = "green";
             (*meters[m])[static_cast<std::size_t>(j)]->setImageName("peak_" + colour + suffix);
@@ -99,15 +105,49 @@ static void fillSample(MainWindowUi& ui) {
     ui.CompGraphView->updateCurve(1, reverb);
 }
 
+static int saveImageSheet(const QString& out) {
+    const QStringList names = namedImageNames();
+    const int columns = 6;
+    const QSize cell(200, 110);
+    QImage sheet(QSize(columns * cell.width(),
+                       static_cast<int>((names.size() + columns - 1) / columns) * cell.height()),
+                 QImage::Format_ARGB32);
+    sheet.fill(QColor(236, 236, 236));
+    QPainter painter(&sheet);
+    for (int i = 0; i < names.size(); ++i) {
+        const QPoint at((i % columns) * cell.width(), (i / columns) * cell.height());
+        QSize big = QSize(160, 80);
+        if (names[i].startsWith("peak_"))
+            big = names[i].endsWith("_v") ? QSize(72, 32) : QSize(40, 56);
+        else if (names[i] == "Green" || names[i] == "Yellow" || names[i] == "Red" ||
+                 names[i] == "Transp")
+            big = QSize(160, 56);
+        painter.drawPixmap(at + QPoint(20, 4), namedImagePixmap(names[i], big));
+        painter.drawText(QRect(at + QPoint(0, 88), QSize(cell.width(), 20)), Qt::AlignCenter,
+                         names[i]);
+    }
+    painter.end();
+    return sheet.save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QString mode = argc > 2 ? QString(argv[1]) : QString();
+    if (mode == "--images")
+        return saveImageSheet(QString::fromLocal8Bit(argv[2]));
+    const bool empty = mode == "--empty";
+    if (empty || mode.startsWith("--")) {
+        ++argv;
+        --argc;
+    }
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "/tmp/vimbal_layout.png";
     const int width = argc > 2 ? QString(argv[2]).toInt() : 1920;
     const int height = argc > 3 ? QString(argv[3]).toInt() : 1040;
     QWidget window;
     window.setWindowTitle("Vimbal Editor");
     MainWindowUi ui(&window);
-    fillSample(ui);
+    if (!empty)
+        fillSample(ui);
     window.resize(width, height);
     window.show();
     QTimer::singleShot(300, [&] {
@@ -117,7 +157,8 @@ int main(int argc, char** argv) {
                          QString(argv[6]).toInt(), QString(argv[7]).toInt());
         window.grab(area).save(out);
         qInfo("content %dx%d min %dx%d, saved %s", ui.content->sizeHint().width(),
-              ui.content->sizeHint().height(), ui.content->minimumSizeHint().width(), ui.content->minimumSizeHint().height(), qPrintable(out));
+              ui.content->sizeHint().height(), ui.content->minimumSizeHint().width(),
+              ui.content->minimumSizeHint().height(), qPrintable(out));
         app.quit();
     });
     return app.exec();

@@ -15,7 +15,8 @@ struct Named {
     int tag;
 };
 
-template <class W> void expectCollection(const std::vector<W*>& got, const std::vector<Named>& want) {
+template <class W>
+void expectCollection(const std::vector<W*>& got, const std::vector<Named>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         ASSERT_NE(got[i], nullptr) << "slot " << i;
@@ -25,7 +26,7 @@ template <class W> void expectCollection(const std::vector<W*>& got, const std::
 }
 
 class MainWindowLayout : public ::testing::Test {
-protected:
+  protected:
     QWidget host;
     MainWindowUi ui{&host};
 };
@@ -35,18 +36,16 @@ protected:
 TEST_F(MainWindowLayout, InstCollectionsHoldTheirControlsInSlotOrderTaggedByParameter) {
     // slot order and parameter index of every Inst value field
     const std::vector<Named> fields = {
-        {"MainIn", 0},     {"MainHrmNo", 2},  {"MainTune", 3},   {"MainDecay", 4},
-        {"MainHFD", 5},    {"MainDQM", 6},    {"MainDFM", 7},    {"MainPFM", 8},
-        {"MainOD", 11},    {"SubIn", 12},     {"SubHrmNo", 14},  {"SubTune", 15},
-        {"SubDecay", 16},  {"SubHFD", 17},    {"SubDQM", 18},    {"SubDFM", 19},
-        {"SubPFM", 20},    {"SubOD", 23},     {"SubDelay", 24},  {"SubDTap", 25},
-        {"XtraIn", 26},    {"XtraTune", 28},  {"XtraDcay", 29},  {"XtraHold", 30},
-        {"XtraFltQ", 31},  {"XtraDQM", 32},   {"XtraDFM", 33},   {"XtraPFM", 34},
-        {"XtraDelay", 36}, {"XtraDTap", 37},  {"DryCEqF", 38},   {"DryCEqG", 39},
-        {"DryCEqQ", 40},   {"DryEEqF", 41},   {"DryEEqG", 42},   {"DryEEqQ", 43},
-        {"CenterLPF", 44}, {"EdgeHPF", 45},   {"MuteSens", 46},  {"MuteMask", 47},
-        {"MuteDcay", 48},  {"BendCurve", 49}, {"MainMute", 10},  {"SubMute", 22},
-        {"XtraMute", 35},  {"XtraBoost", 78}};
+        {"MainIn", 0},    {"MainHrmNo", 2},  {"MainTune", 3},  {"MainDecay", 4},  {"MainHFD", 5},
+        {"MainDQM", 6},   {"MainDFM", 7},    {"MainPFM", 8},   {"MainOD", 11},    {"SubIn", 12},
+        {"SubHrmNo", 14}, {"SubTune", 15},   {"SubDecay", 16}, {"SubHFD", 17},    {"SubDQM", 18},
+        {"SubDFM", 19},   {"SubPFM", 20},    {"SubOD", 23},    {"SubDelay", 24},  {"SubDTap", 25},
+        {"XtraIn", 26},   {"XtraTune", 28},  {"XtraDcay", 29}, {"XtraHold", 30},  {"XtraFltQ", 31},
+        {"XtraDQM", 32},  {"XtraDFM", 33},   {"XtraPFM", 34},  {"XtraDelay", 36}, {"XtraDTap", 37},
+        {"DryCEqF", 38},  {"DryCEqG", 39},   {"DryCEqQ", 40},  {"DryEEqF", 41},   {"DryEEqG", 42},
+        {"DryEEqQ", 43},  {"CenterLPF", 44}, {"EdgeHPF", 45},  {"MuteSens", 46},  {"MuteMask", 47},
+        {"MuteDcay", 48}, {"BendCurve", 49}, {"MainMute", 10}, {"SubMute", 22},   {"XtraMute", 35},
+        {"XtraBoost", 78}};
     std::vector<Named> textFields, steppers;
     for (const Named& f : fields) {
         textFields.push_back({"TextFieldInst" + f.name, f.tag});
@@ -57,16 +56,18 @@ TEST_F(MainWindowLayout, InstCollectionsHoldTheirControlsInSlotOrderTaggedByPara
     EXPECT_EQ(ui.StepperMainTune, ui.StepperInstCollection[2]);
     EXPECT_EQ(ui.StepperXtraHold, ui.StepperInstCollection[23]);
 
-    expectCollection(ui.ComboBoxInstCollection,
-                     {{"ComboBoxInstMainOvt", 1}, {"ComboBoxInstMainSC", 9},
-                      {"ComboBoxInstSubOvt", 13}, {"ComboBoxInstSubSC", 21},
-                      {"ComboBoxInstXtraType", 27}, {"ComboBoxInstXtraSC", 77}});
+    expectCollection(ui.ComboBoxInstCollection, {{"ComboBoxInstMainOvt", 1},
+                                                 {"ComboBoxInstMainSC", 9},
+                                                 {"ComboBoxInstSubOvt", 13},
+                                                 {"ComboBoxInstSubSC", 21},
+                                                 {"ComboBoxInstXtraType", 27},
+                                                 {"ComboBoxInstXtraSC", 77}});
 
-    const QStringList sliders = {"SliderMainPan",   "SliderSubPan",     "SliderXtraPan",
-                                 "SliderDryCPan",   "SliderDryEPan",    "SliderMainLevel",
-                                 "SliderSubLevel",  "SliderXtraLevel",  "SliderDryCLev",
-                                 "SliderDryELev",   "SliderMainSend",   "SliderSubSend",
-                                 "SliderXtraSend",  "SliderDryCSend",   "SliderDryESend",
+    const QStringList sliders = {"SliderMainPan",     "SliderSubPan",    "SliderXtraPan",
+                                 "SliderDryCPan",     "SliderDryEPan",   "SliderMainLevel",
+                                 "SliderSubLevel",    "SliderXtraLevel", "SliderDryCLev",
+                                 "SliderDryELev",     "SliderMainSend",  "SliderSubSend",
+                                 "SliderXtraSend",    "SliderDryCSend",  "SliderDryESend",
                                  "SliderMasterLevel", "SliderMasterBal"};
     std::vector<Named> expectedSliders;
     for (int i = 0; i < 17; ++i)
@@ -80,12 +81,20 @@ TEST_F(MainWindowLayout, InstCollectionsHoldTheirControlsInSlotOrderTaggedByPara
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(controlTag(ui.SliderNowValCollection[static_cast<std::size_t>(i)]), 50 + i);
 
-    expectCollection(ui.PressureModeImageViewCollection,
-                     {{"ImageViewMainSC", 9},   {"ImageViewSubSC", 21},   {"ImageViewXtraSC", 77},
-                      {"ImageViewMainPan", 50}, {"ImageViewSubPan", 51},  {"ImageViewXtraPan", 52},
-                      {"ImageViewMainLev", 55}, {"ImageViewSubLev", 56},  {"ImageViewXtraLev", 57},
-                      {"ImageViewMainSnd", 60}, {"ImageViewSubSnd", 61},  {"ImageViewXtraSnd", 62},
-                      {"ImageViewCSnd", 63},    {"ImageViewESnd", 64}});
+    expectCollection(ui.PressureModeImageViewCollection, {{"ImageViewMainSC", 9},
+                                                          {"ImageViewSubSC", 21},
+                                                          {"ImageViewXtraSC", 77},
+                                                          {"ImageViewMainPan", 50},
+                                                          {"ImageViewSubPan", 51},
+                                                          {"ImageViewXtraPan", 52},
+                                                          {"ImageViewMainLev", 55},
+                                                          {"ImageViewSubLev", 56},
+                                                          {"ImageViewXtraLev", 57},
+                                                          {"ImageViewMainSnd", 60},
+                                                          {"ImageViewSubSnd", 61},
+                                                          {"ImageViewXtraSnd", 62},
+                                                          {"ImageViewCSnd", 63},
+                                                          {"ImageViewESnd", 64}});
     for (ImageView* v : ui.PressureModeImageViewCollection) {
         EXPECT_EQ(v->borderWidth(), 2);
         EXPECT_EQ(v->borderColor(), QColor(Qt::darkGray));
@@ -143,8 +152,10 @@ TEST_F(MainWindowLayout, EffectSlotsRepeatANeighbourWhereTheyHaveNoControlOfAKin
     }
     for (int k = 0; k < 4; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        EXPECT_EQ(ui.TextFieldNoteCollection[i]->objectName(), "TextFieldNote" + QString::number(k + 1));
-        EXPECT_EQ(ui.StepperNoteCollection[i]->objectName(), "StepperNote" + QString::number(k + 1));
+        EXPECT_EQ(ui.TextFieldNoteCollection[i]->objectName(),
+                  "TextFieldNote" + QString::number(k + 1));
+        EXPECT_EQ(ui.StepperNoteCollection[i]->objectName(),
+                  "StepperNote" + QString::number(k + 1));
         EXPECT_EQ(controlTag(ui.TextFieldNoteCollection[i]), k + 1);
         EXPECT_EQ(ui.StepperNoteCollection[i]->maximum(), 7); // eight note values
     }
@@ -152,8 +163,10 @@ TEST_F(MainWindowLayout, EffectSlotsRepeatANeighbourWhereTheyHaveNoControlOfAKin
 
 TEST_F(MainWindowLayout, MetersAreFifteenSegmentsInNameOrder) {
     const std::vector<std::pair<const std::vector<ImageView*>*, QString>> meters = {
-        {&ui.CenterInIndicatorCollection, "CenterIn"}, {&ui.EdgeInIndicatorCollection, "EdgeIn"},
-        {&ui.LoutIndicatorCollection, "Lout"},         {&ui.RoutIndicatorCollection, "Rout"},
+        {&ui.CenterInIndicatorCollection, "CenterIn"},
+        {&ui.EdgeInIndicatorCollection, "EdgeIn"},
+        {&ui.LoutIndicatorCollection, "Lout"},
+        {&ui.RoutIndicatorCollection, "Rout"},
         {&ui.PressurePitchIndicatorCollection, "PressurePitch"},
         {&ui.PressureMuteIndicatorCollection, "PressureMute"}};
     for (const auto& [segments, prefix] : meters) {
@@ -175,20 +188,63 @@ TEST_F(MainWindowLayout, OutletNamesAreUniqueAndFindable) {
         EXPECT_FALSE(seen.contains(w->objectName())) << w->objectName().toStdString();
         seen.insert(w->objectName());
     }
-    const QStringList outlets = {
-        "ButtonConnect", "ButtonDiscon", "LabelVersion", "TextFieldInfo", "ComboBoxGrp",
-        "TextFieldNum", "StepperNum", "TextFieldMax", "ComboBoxInstName", "ComboBoxEffectName",
-        "ButtonGrpSave", "ButtonGrpOriginal", "ButtonDictionary", "ButtonCategoryMain",
-        "ButtonCategorySub", "ButtonCategoryXtra", "ButtonCategoryDry", "MatrixMainTune",
-        "MatrixSubTune", "MatrixXtraTune", "TextFieldInstMainToneNo", "TextFieldInstSubToneNo",
-        "TextFieldInstXtraToneNo", "StepperInstMainToneNo", "StepperInstSubToneNo",
-        "StepperInstXtraToneNo", "UnitMainTune", "UnitSubTune", "UnitXtraTune", "ButtonXtraJx",
-        "ButtonXtraD", "TxtDlyTime1", "TxtDlyTime2", "TxtDlyTime3", "MatrixDlyTime1",
-        "MatrixDlyTime2", "MatrixDlyTime3", "EffectVertLine", "EffectVertLine2", "CompGraphView",
-        "ButtonInstSaveAs", "ButtonInstOriginal", "ButtonInstSave", "ButtonInstFactlib",
-        "ButtonInstRnd", "ButtonEffectSaveAs", "ButtonEffectOriginal", "ButtonEffectSave",
-        "ButtonEffectFactlib", "ButtonEffectRnd", "ButtonToneIn", "ButtonToneOut", "ButtonPrjIn",
-        "ButtonPrjOut", "ButtonPrjEdit", "ButtonGrpEdit", "ButtonPrjEdit2"};
+    const QStringList outlets = {"ButtonConnect",
+                                 "ButtonDiscon",
+                                 "LabelVersion",
+                                 "TextFieldInfo",
+                                 "ComboBoxGrp",
+                                 "TextFieldNum",
+                                 "StepperNum",
+                                 "TextFieldMax",
+                                 "ComboBoxInstName",
+                                 "ComboBoxEffectName",
+                                 "ButtonGrpSave",
+                                 "ButtonGrpOriginal",
+                                 "ButtonDictionary",
+                                 "ButtonCategoryMain",
+                                 "ButtonCategorySub",
+                                 "ButtonCategoryXtra",
+                                 "ButtonCategoryDry",
+                                 "MatrixMainTune",
+                                 "MatrixSubTune",
+                                 "MatrixXtraTune",
+                                 "TextFieldInstMainToneNo",
+                                 "TextFieldInstSubToneNo",
+                                 "TextFieldInstXtraToneNo",
+                                 "StepperInstMainToneNo",
+                                 "StepperInstSubToneNo",
+                                 "StepperInstXtraToneNo",
+                                 "UnitMainTune",
+                                 "UnitSubTune",
+                                 "UnitXtraTune",
+                                 "ButtonXtraJx",
+                                 "ButtonXtraD",
+                                 "TxtDlyTime1",
+                                 "TxtDlyTime2",
+                                 "TxtDlyTime3",
+                                 "MatrixDlyTime1",
+                                 "MatrixDlyTime2",
+                                 "MatrixDlyTime3",
+                                 "EffectVertLine",
+                                 "EffectVertLine2",
+                                 "CompGraphView",
+                                 "ButtonInstSaveAs",
+                                 "ButtonInstOriginal",
+                                 "ButtonInstSave",
+                                 "ButtonInstFactlib",
+                                 "ButtonInstRnd",
+                                 "ButtonEffectSaveAs",
+                                 "ButtonEffectOriginal",
+                                 "ButtonEffectSave",
+                                 "ButtonEffectFactlib",
+                                 "ButtonEffectRnd",
+                                 "ButtonToneIn",
+                                 "ButtonToneOut",
+                                 "ButtonPrjIn",
+                                 "ButtonPrjOut",
+                                 "ButtonPrjEdit",
+                                 "ButtonGrpEdit",
+                                 "ButtonPrjEdit2"};
     for (const QString& name : outlets)
         EXPECT_NE(ui.content->findChild<QWidget*>(name), nullptr) << name.toStdString();
     EXPECT_NE(host.findChild<QScrollArea*>("TopView"), nullptr);
@@ -245,17 +301,43 @@ TEST_F(MainWindowLayout, TabVisitsTheFieldsInReadingOrder) {
         if (w == ui.ButtonConnect)
             break;
     }
-    const std::vector<QWidget*> reading = {
-        ui.ButtonConnect, ui.TextFieldInfo, ui.ComboBoxGrp, ui.TextFieldNum,
-        ui.ComboBoxInstName, ui.ComboBoxEffectName, ui.ButtonCategoryMain,
-        ui.TextFieldInstMainIn, ui.ComboBoxInstMainOvt, ui.TextFieldInstMainHrmNo,
-        ui.TextFieldInstMainTune, ui.TextFieldInstMainToneNo, ui.TextFieldInstMainDecay,
-        ui.TextFieldInstMainOD, ui.TextFieldInstSubIn, ui.TextFieldInstSubDTap,
-        ui.TextFieldInstXtraIn, ui.TextFieldInstXtraBoost, ui.TextFieldInstDryCEqF,
-        ui.TextFieldInstBendCurve, ui.SliderMainPan, ui.MainPanNow, ui.SliderMainLevel,
-        ui.SliderSubPan, ui.MasterBalNow, ui.ButtonInstSave, ui.ComboBox0, ui.TextField0,
-        ui.TextField1, ui.TextFieldNote1, ui.TextField2, ui.TextField15, ui.ComboBox16,
-        ui.TextField25, ui.ButtonEffectSave, ui.ButtonToneIn, ui.ButtonPrjEdit2};
+    const std::vector<QWidget*> reading = {ui.ButtonConnect,
+                                           ui.TextFieldInfo,
+                                           ui.ComboBoxGrp,
+                                           ui.TextFieldNum,
+                                           ui.ComboBoxInstName,
+                                           ui.ComboBoxEffectName,
+                                           ui.ButtonCategoryMain,
+                                           ui.TextFieldInstMainIn,
+                                           ui.ComboBoxInstMainOvt,
+                                           ui.TextFieldInstMainHrmNo,
+                                           ui.TextFieldInstMainTune,
+                                           ui.TextFieldInstMainToneNo,
+                                           ui.TextFieldInstMainDecay,
+                                           ui.TextFieldInstMainOD,
+                                           ui.TextFieldInstSubIn,
+                                           ui.TextFieldInstSubDTap,
+                                           ui.TextFieldInstXtraIn,
+                                           ui.TextFieldInstXtraBoost,
+                                           ui.TextFieldInstDryCEqF,
+                                           ui.TextFieldInstBendCurve,
+                                           ui.SliderMainPan,
+                                           ui.MainPanNow,
+                                           ui.SliderMainLevel,
+                                           ui.SliderSubPan,
+                                           ui.MasterBalNow,
+                                           ui.ButtonInstSave,
+                                           ui.ComboBox0,
+                                           ui.TextField0,
+                                           ui.TextField1,
+                                           ui.TextFieldNote1,
+                                           ui.TextField2,
+                                           ui.TextField15,
+                                           ui.ComboBox16,
+                                           ui.TextField25,
+                                           ui.ButtonEffectSave,
+                                           ui.ButtonToneIn,
+                                           ui.ButtonPrjEdit2};
     std::size_t last = 0;
     for (std::size_t i = 0; i < reading.size(); ++i) {
         const auto at = std::find(chain.begin(), chain.end(), reading[i]);

@@ -6,10 +6,10 @@
 #include "widgets/stepper.h"
 
 #include <QAbstractButton>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace vimbal;
@@ -110,11 +110,10 @@ TEST(ComboBox, TypedTextGivesMinusOneAndAnExactItemSelectsIt) {
         int selected; // indexOfSelectedItem afterwards
     };
     const Case cases[] = {
-        {"hello", {-1}, -1},
-        {"A", {-1}, -1},    // a prefix is not an item
-        {"a'", {-1}, -1},   // nor a different case
-        {"A'", {3}, 3},     // exactly once, not twice
-        {"A'", {}, 3},      // the item already selected: nothing new
+        {"hello", {-1}, -1}, {"A", {-1}, -1}, // a prefix is not an item
+        {"a'", {-1}, -1},                     // nor a different case
+        {"A'", {3}, 3},                       // exactly once, not twice
+        {"A'", {}, 3},                        // the item already selected: nothing new
         {"C-", {2}, 2},
     };
     for (const Case& c : cases) {
@@ -159,11 +158,12 @@ TEST(RadioGroup, UserPickRunsTheActionWithTheCellTitle) {
 }
 
 TEST(NamedImages, EveryModeListNamesItsImagesInModeOrder) {
-    const QStringList scale = {"PUp", "PDwn", "HatenaUp", "HatenaDwn", "HatenaHatena", "SUp",
-                               "SDwn", "SHat", "Sv", "KUp", "KDwn", "KHat", "Kv"};
-    const QStringList pan = {"minus_minus", "PlusR", "PlusL", "PlusSmallR", "PlusSmallL",
-                             "LSmallR", "RSmallL", "HatenaSmallR", "HatenaSmallL",
-                             "HatenaHatena", "UpRDwnL", "UpLDwnR"};
+    const QStringList scale = {"PUp",  "PDwn", "HatenaUp", "HatenaDwn", "HatenaHatena",
+                               "SUp",  "SDwn", "SHat",     "Sv",        "KUp",
+                               "KDwn", "KHat", "Kv"};
+    const QStringList pan = {"minus_minus",  "PlusR",        "PlusL",   "PlusSmallR",
+                             "PlusSmallL",   "LSmallR",      "RSmallL", "HatenaSmallR",
+                             "HatenaSmallL", "HatenaHatena", "UpRDwnL", "UpLDwnR"};
     EXPECT_EQ(scaleModeImageNames(), scale);
     EXPECT_EQ(panModeImageNames(), pan);
     EXPECT_EQ(levelModeImageNames(), QStringList({"minus_minus", "PPlus", "PMinus"}));

@@ -91,17 +91,22 @@ for letter, glyph in (("P", "P"), ("Hatena", "?"), ("S", "S"), ("K", "K")):
         mode(letter + "v", SCALE, text(13, glyph), text(28, "v", weight="normal"))
 mode("HatenaHatena", NEUTRAL, text(13, "?"), text(28, "?"))
 
+def small(x, letter):
+    # a small capital: reads as "small R/L" without the l/I/| confusion of lower case
+    return text(x, letter, size=10, y=15)
+
+
 # pan modes
 mode("minus_minus", NEUTRAL, '<rect x="7" y="9" width="10" height="2.5" fill="#fff"/>'
      '<rect x="23" y="9" width="10" height="2.5" fill="#fff"/>')
 mode("PlusR", PAN, text(12, "+"), text(28, "R"))
 mode("PlusL", PAN, text(12, "+"), text(28, "L"))
-mode("PlusSmallR", PAN, text(12, "+"), text(28, "r", size=12, weight="normal"))
-mode("PlusSmallL", PAN, text(12, "+"), text(28, "l", size=12, weight="normal"))
-mode("LSmallR", PAN, text(12, "L"), text(28, "r", size=12, weight="normal"))
-mode("RSmallL", PAN, text(12, "R"), text(28, "l", size=12, weight="normal"))
-mode("HatenaSmallR", PAN, text(12, "?"), text(28, "r", size=12, weight="normal"))
-mode("HatenaSmallL", PAN, text(12, "?"), text(28, "l", size=12, weight="normal"))
+mode("PlusSmallR", PAN, text(12, "+"), small(28, "R"))
+mode("PlusSmallL", PAN, text(12, "+"), small(28, "L"))
+mode("LSmallR", PAN, text(12, "L"), small(28, "R"))
+mode("RSmallL", PAN, text(12, "R"), small(28, "L"))
+mode("HatenaSmallR", PAN, text(12, "?"), small(28, "R"))
+mode("HatenaSmallL", PAN, text(12, "?"), small(28, "L"))
 mode("UpRDwnL", PAN, up(6, 10, 0.8), text(15, "R", size=10, y=14),
      down(25, 10, 0.8), text(34, "L", size=10, y=14))
 mode("UpLDwnR", PAN, up(6, 10, 0.8), text(15, "L", size=10, y=14),
