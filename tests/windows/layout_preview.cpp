@@ -2,10 +2,12 @@
 //   layout_preview [file.png [width height [x y w h]]]
 //   layout_preview --empty file.png      the layout as created, without sample values
 //   layout_preview --images file.png     every named image, four times its size
+//   layout_preview --time-meters N       time N meter updates (90 segments, drawn at once)
 #include "mainwindow/main_window_layout.h"
 #include "widgets/named_image.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 
@@ -130,11 +132,42 @@ static int saveImageSheet(const QString& out) {
     return sheet.save(out) ? 0 : 1;
 }
 
+// What one sync tick costs the meters: every segment gets an image and the meters are drawn.
+static int timeMeters(int ticks) {
+    QWidget window;
+    MainWindowUi ui(&window);
+    window.resize(1920, 1040);
+    window.show();
+    QApplication::processEvents();
+    const auto segments = ui.meterSegments();
+    QElapsedTimer clock;
+    clock.start();
+    for (int t = 0; t < ticks; ++t) {
+        const int level = t % 16; // a falling and rising reading lights different segments
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            const int j = static_cast<int>(i % 15);
+            const bool vertical = i < 30;
+            QString name = j >= level ? "peak_transp" : j == 14 ? "peak_red"
+                                                   : j >= 8    ? "peak_yellow"
+                                                               : "peak_green";
+            static_cast<ImageView*>(segments[i])->setImageName(vertical ? name + "_v" : name);
+        }
+        for (SegmentMeter* m : {ui.CenterInMeter, ui.EdgeInMeter, ui.LoutMeter, ui.RoutMeter,
+                                ui.PressurePitchMeter, ui.PressureMuteMeter})
+            m->repaint();
+    }
+    const double perTick = static_cast<double>(clock.nsecsElapsed()) / 1e6 / ticks;
+    qInfo("%d ticks, %.3f ms per tick", ticks, perTick);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 2 ? QString(argv[1]) : QString();
     if (mode == "--images")
         return saveImageSheet(QString::fromLocal8Bit(argv[2]));
+    if (mode == "--time-meters")
+        return timeMeters(QString(argv[2]).toInt());
     const bool empty = mode == "--empty";
     if (empty || mode.startsWith("--")) {
         ++argv;
