@@ -311,7 +311,8 @@ QWidget* Builder::fileButtons() {
 
 QGroupBox* Builder::instSection(const QString& title, ImageButton*& category,
                                 const char* categoryName, int categoryTag, QGridLayout*& grid) {
-    auto* box = named(new QGroupBox(title, parent()), "InstSection" + title);
+    // the category button heads the section, so the box needs no title of its own
+    auto* box = named(new QGroupBox(parent()), "InstSection" + title);
     auto* column = new QVBoxLayout(box);
     column->setSpacing(4);
     category = named(new ImageButton(title, parent()), categoryName, categoryTag);

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -18,12 +19,18 @@ QSize TestView::sizeHint() const {
 }
 
 void TestView::updateCurve(const ProjectToneData& effectTone) {
-    updateCurve(effectTone.algo, effectTone.pVal);
+    const auto count = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<int>(effectTone.pNum, 0)), effectTone.pVal.size());
+    updateCurve(effectTone.algo, effectTone.pVal, static_cast<int>(count));
 }
 
 void TestView::updateCurve(int algo, const std::vector<std::int16_t>& pVal) {
+    updateCurve(algo, pVal, static_cast<int>(pVal.size()));
+}
+
+void TestView::updateCurve(int algo, const std::vector<std::int16_t>& pVal, int n) {
+    // every value up to the gain must be there, not only the switch
     const int s = compressorSwitchPosition(algo);
-    const int n = static_cast<int>(pVal.size());
     if (s < 0 || s + 6 >= n)
         return;
     int count = 0;

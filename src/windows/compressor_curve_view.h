@@ -44,6 +44,8 @@ class TestView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void updateCurve(int algo, const std::vector<std::int16_t>& pVal, int n);
+
     std::vector<CurvePoint> graphPoint_;
     std::vector<CurvePoint> shown_;
     int nPoint_ = 0;

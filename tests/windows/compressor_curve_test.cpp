@@ -1,3 +1,4 @@
+#include "model/records.h"
 #include "windows/compressor_curve.h"
 #include "windows/compressor_curve_view.h"
 
@@ -137,6 +138,11 @@ TEST(CompressorCurveView, ToneTooShortForItsCompressorChangesNothing) {
     view.updateCurve(1, reverb(1, -200, 12, 0, 0));
     view.updateCurve(1, std::vector<std::int16_t>(20, 1)); // gain would lie beyond the values
     view.updateCurve(0, reverb(1, 0, 0, 0, 0));            // not an effect algorithm
+    ProjectToneData shortTone;                             // fewer values than it holds
+    shortTone.algo = 1;
+    shortTone.pNum = 20;
+    shortTone.pVal = reverb(0, 0, 0, 0, 0);
+    view.updateCurve(shortTone);
     EXPECT_EQ(view.nPoint(), 3);
     EXPECT_EQ(view.graphPoint()[2], (CurvePoint{192, 132}));
 }

@@ -147,9 +147,10 @@ static int timeMeters(int ticks) {
         for (std::size_t i = 0; i < segments.size(); ++i) {
             const int j = static_cast<int>(i % 15);
             const bool vertical = i < 30;
-            QString name = j >= level ? "peak_transp" : j == 14 ? "peak_red"
-                                                   : j >= 8    ? "peak_yellow"
-                                                               : "peak_green";
+            QString name = j >= level ? "peak_transp"
+                           : j == 14  ? "peak_red"
+                           : j >= 8   ? "peak_yellow"
+                                      : "peak_green";
             static_cast<ImageView*>(segments[i])->setImageName(vertical ? name + "_v" : name);
         }
         for (SegmentMeter* m : {ui.CenterInMeter, ui.EdgeInMeter, ui.LoutMeter, ui.RoutMeter,
