@@ -312,7 +312,7 @@ SimReply SimState::handlePacket(UploadKind kind, int processor,
                 result = UploadCheckSumErr;
             } else if (tone) {
                 tone->name = displayName(tone->name);
-                if (!faults_.uploadFinalStatus) {
+                if (faults_.uploadFinalStatus.value_or(UploadOK) == UploadOK) {
                     buffer(processor) = *tone;
                 }
                 result = UploadOK;
@@ -326,7 +326,7 @@ SimReply SimState::handlePacket(UploadKind kind, int processor,
             if (stored != byteSum32(std::span<const std::uint8_t>(*image).first(ImageChecksum))) {
                 result = UploadCheckSumErr;
             } else {
-                if (!faults_.uploadFinalStatus) {
+                if (faults_.uploadFinalStatus.value_or(UploadOK) == UploadOK) {
                     loadProjectImage(*image);
                 }
                 result = UploadOK;
