@@ -21,9 +21,22 @@ int controlTag(const QObject* control) {
 
 namespace {
 
-constexpr int FieldWidth = 74;
-constexpr int ComboWidth = 112;
-constexpr int NowWidth = 48;
+// Control widths follow the font, so that larger desktop fonts still fit the values.
+int textWidth(const QWidget* w, const char* sample, int padding) {
+    return w->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + padding;
+}
+int fieldWidth(const QWidget* w) {
+    return textWidth(w, "C100/E100", 16);
+} // widest value
+int shortFieldWidth(const QWidget* w) {
+    return textWidth(w, "C#-9", 14);
+} // note, tempo
+int comboWidth(const QWidget* w) {
+    return textWidth(w, "Panning LR", 44);
+}
+int nowWidth(const QWidget* w) {
+    return textWidth(w, "R63", 22);
+}
 constexpr int RowHeight = 24;
 
 // Inst value-field slots: member pointers, caption and the Inst parameter each slot edits,
@@ -158,9 +171,9 @@ class Builder {
 
     QWidget* parent() const { return ui_.content; }
 
-    QLineEdit* field(const QString& name, int tag, int width = FieldWidth) {
+    QLineEdit* field(const QString& name, int tag, int width = 0) {
         auto* f = named(new QLineEdit(parent()), name, tag);
-        f->setFixedWidth(width);
+        f->setFixedWidth(width > 0 ? width : fieldWidth(f));
         f->setAlignment(Qt::AlignCenter);
         return focus(f);
     }
@@ -169,9 +182,9 @@ class Builder {
         s->setRange(lo, hi);
         return s;
     }
-    ComboBox* combo(const QString& name, int tag, int width = ComboWidth) {
+    ComboBox* combo(const QString& name, int tag, int width = 0) {
         auto* c = named(new ComboBox(parent()), name, tag);
-        c->setFixedWidth(width);
+        c->setFixedWidth(width > 0 ? width : comboWidth(c));
         return focus(c);
     }
     QPushButton* button(const QString& name, const QString& title, int tag = -1) {
@@ -222,7 +235,7 @@ QWidget* Builder::connectionBar() {
     ui_.LabelVersion->setAlignment(Qt::AlignCenter);
     ui_.TextFieldInfo = named(new QLineEdit(parent()), "TextFieldInfo");
     ui_.TextFieldInfo->setReadOnly(true);
-    ui_.TextFieldInfo->setMinimumWidth(420);
+    ui_.TextFieldInfo->setMinimumWidth(360);
     ui_.TextFieldInfo->setPlaceholderText("Messages");
     focus(ui_.TextFieldInfo);
     row->addWidget(ui_.ButtonConnect);
@@ -288,8 +301,10 @@ QWidget* Builder::selectionBar() {
 }
 
 QWidget* Builder::fileButtons() {
-    auto* box = named(new QGroupBox("Files and project", parent()), "FileBox");
+    auto* box = named(new QWidget(parent()), "FileButtons");
     auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
     ui_.ButtonToneIn = button("ButtonToneIn", "Load Tone...");
     ui_.ButtonToneOut = button("ButtonToneOut", "Save Tone...");
     ui_.ButtonPrjIn = button("ButtonPrjIn", "Load Project...");
@@ -367,7 +382,7 @@ void Builder::tuneRows(QGridLayout* grid, int row, int slot, RadioGroup*& radio,
     radio->setToolTip("Show the tune in Hz or as a note with cents");
     focus(radio->cell(0));
     focus(radio->cell(1));
-    toneNo = field(toneNoName, param, 44);
+    toneNo = field(toneNoName, param, shortFieldWidth(parent()));
     toneNo->setToolTip("Note name, e.g. A4 or C#3");
     toneStepper = stepper(toneStepperName, param, 12, 127);
     // Hz form until a tone says otherwise: the note name appears only in note form
@@ -543,7 +558,7 @@ QWidget* Builder::mixCell(int slot) {
     slider->setRange(slot <= 4 || slot == 16 ? 1 : 0, 127);
     focus(slider);
     const bool pan = slot <= 4 || slot == 16;
-    auto* now = field(NowNames[static_cast<std::size_t>(slot)], param, NowWidth);
+    auto* now = field(NowNames[static_cast<std::size_t>(slot)], param, nowWidth(parent()));
     if (!pan) {
         now->setReadOnly(true);
         now->setFocusPolicy(Qt::NoFocus);
@@ -694,7 +709,7 @@ QWidget* Builder::effectValueCell(int slot) {
         std::array<Stepper * MainWindowUi::*, 4> noteSteppers = {
             &MainWindowUi::StepperNote1, &MainWindowUi::StepperNote2, &MainWindowUi::StepperNote3,
             &MainWindowUi::StepperNote4};
-        auto* note = field("TextFieldNote" + n, slot, 44);
+        auto* note = field("TextFieldNote" + n, slot, shortFieldWidth(parent()));
         note->setToolTip("Note value: 4, .8, 8, .16, 16, T4, T8, T16");
         auto* noteStepper = stepper("StepperNote" + n, slot, 0, 7);
         ui_.*(notes[s - 1]) = note;
@@ -903,6 +918,8 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
 
     auto* top = new QHBoxLayout;
     top->addWidget(b.connectionBar(), 1);
+    top->addSpacing(12);
+    top->addWidget(b.fileButtons());
     page->addLayout(top);
     page->addWidget(b.selectionBar());
     auto* middle = new QHBoxLayout;
@@ -910,7 +927,6 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
     middle->addWidget(b.effectArea());
     middle->addStretch(1);
     page->addLayout(middle);
-    page->addWidget(b.fileButtons());
     page->addStretch(1);
     TopView->setWidget(content);
 
@@ -1038,7 +1054,7 @@ void MainWindowUi::setTimeNoteLayout(int slot, bool noteForm) {
     if (slot < 1 || slot > 4)
         return;
     QLineEdit* value = TextFieldEffectCollection[static_cast<std::size_t>(slot)];
-    value->setFixedWidth(noteForm ? 44 : FieldWidth);
+    value->setFixedWidth(noteForm ? shortFieldWidth(value) : fieldWidth(value));
 }
 
 ImageView* MainWindowUi::modeImageView(int instParam) const {

@@ -164,6 +164,12 @@ static int timeMeters(int ticks) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // PREVIEW_FONT_PT=11 shows the layout with a desktop's larger system font
+    if (const int pt = qEnvironmentVariableIntValue("PREVIEW_FONT_PT"); pt > 0) {
+        QFont f = QApplication::font();
+        f.setPointSize(pt);
+        QApplication::setFont(f);
+    }
     const QString mode = argc > 2 ? QString(argv[1]) : QString();
     if (mode == "--images")
         return saveImageSheet(QString::fromLocal8Bit(argv[2]));

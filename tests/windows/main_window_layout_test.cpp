@@ -291,7 +291,7 @@ TEST_F(MainWindowLayout, FitsAFullHdScreenAndScrollsOnASmallerOne) {
 }
 
 TEST_F(MainWindowLayout, TabVisitsTheFieldsInReadingOrder) {
-    // focus chain positions of fields a reader meets in this order: bars, then the Inst
+    // focus chain positions of fields a reader meets in this order: the top bars, then the Inst
     // sections left to right (each top to bottom), the mix, then the effect rows
     std::vector<QWidget*> chain;
     QWidget* w = ui.ButtonConnect;
@@ -303,6 +303,8 @@ TEST_F(MainWindowLayout, TabVisitsTheFieldsInReadingOrder) {
     }
     const std::vector<QWidget*> reading = {ui.ButtonConnect,
                                            ui.TextFieldInfo,
+                                           ui.ButtonToneIn,
+                                           ui.ButtonPrjEdit2,
                                            ui.ComboBoxGrp,
                                            ui.TextFieldNum,
                                            ui.ComboBoxInstName,
@@ -335,9 +337,7 @@ TEST_F(MainWindowLayout, TabVisitsTheFieldsInReadingOrder) {
                                            ui.TextField15,
                                            ui.ComboBox16,
                                            ui.TextField25,
-                                           ui.ButtonEffectSave,
-                                           ui.ButtonToneIn,
-                                           ui.ButtonPrjEdit2};
+                                           ui.ButtonEffectSave};
     std::size_t last = 0;
     for (std::size_t i = 0; i < reading.size(); ++i) {
         const auto at = std::find(chain.begin(), chain.end(), reading[i]);
