@@ -391,7 +391,7 @@ ProjectToneData SimState::storedTone(int processor, int slot) const {
 
 ProjectGrpList SimState::group(int g) const {
     ProjectGrpList list;
-    const int count = std::clamp(groupCount(g), 0, DspMemoryNum);
+    const int count = groupCount(g);
     list.gMax = static_cast<std::int16_t>(count);
     for (int e = 0; e < count; ++e) {
         const auto [inst, effect] = groupEntry(g, e);
@@ -421,8 +421,10 @@ void SimState::selectEntry(int g, int e) {
     loadTone(EffectProcessor, effect);
 }
 
+// The stored count held within 0..40, so that a damaged image never sends a lookup past the
+// group table.
 int SimState::groupCount(int g) const {
-    return readS16(image_, ImageGroupCounts + 2 * g);
+    return std::clamp<int>(readS16(image_, ImageGroupCounts + 2 * g), 0, DspMemoryNum);
 }
 
 void SimState::setGroupCount(int g, int count) {

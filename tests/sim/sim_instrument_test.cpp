@@ -254,6 +254,23 @@ TEST(SimInstrument, ProjectDownloadIsTheImageAndUploadReplacesIt) {
     EXPECT_EQ(r.client->exchange("vMGA\r\n"), "1,2,12,12,9\r\n");
 }
 
+TEST(SimInstrument, DamagedGroupCountsAreHeldToTheGroupTable) {
+    Running r;
+    auto image = r.sim.projectImage();
+    image[32068] = 0x2C; // group A- claims 300 entries, the current entry is 200
+    image[32069] = 0x01;
+    image[32066] = 200;
+    image[32067] = 0;
+    seal(image);
+    ASSERT_TRUE(r.sim.loadProjectImage(image));
+    EXPECT_EQ(r.client->exchange("vMGA\r\n"), "0,0,40,0,0\r\n");
+    EXPECT_EQ(r.client->exchange("vME0:0,39,1\r\n"), "0\r\n");
+    EXPECT_EQ(r.client->exchange("vME0:0,40,1\r\n"), "1\r\n");
+    EXPECT_EQ(r.client->exchange("vME0:0,299,1\r\n"), "1\r\n");
+    const std::string groupA = r.client->exchange("vMGD:0\r\n");
+    EXPECT_TRUE(groupA.starts_with("Gmax:40\r\n0,0\r\n")) << groupA;
+}
+
 TEST(SimInstrument, ToneNameListHoldsEightyLines) {
     Running r;
     const std::string names = r.client->exchange("vMGE:1\r\n");
