@@ -123,15 +123,31 @@ int modeSlotOf(int param) {
     return -1;
 }
 
-const std::array<const char*, 17> SliderNames = {
-    "SliderMainPan",     "SliderSubPan",   "SliderXtraPan",   "SliderDryCPan",  "SliderDryEPan",
-    "SliderMainLevel",   "SliderSubLevel", "SliderXtraLevel", "SliderDryCLev",  "SliderDryELev",
-    "SliderMainSend",    "SliderSubSend",  "SliderXtraSend",  "SliderDryCSend", "SliderDryESend",
-    "SliderMasterLevel", "SliderMasterBal"};
-const std::array<const char*, 17> NowNames = {
-    "MainPanNow", "SubPanNow",  "XtraPanNow", "DryCPanNow",   "DryEPanNow",  "MainLevNow",
-    "SubLevNow",  "XtraLevNow", "DryCLevNow", "DryELevNow",   "MainSndNow",  "SubSndNow",
-    "XtraSndNow", "DryCSndNow", "DryESndNow", "MasterLevNow", "MasterBalNow"};
+// Mix sliders and their value fields by slot (parameter 50 + slot).
+struct MixSlot {
+    QSlider* MainWindowUi::*slider;
+    QLineEdit* MainWindowUi::*now;
+    const char* sliderName;
+    const char* nowName;
+};
+
+#define VIMBAL_MIX(s, n)                                                                           \
+    MixSlot {                                                                                      \
+        &MainWindowUi::s, &MainWindowUi::n, #s, #n                                                 \
+    }
+
+const std::array<MixSlot, 17> MixSlots = {
+    VIMBAL_MIX(SliderMainPan, MainPanNow),     VIMBAL_MIX(SliderSubPan, SubPanNow),
+    VIMBAL_MIX(SliderXtraPan, XtraPanNow),     VIMBAL_MIX(SliderDryCPan, DryCPanNow),
+    VIMBAL_MIX(SliderDryEPan, DryEPanNow),     VIMBAL_MIX(SliderMainLevel, MainLevNow),
+    VIMBAL_MIX(SliderSubLevel, SubLevNow),     VIMBAL_MIX(SliderXtraLevel, XtraLevNow),
+    VIMBAL_MIX(SliderDryCLev, DryCLevNow),     VIMBAL_MIX(SliderDryELev, DryELevNow),
+    VIMBAL_MIX(SliderMainSend, MainSndNow),    VIMBAL_MIX(SliderSubSend, SubSndNow),
+    VIMBAL_MIX(SliderXtraSend, XtraSndNow),    VIMBAL_MIX(SliderDryCSend, DryCSndNow),
+    VIMBAL_MIX(SliderDryESend, DryESndNow),    VIMBAL_MIX(SliderMasterLevel, MasterLevNow),
+    VIMBAL_MIX(SliderMasterBal, MasterBalNow),
+};
+#undef VIMBAL_MIX
 
 template <class W> W* named(W* widget, const QString& name, int tag = -1) {
     widget->setObjectName(name);
@@ -163,6 +179,48 @@ QFrame* verticalLine(const QString& name, QWidget* parent) {
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
+
+// The widgets of each effect row. Rows without a field or a combo of their own have none here
+// (the collections repeat a neighbour's); rows 1 to 4 are the time rows with a note field.
+struct EffectSlot {
+    QLabel* MainWindowUi::*label;
+    QLabel* MainWindowUi::*unit;
+    QLineEdit* MainWindowUi::*field;
+    Stepper* MainWindowUi::*stepper;
+    ComboBox* MainWindowUi::*combo;
+    QLineEdit* MainWindowUi::*note;
+    Stepper* MainWindowUi::*noteStepper;
+};
+
+#define VIMBAL_ROW(n, f, c)                                                                        \
+    EffectSlot {                                                                                   \
+        &MainWindowUi::Label##n, &MainWindowUi::UnitLabel##n, f(TextField##n),                     \
+            f(StepperEffect##n), c(ComboBox##n), nullptr, nullptr                                  \
+    }
+#define VIMBAL_TIME_ROW(n, c)                                                                      \
+    EffectSlot {                                                                                   \
+        &MainWindowUi::Label##n, &MainWindowUi::UnitLabel##n, &MainWindowUi::TextField##n,         \
+            &MainWindowUi::StepperEffect##n, c(ComboBox##n), &MainWindowUi::TextFieldNote##n,      \
+            &MainWindowUi::StepperNote##n                                                          \
+    }
+#define HAS(member) &MainWindowUi::member
+#define NONE(member) nullptr
+
+const std::array<EffectSlot, 26> EffectSlots = {
+    VIMBAL_ROW(0, HAS, HAS),   VIMBAL_TIME_ROW(1, HAS),   VIMBAL_TIME_ROW(2, NONE),
+    VIMBAL_TIME_ROW(3, HAS),   VIMBAL_TIME_ROW(4, NONE),  VIMBAL_ROW(5, HAS, HAS),
+    VIMBAL_ROW(6, HAS, HAS),   VIMBAL_ROW(7, HAS, HAS),   VIMBAL_ROW(8, HAS, HAS),
+    VIMBAL_ROW(9, HAS, HAS),   VIMBAL_ROW(10, HAS, HAS),  VIMBAL_ROW(11, HAS, HAS),
+    VIMBAL_ROW(12, HAS, HAS),  VIMBAL_ROW(13, HAS, HAS),  VIMBAL_ROW(14, HAS, HAS),
+    VIMBAL_ROW(15, HAS, HAS),  VIMBAL_ROW(16, NONE, HAS), VIMBAL_ROW(17, NONE, HAS),
+    VIMBAL_ROW(18, HAS, NONE), VIMBAL_ROW(19, NONE, HAS), VIMBAL_ROW(20, HAS, NONE),
+    VIMBAL_ROW(21, NONE, HAS), VIMBAL_ROW(22, NONE, HAS), VIMBAL_ROW(23, HAS, NONE),
+    VIMBAL_ROW(24, HAS, NONE), VIMBAL_ROW(25, HAS, NONE),
+};
+#undef VIMBAL_ROW
+#undef VIMBAL_TIME_ROW
+#undef HAS
+#undef NONE
 
 // Creates the controls in reading order and remembers that order for Tab.
 class Builder {
@@ -553,12 +611,12 @@ QWidget* Builder::mixCell(int slot) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* slider = named(new QSlider(Qt::Horizontal, parent()),
-                         SliderNames[static_cast<std::size_t>(slot)], param);
+                         MixSlots[static_cast<std::size_t>(slot)].sliderName, param);
     slider->setFixedWidth(120);
     slider->setRange(slot <= 4 || slot == 16 ? 1 : 0, 127);
     focus(slider);
     const bool pan = slot <= 4 || slot == 16;
-    auto* now = field(NowNames[static_cast<std::size_t>(slot)], param, nowWidth(parent()));
+    auto* now = field(MixSlots[static_cast<std::size_t>(slot)].nowName, param, nowWidth(parent()));
     if (!pan) {
         now->setReadOnly(true);
         now->setFocusPolicy(Qt::NoFocus);
@@ -568,25 +626,8 @@ QWidget* Builder::mixCell(int slot) {
     }
     ui_.SliderInstCollection[static_cast<std::size_t>(slot)] = slider;
     ui_.SliderNowValCollection[static_cast<std::size_t>(slot)] = now;
-    std::array<QSlider * MainWindowUi::*, 17> sliders = {
-        &MainWindowUi::SliderMainPan,  &MainWindowUi::SliderSubPan,
-        &MainWindowUi::SliderXtraPan,  &MainWindowUi::SliderDryCPan,
-        &MainWindowUi::SliderDryEPan,  &MainWindowUi::SliderMainLevel,
-        &MainWindowUi::SliderSubLevel, &MainWindowUi::SliderXtraLevel,
-        &MainWindowUi::SliderDryCLev,  &MainWindowUi::SliderDryELev,
-        &MainWindowUi::SliderMainSend, &MainWindowUi::SliderSubSend,
-        &MainWindowUi::SliderXtraSend, &MainWindowUi::SliderDryCSend,
-        &MainWindowUi::SliderDryESend, &MainWindowUi::SliderMasterLevel,
-        &MainWindowUi::SliderMasterBal};
-    std::array<QLineEdit * MainWindowUi::*, 17> nows = {
-        &MainWindowUi::MainPanNow,   &MainWindowUi::SubPanNow,   &MainWindowUi::XtraPanNow,
-        &MainWindowUi::DryCPanNow,   &MainWindowUi::DryEPanNow,  &MainWindowUi::MainLevNow,
-        &MainWindowUi::SubLevNow,    &MainWindowUi::XtraLevNow,  &MainWindowUi::DryCLevNow,
-        &MainWindowUi::DryELevNow,   &MainWindowUi::MainSndNow,  &MainWindowUi::SubSndNow,
-        &MainWindowUi::XtraSndNow,   &MainWindowUi::DryCSndNow,  &MainWindowUi::DryESndNow,
-        &MainWindowUi::MasterLevNow, &MainWindowUi::MasterBalNow};
-    ui_.*(sliders[static_cast<std::size_t>(slot)]) = slider;
-    ui_.*(nows[static_cast<std::size_t>(slot)]) = now;
+    ui_.*(MixSlots[static_cast<std::size_t>(slot)].slider) = slider;
+    ui_.*(MixSlots[static_cast<std::size_t>(slot)].now) = now;
     row->addWidget(slider);
     row->addWidget(now);
     if (modeSlotOf(param) >= 0) {
@@ -606,114 +647,35 @@ QWidget* Builder::effectValueCell(int slot) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const QString n = QString::number(slot);
-    std::array<ComboBox * MainWindowUi::*, 26> combos{};
-    combos[0] = &MainWindowUi::ComboBox0;
-    combos[1] = &MainWindowUi::ComboBox1;
-    combos[3] = &MainWindowUi::ComboBox3;
-    combos[5] = &MainWindowUi::ComboBox5;
-    combos[6] = &MainWindowUi::ComboBox6;
-    combos[7] = &MainWindowUi::ComboBox7;
-    combos[8] = &MainWindowUi::ComboBox8;
-    combos[9] = &MainWindowUi::ComboBox9;
-    combos[10] = &MainWindowUi::ComboBox10;
-    combos[11] = &MainWindowUi::ComboBox11;
-    combos[12] = &MainWindowUi::ComboBox12;
-    combos[13] = &MainWindowUi::ComboBox13;
-    combos[14] = &MainWindowUi::ComboBox14;
-    combos[15] = &MainWindowUi::ComboBox15;
-    combos[16] = &MainWindowUi::ComboBox16;
-    combos[17] = &MainWindowUi::ComboBox17;
-    combos[19] = &MainWindowUi::ComboBox19;
-    combos[21] = &MainWindowUi::ComboBox21;
-    combos[22] = &MainWindowUi::ComboBox22;
-    std::array<QLineEdit * MainWindowUi::*, 26> fields{};
-    std::array<Stepper * MainWindowUi::*, 26> steppers{};
-    fields[0] = &MainWindowUi::TextField0;
-    fields[1] = &MainWindowUi::TextField1;
-    fields[2] = &MainWindowUi::TextField2;
-    fields[3] = &MainWindowUi::TextField3;
-    fields[4] = &MainWindowUi::TextField4;
-    fields[5] = &MainWindowUi::TextField5;
-    fields[6] = &MainWindowUi::TextField6;
-    fields[7] = &MainWindowUi::TextField7;
-    fields[8] = &MainWindowUi::TextField8;
-    fields[9] = &MainWindowUi::TextField9;
-    fields[10] = &MainWindowUi::TextField10;
-    fields[11] = &MainWindowUi::TextField11;
-    fields[12] = &MainWindowUi::TextField12;
-    fields[13] = &MainWindowUi::TextField13;
-    fields[14] = &MainWindowUi::TextField14;
-    fields[15] = &MainWindowUi::TextField15;
-    fields[18] = &MainWindowUi::TextField18;
-    fields[20] = &MainWindowUi::TextField20;
-    fields[23] = &MainWindowUi::TextField23;
-    fields[24] = &MainWindowUi::TextField24;
-    fields[25] = &MainWindowUi::TextField25;
-    steppers[0] = &MainWindowUi::StepperEffect0;
-    steppers[1] = &MainWindowUi::StepperEffect1;
-    steppers[2] = &MainWindowUi::StepperEffect2;
-    steppers[3] = &MainWindowUi::StepperEffect3;
-    steppers[4] = &MainWindowUi::StepperEffect4;
-    steppers[5] = &MainWindowUi::StepperEffect5;
-    steppers[6] = &MainWindowUi::StepperEffect6;
-    steppers[7] = &MainWindowUi::StepperEffect7;
-    steppers[8] = &MainWindowUi::StepperEffect8;
-    steppers[9] = &MainWindowUi::StepperEffect9;
-    steppers[10] = &MainWindowUi::StepperEffect10;
-    steppers[11] = &MainWindowUi::StepperEffect11;
-    steppers[12] = &MainWindowUi::StepperEffect12;
-    steppers[13] = &MainWindowUi::StepperEffect13;
-    steppers[14] = &MainWindowUi::StepperEffect14;
-    steppers[15] = &MainWindowUi::StepperEffect15;
-    steppers[18] = &MainWindowUi::StepperEffect18;
-    steppers[20] = &MainWindowUi::StepperEffect20;
-    steppers[23] = &MainWindowUi::StepperEffect23;
-    steppers[24] = &MainWindowUi::StepperEffect24;
-    steppers[25] = &MainWindowUi::StepperEffect25;
-
     const auto s = static_cast<std::size_t>(slot);
+    const EffectSlot& members = EffectSlots[s];
+
     // until a tone is shown every row shows its value field (or its combo where it has no
     // field); the effect refresh then shows the one control each row needs
-    if (combos[s]) {
+    if (members.combo) {
         auto* c = combo("ComboBox" + n, slot);
-        ui_.*(combos[s]) = c;
+        ui_.*(members.combo) = c;
         row->addWidget(c);
-        c->setVisible(!fields[s]);
+        c->setVisible(!members.field);
     }
-    if (fields[s]) {
+    if (members.field) {
         auto* f = field("TextField" + n, slot);
         auto* st = stepper("StepperEffect" + n, slot, 0, 100);
-        ui_.*(fields[s]) = f;
-        ui_.*(steppers[s]) = st;
+        ui_.*(members.field) = f;
+        ui_.*(members.stepper) = st;
         row->addWidget(f);
         row->addWidget(st);
     }
-    std::array<QLabel * MainWindowUi::*, 26> units = {
-        &MainWindowUi::UnitLabel0,  &MainWindowUi::UnitLabel1,  &MainWindowUi::UnitLabel2,
-        &MainWindowUi::UnitLabel3,  &MainWindowUi::UnitLabel4,  &MainWindowUi::UnitLabel5,
-        &MainWindowUi::UnitLabel6,  &MainWindowUi::UnitLabel7,  &MainWindowUi::UnitLabel8,
-        &MainWindowUi::UnitLabel9,  &MainWindowUi::UnitLabel10, &MainWindowUi::UnitLabel11,
-        &MainWindowUi::UnitLabel12, &MainWindowUi::UnitLabel13, &MainWindowUi::UnitLabel14,
-        &MainWindowUi::UnitLabel15, &MainWindowUi::UnitLabel16, &MainWindowUi::UnitLabel17,
-        &MainWindowUi::UnitLabel18, &MainWindowUi::UnitLabel19, &MainWindowUi::UnitLabel20,
-        &MainWindowUi::UnitLabel21, &MainWindowUi::UnitLabel22, &MainWindowUi::UnitLabel23,
-        &MainWindowUi::UnitLabel24, &MainWindowUi::UnitLabel25};
     auto* unit = named(new QLabel(parent()), "UnitLabel" + n, slot);
     unit->setMinimumWidth(28);
-    ui_.*(units[s]) = unit;
+    ui_.*(members.unit) = unit;
     row->addWidget(unit);
-    if (slot >= 1 && slot <= 4) {
-        std::array<QLineEdit * MainWindowUi::*, 4> notes = {
-            &MainWindowUi::TextFieldNote1, &MainWindowUi::TextFieldNote2,
-            &MainWindowUi::TextFieldNote3, &MainWindowUi::TextFieldNote4};
-        std::array<Stepper * MainWindowUi::*, 4> noteSteppers = {
-            &MainWindowUi::StepperNote1, &MainWindowUi::StepperNote2, &MainWindowUi::StepperNote3,
-            &MainWindowUi::StepperNote4};
+    if (members.note) {
         auto* note = field("TextFieldNote" + n, slot, shortFieldWidth(parent()));
         note->setToolTip("Note value: 4, .8, 8, .16, 16, T4, T8, T16");
         auto* noteStepper = stepper("StepperNote" + n, slot, 0, 7);
-        ui_.*(notes[s - 1]) = note;
-        ui_.*(noteSteppers[s - 1]) = noteStepper;
+        ui_.*(members.note) = note;
+        ui_.*(members.noteStepper) = noteStepper;
         note->hide();
         noteStepper->hide();
         row->addWidget(note);
@@ -729,21 +691,11 @@ QGroupBox* Builder::effectArea() {
     auto* sides = new QHBoxLayout;
     column->addLayout(sides);
 
-    std::array<QLabel * MainWindowUi::*, 26> labels = {
-        &MainWindowUi::Label0,  &MainWindowUi::Label1,  &MainWindowUi::Label2,
-        &MainWindowUi::Label3,  &MainWindowUi::Label4,  &MainWindowUi::Label5,
-        &MainWindowUi::Label6,  &MainWindowUi::Label7,  &MainWindowUi::Label8,
-        &MainWindowUi::Label9,  &MainWindowUi::Label10, &MainWindowUi::Label11,
-        &MainWindowUi::Label12, &MainWindowUi::Label13, &MainWindowUi::Label14,
-        &MainWindowUi::Label15, &MainWindowUi::Label16, &MainWindowUi::Label17,
-        &MainWindowUi::Label18, &MainWindowUi::Label19, &MainWindowUi::Label20,
-        &MainWindowUi::Label21, &MainWindowUi::Label22, &MainWindowUi::Label23,
-        &MainWindowUi::Label24, &MainWindowUi::Label25};
     auto addRow = [&](QGridLayout* grid, int row, int slot) {
         auto* label = named(new QLabel(parent()), "Label" + QString::number(slot), slot);
         label->setMinimumWidth(96);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        ui_.*(labels[static_cast<std::size_t>(slot)]) = label;
+        ui_.*(EffectSlots[static_cast<std::size_t>(slot)].label) = label;
         grid->addWidget(label, row, 0);
         grid->addWidget(effectValueCell(slot), row, 1);
         grid->setRowMinimumHeight(row, RowHeight);
