@@ -374,9 +374,10 @@ QWidget* Builder::fileButtons() {
     ui_.ButtonToneOut->setToolTip("Save the shown tone pair to a file (.prm)");
     ui_.ButtonPrjIn->setToolTip("Load a project file (.prj) into the instrument");
     ui_.ButtonPrjOut->setToolTip("Save the instrument's project to a file (.prj)");
-    ui_.ButtonPrjEdit->setToolTip("Copy group entries and tones from a project file");
+    ui_.ButtonPrjEdit->setToolTip("Assemble the 80 tone pairs of a project from another project");
     ui_.ButtonGrpEdit->setToolTip("Edit the eight groups");
-    ui_.ButtonPrjEdit2->setToolTip("Assemble a project from another project");
+    ui_.ButtonPrjEdit2->setToolTip(
+        "Copy group entries and their tones from a project file (SD card)");
     for (QWidget* b : ui_.fileAndProjectButtons())
         row->addWidget(b);
     return box;
