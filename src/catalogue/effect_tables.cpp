@@ -611,6 +611,9 @@ bool isPositionShownForTap(int algo, int position, int selectedTap) {
         position >= MultiTapPanBase + MultiTapCount) {
         return true;
     }
+    if (selectedTap < 0 || selectedTap >= MultiTapCount) {
+        return false;
+    }
     return position == selectedTap || position == selectedTap + MultiTapLevelBase ||
            position == selectedTap + MultiTapPanBase;
 }

@@ -153,7 +153,7 @@ std::optional<std::string> effectUnit(int algo, int slot);
 // Whether the slot's label is drawn blue: the tap selector and the three rows it switches.
 bool isTapSwitchedSlot(int algo, int slot);
 // Whether a position is shown while tap t is selected (always true outside the multi-tap delay,
-// false past the algorithm's value count).
+// false past the algorithm's value count). A tap outside 0..9 shows none of the tap rows.
 bool isPositionShownForTap(int algo, int position, int selectedTap);
 
 // --- Time rows and frequency rows -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "catalogue/effect_tables.h"
 #include "catalogue/factory_tones.h"
 
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -213,6 +214,24 @@ TEST(EffectTables, MultiTapSelectorSwitchesSlotsOneThreeFour) {
         const bool blue = s == 0 || s == 1 || s == 3 || s == 4;
         EXPECT_EQ(isTapSwitchedSlot(7, s), blue) << s;
         EXPECT_FALSE(isTapSwitchedSlot(2, s)) << s;
+    }
+}
+
+// A tap outside 0..9 selects no tap, as positionForSlot says: the tap rows show nothing, and
+// neither the feedback time nor the rows from 31 on are affected.
+TEST(EffectTables, TapOutsideTheSelectorShowsNoTapRow) {
+    std::set<int> alwaysShown = {10};
+    for (int p = 31; p < 51; ++p) {
+        alwaysShown.insert(p);
+    }
+    for (int tap : {-1, -11, -21, 10, 11, 20, 255, -32768, 32767, INT_MIN, INT_MAX}) {
+        std::set<int> shown;
+        for (int p = 0; p < 51; ++p) {
+            if (isPositionShownForTap(7, p, tap)) {
+                shown.insert(p);
+            }
+        }
+        EXPECT_EQ(shown, alwaysShown) << "tap " << tap;
     }
 }
 
