@@ -35,6 +35,11 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
             return 0;
         cp = (cp << 6) | (b & 0x3F);
     }
+    // Only the shortest form of a scalar value is valid; an overlong form must not turn into
+    // an ASCII digit or a blank.
+    static constexpr char32_t kShortestFrom[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortestFrom[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return len;
 }
 

@@ -22,8 +22,15 @@ TEST(TextEntry, NormalisesFullWidthAndTrims) {
         {"\xFF"
          "7",
          "\xFF"
-         "7"},                    // invalid UTF-8 passes through
-        {"\xC3\xA9", "\xC3\xA9"}, // other characters stay
+         "7"}, // invalid UTF-8 passes through
+        // Overlong forms are invalid too: not a full-width digit, not a blank to trim.
+        {"\xF0\x8F\xBC\x95", "\xF0\x8F\xBC\x95"}, // U+FF15 in four bytes
+        {"\xC0\xA0"
+         "5",
+         "\xC0\xA0"
+         "5"},                              // U+0020 in two bytes
+        {"5\xE0\x80\xA0", "5\xE0\x80\xA0"}, // U+0020 in three bytes
+        {"\xC3\xA9", "\xC3\xA9"},           // other characters stay
         {"", ""},
     };
     for (const auto& [in, out] : rows)
