@@ -23,7 +23,8 @@ struct SimFaults {
     std::set<std::string> hangUpOn;
     // "E" commands are refused with status 1 unless the instrument is in edit mode.
     bool requireEditMode = false;
-    // How long the instrument waits for an announced upload packet before answering TIMEOUT.
+    // How long the instrument waits for (the rest of) an announced upload packet before
+    // answering TIMEOUT.
     std::chrono::milliseconds uploadTimeout{1000};
 };
 

@@ -211,7 +211,9 @@ void SimInstrument::serve() {
     std::vector<std::uint8_t> packet;
     UploadKind pending = UploadKind::None;
     int pendingProcessor = 0;
+    // The upload times out after this long without a byte of its packet.
     Clock::time_point deadline{};
+    std::chrono::milliseconds uploadTimeout{};
 
     // Sends a reply; false when serving must end (stopped, or the line was dropped).
     auto send = [&](const SimReply& reply) {
@@ -247,7 +249,8 @@ void SimInstrument::serve() {
             pendingProcessor = reply.uploadProcessor;
             packet.clear();
             std::lock_guard lock(mutex_);
-            deadline = Clock::now() + state_.faults().uploadTimeout;
+            uploadTimeout = state_.faults().uploadTimeout;
+            deadline = Clock::now() + uploadTimeout;
         }
     };
     auto onByte = [&](std::uint8_t b) {
@@ -327,6 +330,9 @@ void SimInstrument::serve() {
             if (!io.sleepUntil(io.rxClock)) {
                 break;
             }
+        }
+        if (pending != UploadKind::None) {
+            deadline = Clock::now() + uploadTimeout;
         }
         bool keepServing = true;
         for (ssize_t i = 0; i < n && keepServing; ++i) {

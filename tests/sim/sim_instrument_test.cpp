@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <set>
+#include <thread>
 
 using namespace vimbal;
 using namespace vimbal::sim;
@@ -197,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  uploadPacket(2, "Delay", DelayValues), "2\r\n", false},
                       UploadCase{"NeverArrives", "vME7:1,0,1\r\n", {}, "1\r\n", false}),
     [](const auto& info) { return info.param.name; });
+
+TEST(SimInstrument, UploadTimeoutCountsFromTheLastByteReceived) {
+    Running r; // the packet is awaited 300 ms
+    ASSERT_EQ(r.client->exchange("vME7:1,0,1\r\n"), "0\r\n");
+    const auto packet = uploadPacket(2, "Delay", DelayValues);
+    for (std::size_t at = 0; at < packet.size(); at += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // 600 ms in all
+        r.client->sendBytes({packet.begin() + static_cast<long>(at),
+                             packet.begin() + static_cast<long>(std::min(at + 20, packet.size()))});
+    }
+    EXPECT_EQ(r.client->readText(std::chrono::seconds(2)), "0\r\n");
+    EXPECT_EQ(r.sim.editBuffers().effectToneData.name, "Delay");
+}
 
 TEST(SimInstrument, UploadPacketOfADelayToneIs80Bytes) {
     // Guards the hand-made packet the upload cases rely on.
