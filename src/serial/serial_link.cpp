@@ -1,5 +1,6 @@
 #include "serial_link.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -159,7 +160,8 @@ SerialLink openSerialLink(const std::string& path, ConsoleSink console, LinkTimi
 
     cfmakeraw(&options);
     options.c_cc[VMIN] = 0;
-    options.c_cc[VTIME] = static_cast<cc_t>(link.timing_.readTimeoutDeciseconds);
+    // VTIME 0 would make every read return at once, so "until quiet" would end immediately.
+    options.c_cc[VTIME] = static_cast<cc_t>(std::clamp(link.timing_.readTimeoutDeciseconds, 1, 255));
     cfsetspeed(&options, B115200);
     options.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CLOCAL | CRTSCTS | PARENB);
     options.c_cflag |= CS8 | CLOCAL | CREAD;

@@ -21,7 +21,7 @@ struct StatusCommand {
     std::string wire;
     std::string noAnswer;
     std::string statusPrefix;
-    std::vector<std::string> logBefore; // lines the command prints before the exchange
+    std::vector<std::string> logBefore = {}; // lines the command prints before the exchange
 };
 
 class StatusCommands : public ::testing::TestWithParam<StatusCommand> {};

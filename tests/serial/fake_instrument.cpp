@@ -42,6 +42,7 @@ FakeInstrument::FakeInstrument(std::vector<FakeStep> script) : script_(std::move
         throw std::runtime_error("openpty failed");
     }
     path_ = name;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -90,14 +91,7 @@ void FakeInstrument::take(const char* data, std::size_t size) {
         if (s.delay.count() > 0) {
             std::this_thread::sleep_for(s.delay);
         }
-        std::size_t done = 0;
-        while (done < s.reply.size()) {
-            const ssize_t w = ::write(master_, s.reply.data() + done, s.reply.size() - done);
-            if (w <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(w);
-        }
+        writeReply(s.reply);
         if (s.hangUp) {
             // Let the reply reach the reader before the line drops, as when a cable is pulled
             // mid-transfer; a hang-up discards what is still queued.
@@ -110,6 +104,27 @@ void FakeInstrument::take(const char* data, std::size_t size) {
     if (step_ == script_.size() && !pending_.empty()) {
         problems_.push_back("unexpected bytes \"" + visible(pending_) + "\"");
         pending_.clear();
+    }
+}
+
+// The master is non-blocking: when the reader stops reading, the test still ends.
+void FakeInstrument::writeReply(const std::string& reply) {
+    std::size_t done = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (done < reply.size() && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t w = ::write(master_, reply.data() + done, reply.size() - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+        } else if (w == -1 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 5);
+        } else {
+            break;
+        }
+    }
+    if (done < reply.size()) {
+        problems_.push_back("reply not taken: " + std::to_string(reply.size() - done) +
+                            " bytes left");
     }
 }
 

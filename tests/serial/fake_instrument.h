@@ -43,6 +43,7 @@ class FakeInstrument {
   private:
     void run();
     void take(const char* data, std::size_t size); // with mutex_ held
+    void writeReply(const std::string& reply);     // with mutex_ held
 
     std::vector<FakeStep> script_;
     int master_ = -1;

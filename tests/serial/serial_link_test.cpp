@@ -62,6 +62,17 @@ TEST(SerialLink, OpensRawAt115200With8DataBitsAndTheConfiguredTimeout) {
     EXPECT_TRUE(fake.finish().empty());
 }
 
+TEST(SerialLink, AReadTimeoutOutsideTheTerminalsRangeIsClamped) {
+    for (const auto& [asked, applied] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{400, 255}}) {
+        FakeInstrument fake;
+        LinkTiming timing;
+        timing.readTimeoutDeciseconds = asked;
+        SerialLink link = openSerialLink(fake.path(), silentConsole(), timing);
+        ASSERT_TRUE(link.isOpen());
+        EXPECT_EQ(attributesOf(fake.observerFd()).c_cc[VTIME], applied) << asked;
+    }
+}
+
 TEST(SerialLink, CloseRestoresTheEarlierAttributesAndMarksTheLinkClosed) {
     FakeInstrument fake;
     makeCooked(fake.observerFd());
