@@ -106,7 +106,11 @@ TEST(LinkLost, ReadErrorShowsDisconnectedAndSearchesAgain) {
     h.vc->updateViewOnTimer();
     expectLinkLostAppearance(h);
     EXPECT_TRUE(h.vc->isTimerStarted);
-    EXPECT_TRUE(h.waitFor([&] { return h.logged("No modems were found."); }));
+    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    // The search runs again (another program may by now own a pseudo-terminal of that name).
+    EXPECT_TRUE(h.waitFor([&] {
+        return h.logged("No modems were found.") || h.logged("Using port at parth " + h.sim.path());
+    }));
 }
 
 TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {

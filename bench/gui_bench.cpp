@@ -1,0 +1,110 @@
+// Main window timings (run with QT_QPA_PLATFORM=offscreen):
+//  - refreshInstView + refreshEffectView for factory tones of every effect algorithm;
+//  - start-up: creating the window until it is shown;
+//  - Connect to ready against the simulated instrument at the real line rate with the default
+//    timings, next to the sum of the mandated pauses and quiet times of the commands it sent.
+
+#include "catalogue/factory_tones.h"
+#include "mainwindow/view_controller.h"
+#include "sim/sim_instrument.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sstream>
+
+namespace {
+
+using namespace vimbal;
+
+ViewControllerConfig quietConfig() {
+    ViewControllerConfig config;
+    config.console = silentConsole();
+    config.discovery.requestedPath = "/nonexistent/vimbal-bench";
+    config.watchSleep = false;
+    config.ui.portSearchInterval = std::chrono::hours(1);
+    return config;
+}
+
+void BM_RefreshInstAndEffectView(benchmark::State& state) {
+    ViewController vc(quietConfig());
+    vc.fillInstComboLists();
+    const auto& effects = factoryEffectTones();
+    vc.currentToneData.instToneData = toProjectTone(factoryInstTones().at(0));
+    vc.currentToneData.effectToneData = toProjectTone(effects.at(static_cast<std::size_t>(state.range(0))));
+    vc.currentToneDataCopyForCancel = vc.currentToneData;
+    for (auto _ : state) {
+        vc.refreshInstView();
+        vc.refreshEffectView(false);
+    }
+    state.SetLabel(vc.currentToneData.effectToneData.name);
+}
+BENCHMARK(BM_RefreshInstAndEffectView)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+void BM_StartupToShownWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        ViewController vc(quietConfig());
+        vc.show();
+        if (!QTest::qWaitForWindowExposed(&vc)) state.SkipWithError("window not exposed");
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Pauses and quiet times the protocol prescribes for the commands on the wire.
+double mandatedSeconds(const std::string& transcript) {
+    double total = 0;
+    std::istringstream lines(transcript);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("vMGE", 0) == 0) total += 0.05 + 3.0; // tone names: long pause, read until quiet
+        else if (line.rfind("vM", 0) == 0) total += 0.02;
+    }
+    return total;
+}
+
+void BM_ConnectToReadyRealLine(benchmark::State& state) {
+    sim::SimOptions options;
+    options.realtime = true;
+    sim::SimInstrument sim(options);
+    if (!sim.start()) {
+        state.SkipWithError(sim.lastError().c_str());
+        return;
+    }
+    double mandated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ViewControllerConfig config = quietConfig();
+        config.discovery.requestedPath = sim.path();
+        config.ui.connectEnableDelay = std::chrono::milliseconds(0);
+        auto vc = std::make_unique<ViewController>(config);
+        QTest::qWait(5);
+        sim.clearTranscript();
+        state.ResumeTiming();
+        vc->ui().ButtonConnect->click();
+        state.PauseTiming();
+        if (!vc->isEditMode) state.SkipWithError("did not connect");
+        mandated = mandatedSeconds(sim.transcriptText());
+        // Go home so the next round starts from home mode.
+        vc->isToneInstEdited = vc->isToneEffectEdited = false;
+        vc->ButtonDisconPushed();
+        vc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["mandated_s"] = mandated;
+}
+BENCHMARK(BM_ConnectToReadyRealLine)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
