@@ -16,13 +16,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Bench {
-    explicit Bench(bool realtime = false) {
+    explicit Bench(bool realtime = false, vimbal::LinkTiming timing = {}) {
         vimbal::sim::SimOptions options;
         options.initialMode = vimbal::DirToEditMode;
         options.realtime = realtime;
         sim = std::make_unique<vimbal::sim::SimInstrument>(options);
         if (sim->start()) {
-            link = vimbal::openSerialLink(sim->path(), vimbal::silentConsole());
+            link = vimbal::openSerialLink(sim->path(), vimbal::silentConsole(), timing);
         }
     }
     std::unique_ptr<vimbal::sim::SimInstrument> sim;
@@ -68,20 +68,24 @@ BENCHMARK(BM_EditBufferRead)->Unit(benchmark::kMillisecond)->Iterations(100)->Re
     ->ReportAggregatesOnly(true)->UseRealTime();
 
 // A project download from an instrument that paces its bytes at 115200 baud 8N1. The limit is
-// the packet's wire time plus the long pause plus the read timeout that ends the download.
+// the packet's wire time plus the long pause plus the read timeout that ends the download
+// (argument: VTIME in tenths of a second; 30 in production, 1 shows the transfer alone).
 void BM_ProjectDownloadRealtime(benchmark::State& state) {
-    Bench b(true);
+    vimbal::LinkTiming timing;
+    timing.readTimeoutDeciseconds = static_cast<int>(state.range(0));
+    Bench b(true, timing);
     std::vector<std::uint8_t> buffer;
     const auto packetBytes = static_cast<double>(
         vimbal::buildProjectPacket(b.sim->projectImage()).size());
-    const double limitMs = packetBytes / 11.520 + 50.0 + 3000.0;
+    const double limitMs = packetBytes / 11.520 + 50.0 + 100.0 * static_cast<double>(state.range(0));
     measure(state, b, std::chrono::microseconds(static_cast<long>(limitMs * 1000)), [&] {
         return vimbal::ExtGetProject(b.link, buffer, true) == 32512;
     });
     state.counters["packet_bytes"] = packetBytes;
     state.counters["limit_ms"] = limitMs;
 }
-BENCHMARK(BM_ProjectDownloadRealtime)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ProjectDownloadRealtime)->Arg(30)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Iterations(2)->UseRealTime();
 
 } // namespace
 

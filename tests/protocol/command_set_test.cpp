@@ -1,5 +1,7 @@
 #include "serial/fake_instrument.h"
 #include "protocol/command_set.h"
+#include "protocol/edit_buffer_transfer.h"
+#include "protocol/project_transfer.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -87,6 +89,11 @@ TEST(CommandSet, ARenameWithALineBreakSendsNothing) {
     EXPECT_EQ(s.fake.received(), "");
 }
 
+std::string editBuffPacketText() {
+    const auto packet = editBuffUploadPacket(makeTone(0, "Kick", {1}));
+    return std::string(packet.begin(), packet.end());
+}
+
 // Which wait each command takes between writing and reading.
 struct PauseCase {
     const char* name;
@@ -117,7 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SerialLink& l) { ExtSelectGroup(l, 0, 0, true); }, {1000us}},
         PauseCase{"rename", {{"vME4:0,1,Kick\r\n", "0\r\n"}},
                   [](SerialLink& l) { ExtChangeEditBuffName(l, 0, true, "Kick"); }, {3000us}},
-        PauseCase{"mode", {{"vMG1\r\n", "1\r\n"}}, [](SerialLink& l) { GetMode(l); }, {1000us}}),
+        PauseCase{"mode", {{"vMG1\r\n", "1\r\n"}}, [](SerialLink& l) { GetMode(l); }, {1000us}},
+        PauseCase{"toneNames",
+                  {{"vMGE:0\r\n", ""}, {"vMGE:1\r\n", ""}},
+                  [](SerialLink& l) {
+                      ProjectToneNameList names;
+                      GetProjectToneName(l, names);
+                  },
+                  {3000us, 3000us}},
+        PauseCase{"projectRead", {{"vME8:0,0\r\n", ""}},
+                  [](SerialLink& l) {
+                      std::vector<std::uint8_t> buffer;
+                      ExtGetProject(l, buffer, false);
+                  },
+                  {3000us}},
+        PauseCase{"editBufferUpload",
+                  {{"vME7:0,0,1\r\n", "0\r\n"}, {editBuffPacketText(), "0\r\n"}},
+                  [](SerialLink& l) {
+                      CurrentToneData snapshot;
+                      snapshot.instToneData = makeTone(0, "Kick", {1});
+                      ExtSetEditBuff(l, InstProcessor, true, snapshot);
+                  },
+                  {1000us, 1000us}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CommandSet, VersionIsReadUpToFourTimesAndReturnedAsReceived) {
