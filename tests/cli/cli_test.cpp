@@ -622,6 +622,18 @@ INSTANTIATE_TEST_SUITE_P(
                          "the instrument reports CHECK_SUM_ERR (the data arrived damaged)"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(CliInstrument, UnwritableBackupFailsAfterReturningHome) {
+    Instrument instrument;
+    TempDir dir;
+    const auto file = dir.file("missing-folder/backup.prj");
+    const auto run = vimbalCli({"backup", "--port", instrument.sim.path(), file});
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_EQ(run.err, "vimbal: cannot write " + file + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(instrument.sim.transcriptText().ends_with("vME8:0,1\r\nvMS1:0\r\n"));
+    EXPECT_FALSE(fs::exists(fs::path(file).parent_path()));
+}
+
 TEST(CliInstrument, WithoutAPortTheBridgeIsSearchedFor) {
     TempDir dir;
     const auto run = vimbalCli({"backup", dir.file("a.prj")});
