@@ -30,15 +30,16 @@ std::string readText(const fs::path& file) {
     return value;
 }
 
-// The 8250 driver registers placeholder ttyS ports whether or not a UART exists; only ports
-// claimed by another driver (PCI, PnP cards, SoC UARTs) are real.
-bool isLegacyPlaceholder(const fs::path& device) {
+// The 8250 driver registers placeholder ttyS ports whether or not a UART exists. Their "type"
+// attribute is 0 (no UART found); without that attribute, a port bound to serial8250 itself is
+// taken for a placeholder.
+bool isLegacyPlaceholder(const fs::path& classEntry, const fs::path& device) {
     std::error_code ec;
-    const fs::path driver = fs::read_symlink(device / "driver", ec);
-    if (ec) {
-        return true; // no driver bound: nothing behind it
+    if (fs::exists(classEntry / "type", ec)) {
+        return readAttribute(classEntry / "type") == "0";
     }
-    return driver.filename() == "serial8250";
+    const fs::path driver = fs::read_symlink(device / "driver", ec);
+    return ec || driver.filename() == "serial8250";
 }
 
 // Walks up from the tty's device towards the root until a USB device (idVendor/idProduct).
@@ -82,7 +83,7 @@ std::vector<SerialCandidate> listSerialCandidates(const DiscoveryOptions& option
             continue; // virtual terminals, ptys: no hardware behind them
         }
         const bool usb = name.starts_with("ttyUSB") || name.starts_with("ttyACM");
-        if (!usb && name.starts_with("ttyS") && isLegacyPlaceholder(device)) {
+        if (!usb && name.starts_with("ttyS") && isLegacyPlaceholder(classDir / name, device)) {
             continue;
         }
         SerialCandidate c;

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the instrument's serial bridge on Linux. Candidates are the tty devices under
 // <sysRoot>/class/tty that have hardware behind them (USB serial, ACM, and real UART ports);
-// the legacy ttyS placeholders of the 8250 driver are not candidates. The bridge is the first
+// the ttyS placeholders the 8250 driver registers without a UART behind them are not candidates. The bridge is the first
 // candidate whose USB device is a CP210x USB-to-UART bridge (vendor 10c4, product ea60).
 
 #include "console.h"

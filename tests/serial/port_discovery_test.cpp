@@ -40,13 +40,18 @@ class SysfsFixture {
         classEntry(tty, port);
     }
 
-    // A platform or PnP UART, bound to `driver`.
-    void uartTty(const std::string& tty, const std::string& device, const std::string& driver) {
+    // A platform or PnP UART port bound to `driver`, with the UART type the kernel found (0 for
+    // none; empty for kernels that do not publish it).
+    void uartTty(const std::string& tty, const std::string& device, const std::string& driver,
+                 const std::string& type) {
         const fs::path dev = sys_ / "devices" / device;
         fs::create_directories(dev);
         fs::create_directories(sys_ / "bus" / "drivers" / driver);
         fs::create_directory_symlink(sys_ / "bus" / "drivers" / driver, dev / "driver");
         classEntry(tty, dev);
+        if (!type.empty()) {
+            write(sys_ / "class" / "tty" / tty / "type", type + "\n");
+        }
     }
 
     void virtualTty(const std::string& tty) { fs::create_directories(sys_ / "class" / "tty" / tty); }
@@ -73,8 +78,10 @@ void populate(SysfsFixture& f, bool withBridge) {
         f.usbTty("ttyUSB2", "1-3", "10c4", "ea60", "CP2104 USB to UART Bridge Controller");
     }
     f.usbTty("ttyACM0", "1-4", "2341", "0043", "Uno");
-    f.uartTty("ttyS0", "platform/serial8250/tty/ttyS0", "serial8250");
-    f.uartTty("ttyS1", "pnp0/00:05", "serial");
+    f.uartTty("ttyS0", "platform/serial8250/serial8250:0/serial8250:0.0", "port", "0");
+    f.uartTty("ttyS1", "pnp0/00:05/00:05:0/00:05:0.0", "port", "4");
+    f.uartTty("ttyS2", "platform/serial8250/tty/ttyS2", "serial8250", "");
+    f.uartTty("ttyS3", "pci0000:00/0000:00:16.3", "serial", "");
 }
 
 struct DiscoveryCase {
@@ -98,7 +105,7 @@ TEST_P(Discovery, ListsEveryCandidateAndAcceptsOnlyTheRule) {
     EXPECT_EQ(path, c.accepted);
 
     std::vector<std::string> expected = {"Found /dev/ttyACM0", "Found /dev/ttyS1",
-                                         "Found /dev/ttyUSB0"};
+                                         "Found /dev/ttyS3", "Found /dev/ttyUSB0"};
     if (c.withBridge) {
         expected.push_back("Found /dev/ttyUSB1");
         expected.push_back("Found /dev/ttyUSB2");
@@ -123,14 +130,15 @@ TEST(Discovery, CandidatesCarryTheirUsbIdentity) {
     SysfsFixture f;
     populate(f, true);
     const auto list = listSerialCandidates({f.sys(), "/dev", std::nullopt});
-    ASSERT_EQ(list.size(), 5u);
+    ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[0].path, "/dev/ttyACM0");
     EXPECT_EQ(list[0].usbVendor, "2341");
     EXPECT_FALSE(list[0].isBridge);
     EXPECT_EQ(list[1].usbVendor, ""); // the PnP UART is not on USB
-    EXPECT_EQ(list[3].usbProduct, "ea60");
-    EXPECT_EQ(list[3].description, "CP2102 USB to UART Bridge Controller");
-    EXPECT_TRUE(list[3].isBridge);
+    EXPECT_EQ(list[4].path, "/dev/ttyUSB1");
+    EXPECT_EQ(list[4].usbProduct, "ea60");
+    EXPECT_EQ(list[4].description, "CP2102 USB to UART Bridge Controller");
+    EXPECT_TRUE(list[4].isBridge);
 }
 
 TEST(Discovery, AnUnreadableTreeFindsNothing) {
