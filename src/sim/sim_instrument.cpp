@@ -321,7 +321,7 @@ void SimInstrument::serve() {
         if (n <= 0) {
             continue;
         }
-        {
+        if (options_.keepTranscript) {
             std::lock_guard lock(mutex_);
             transcript_.insert(transcript_.end(), buffer.begin(), buffer.begin() + n);
         }

@@ -33,6 +33,9 @@ struct SimOptions {
     bool realtime = false;
     // The mode reported at start: 0 home, 1 edit, 9 or another value for a busy instrument.
     int initialMode = 0;
+    // Keep the transcript of received bytes. A long-running demo can switch it off: the
+    // meter polling alone adds about 2 MB an hour.
+    bool keepTranscript = true;
     SimFaults faults;
 };
 

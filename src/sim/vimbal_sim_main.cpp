@@ -45,6 +45,7 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     vimbal::sim::SimOptions options;
+    options.keepTranscript = false; // nobody reads it here, and it would only grow
     auto& faults = options.faults;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
