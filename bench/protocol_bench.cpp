@@ -45,27 +45,36 @@ void measure(benchmark::State& state, Bench& b, std::chrono::microseconds pause,
         const auto spent = std::chrono::duration<double, std::micro>(Clock::now() - start);
         overheadUs += spent.count() - static_cast<double>(pause.count());
     }
-    state.counters["overhead_us"] = benchmark::Counter(overheadUs, benchmark::Counter::kAvgIterations);
+    state.counters["overhead_us"] =
+        benchmark::Counter(overheadUs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StatusExchange(benchmark::State& state) {
     Bench b;
-    measure(state, b, b.link.timing().pause, [&] {
-        return vimbal::ExtSelectGroup(b.link, 0, 0, true);
-    });
+    measure(state, b, b.link.timing().pause,
+            [&] { return vimbal::ExtSelectGroup(b.link, 0, 0, true); });
 }
-BENCHMARK(BM_StatusExchange)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_StatusExchange)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 void BM_EditBufferRead(benchmark::State& state) {
     Bench b;
     vimbal::CurrentToneData data;
     measure(state, b, b.link.timing().pause, [&] {
-        return vimbal::ExtGetEditBuff(b.link, vimbal::InstProcessor, true, data) == vimbal::StatusOK;
+        return vimbal::ExtGetEditBuff(b.link, vimbal::InstProcessor, true, data) ==
+               vimbal::StatusOK;
     });
 }
-BENCHMARK(BM_EditBufferRead)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_EditBufferRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 // A project download from an instrument that paces its bytes at 115200 baud 8N1. The limit is
 // the packet's wire time plus the long pause plus the read timeout that ends the download
@@ -75,17 +84,21 @@ void BM_ProjectDownloadRealtime(benchmark::State& state) {
     timing.readTimeoutDeciseconds = static_cast<int>(state.range(0));
     Bench b(true, timing);
     std::vector<std::uint8_t> buffer;
-    const auto packetBytes = static_cast<double>(
-        vimbal::buildProjectPacket(b.sim->projectImage()).size());
-    const double limitMs = packetBytes / 11.520 + 50.0 + 100.0 * static_cast<double>(state.range(0));
-    measure(state, b, std::chrono::microseconds(static_cast<long>(limitMs * 1000)), [&] {
-        return vimbal::ExtGetProject(b.link, buffer, true) == 32512;
-    });
+    const auto packetBytes =
+        static_cast<double>(vimbal::buildProjectPacket(b.sim->projectImage()).size());
+    const double limitMs =
+        packetBytes / 11.520 + 50.0 + 100.0 * static_cast<double>(state.range(0));
+    measure(state, b, std::chrono::microseconds(static_cast<long>(limitMs * 1000)),
+            [&] { return vimbal::ExtGetProject(b.link, buffer, true) == 32512; });
     state.counters["packet_bytes"] = packetBytes;
     state.counters["limit_ms"] = limitMs;
 }
-BENCHMARK(BM_ProjectDownloadRealtime)->Arg(30)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ProjectDownloadRealtime)
+    ->Arg(30)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 } // namespace
 

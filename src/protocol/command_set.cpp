@@ -6,8 +6,12 @@ namespace vimbal {
 
 namespace {
 
-std::string num(int v) { return std::to_string(v); }
-char digit(bool flag) { return flag ? '1' : '0'; }
+std::string num(int v) {
+    return std::to_string(v);
+}
+char digit(bool flag) {
+    return flag ? '1' : '0';
+}
 
 // Write, pause, read once; for the queries that are not status exchanges.
 std::string query(SerialLink& link, std::string_view command) {
@@ -27,8 +31,7 @@ std::string changeEditBuffParamCommand(int processor, int valueIndex, int value)
 }
 
 std::string changeEditBuffParamLogText(int processor, int valueIndex, int value, bool flag) {
-    return "vME3:" + num(processor) + "," + num(valueIndex) + "," + num(value) + "," +
-           digit(flag);
+    return "vME3:" + num(processor) + "," + num(valueIndex) + "," + num(value) + "," + digit(flag);
 }
 
 bool ExtSelectGroup(SerialLink& link, int group, int entry, bool flag) {
@@ -37,26 +40,24 @@ bool ExtSelectGroup(SerialLink& link, int group, int entry, bool flag) {
 }
 
 bool ExtWriteGroup(SerialLink& link, int group, int entry, int count, bool flag) {
-    const std::string command = "vME1:" + num(group) + "," + num(entry) + "," + num(count) + "," +
-                                digit(flag) + "\r\n";
-    return statusExchange(link, command,
-                          {"[ERR] ExtWriteGroup", "[ERR: ExtWriteGroup status: "});
+    const std::string command =
+        "vME1:" + num(group) + "," + num(entry) + "," + num(count) + "," + digit(flag) + "\r\n";
+    return statusExchange(link, command, {"[ERR] ExtWriteGroup", "[ERR: ExtWriteGroup status: "});
 }
 
 int ExtChangeToneNum(SerialLink& link, int processor, int toneIndex, bool flag) {
     const std::string command =
         "vME2:" + num(processor) + "," + num(toneIndex) + "," + digit(flag) + "\r\n";
-    const bool ok = statusExchange(
-        link, command, {"[ERR] ExtChangToenNum", "[ERR: ExtChangeToneNum: status: "});
+    const bool ok = statusExchange(link, command,
+                                   {"[ERR] ExtChangToenNum", "[ERR: ExtChangeToneNum: status: "});
     return ok ? StatusOK : StatusERR;
 }
 
-int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value,
-                           bool flag) {
+int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value, bool flag) {
     link.log(changeEditBuffParamLogText(processor, valueIndex, value, flag));
-    const bool ok = statusExchange(
-        link, changeEditBuffParamCommand(processor, valueIndex, value),
-        {"[ERR] ExtChangeEditBuffParam", "[ERR: ExtChangeEditBuffParam: status: "});
+    const bool ok =
+        statusExchange(link, changeEditBuffParamCommand(processor, valueIndex, value),
+                       {"[ERR] ExtChangeEditBuffParam", "[ERR: ExtChangeEditBuffParam: status: "});
     return ok ? StatusOK : StatusERR;
 }
 
@@ -69,9 +70,9 @@ bool ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::stri
     }
     const std::string command =
         "vME4:" + num(processor) + "," + digit(flag) + "," + std::string(name) + "\r\n";
-    return statusExchange(
-        link, command, {"[ERR] ExtChangeEditBuffName", "[ERR: ExtChangeEditBuffName: status: "},
-        PauseKind::Long);
+    return statusExchange(link, command,
+                          {"[ERR] ExtChangeEditBuffName", "[ERR: ExtChangeEditBuffName: status: "},
+                          PauseKind::Long);
 }
 
 bool ExtWriteEditBuffToProject(SerialLink& link, int processor, int slot, bool flag) {

@@ -20,8 +20,7 @@ bool SetExtModeSw(SerialLink& link, int mode);
 
 // StatusOK or StatusERR.
 int ExtChangeToneNum(SerialLink& link, int processor, int toneIndex, bool flag);
-int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value,
-                           bool flag);
+int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value, bool flag);
 
 // The version text as received (CR LF included); empty when the instrument did not answer.
 std::string GetVersion(SerialLink& link);

@@ -8,7 +8,9 @@ namespace vimbal {
 
 namespace {
 
-const char* processorName(int processor) { return processor == InstProcessor ? "Inst" : "Effect"; }
+const char* processorName(int processor) {
+    return processor == InstProcessor ? "Inst" : "Effect";
+}
 
 } // namespace
 
@@ -20,8 +22,8 @@ bool checkSumAndSetPatchData(const std::vector<std::string>& lines, ProjectToneD
         return false;
     }
     if (reply->receivedSum != reply->computedSum) {
-        console("checkSumAndSetPatchData: CheckSumErr " + std::to_string(reply->receivedSum) +
-                " " + std::to_string(reply->computedSum));
+        console("checkSumAndSetPatchData: CheckSumErr " + std::to_string(reply->receivedSum) + " " +
+                std::to_string(reply->computedSum));
         return false;
     }
     // A tone whose value count disagrees with its pNum would be read past its end later.
@@ -44,8 +46,9 @@ bool checkSumAndSetPatchData(const std::vector<std::string>& lines, ProjectToneD
 
 int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& currentToneData,
                    const InfoSink& showInfoText) {
-    const std::string command = std::string(processor == InstProcessor ? "vME6:0,2," : "vME6:1,2,") +
-                                (flag ? '1' : '0') + "\r\n";
+    const std::string command =
+        std::string(processor == InstProcessor ? "vME6:0,2," : "vME6:1,2,") + (flag ? '1' : '0') +
+        "\r\n";
     writeCommandText(link, command);
     link.timing().sleepPause();
     const std::string reply = readReplyOnce(link);
@@ -56,8 +59,8 @@ int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& 
     for (const auto& line : lines) {
         link.log(line);
     }
-    ProjectToneData& target = processor == InstProcessor ? currentToneData.instToneData
-                                                         : currentToneData.effectToneData;
+    ProjectToneData& target =
+        processor == InstProcessor ? currentToneData.instToneData : currentToneData.effectToneData;
     const std::string prefix = std::string("ExtGetEditBuff --> ") + processorName(processor);
     if (checkSumAndSetPatchData(lines, target, link.console() ? link.console() : silentConsole())) {
         link.log(prefix + ": OK");
@@ -121,8 +124,9 @@ UploadOutcome requestUpload(SerialLink& link, std::string_view command, const St
 
 UploadOutcome ExtSetEditBuff(SerialLink& link, int processor, bool flag,
                              const CurrentToneData& currentToneDataCopyForCancel) {
-    const std::string command = std::string(processor == InstProcessor ? "vME7:0,0," : "vME7:1,0,") +
-                                (flag ? '1' : '0') + "\r\n";
+    const std::string command =
+        std::string(processor == InstProcessor ? "vME7:0,0," : "vME7:1,0,") + (flag ? '1' : '0') +
+        "\r\n";
     const auto request =
         requestUpload(link, command, {"[ERR] ExtSetEditBuff", "[ERR: ExtSetEditBuff status: "});
     if (request != UploadOutcome::Accepted) {

@@ -28,7 +28,8 @@ void readToneNames(SerialLink& link, int processor, std::vector<std::string>& ta
                       : "[ERR] GetProjectToneName ---> Effect");
         return;
     }
-    const auto names = parseToneNameReply(reply, inst ? 'I' : 'E', inst ? Dsp1PatchNum : Dsp2PatchNum);
+    const auto names =
+        parseToneNameReply(reply, inst ? 'I' : 'E', inst ? Dsp1PatchNum : Dsp2PatchNum);
     if (!names) {
         link.log(inst ? "[ERR] GetProjectToneName ---> cout is less than Dsp1PatchNum"
                       : "[ERR] GetProjectToneName ---> cout is less than Dsp2PatchNum");

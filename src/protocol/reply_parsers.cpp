@@ -51,7 +51,9 @@ std::optional<std::int16_t> parseInt16(std::string_view text) {
 std::optional<std::uint16_t> parseUInt16(std::string_view text) {
     return parseWhole<std::uint16_t>(text);
 }
-std::optional<int> parseInt(std::string_view text) { return parseWhole<int>(text); }
+std::optional<int> parseInt(std::string_view text) {
+    return parseWhole<int>(text);
+}
 
 std::vector<std::string> replyLines(std::string_view reply) {
     auto parts = split(reply, "\r\n");
@@ -59,7 +61,9 @@ std::vector<std::string> replyLines(std::string_view reply) {
     return {parts.begin(), parts.end()};
 }
 
-std::optional<int> parseModeReply(std::string_view reply) { return parseInt(stripCrLf(reply)); }
+std::optional<int> parseModeReply(std::string_view reply) {
+    return parseInt(stripCrLf(reply));
+}
 
 std::vector<int> parseIntList(std::string_view reply) {
     const std::string text = stripCrLf(reply);
@@ -187,6 +191,8 @@ std::optional<EditBuffReply> parseEditBuffReply(const std::vector<std::string>& 
     return r;
 }
 
-std::optional<int> parseFinalStatus(std::string_view reply) { return parseInt(stripCrLf(reply)); }
+std::optional<int> parseFinalStatus(std::string_view reply) {
+    return parseInt(stripCrLf(reply));
+}
 
 } // namespace vimbal

@@ -14,7 +14,8 @@ std::string readAttribute(const fs::path& file) {
     std::ifstream in(file);
     std::string value;
     std::getline(in, value);
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) {
+    while (!value.empty() &&
+           (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) {
         value.pop_back();
     }
     std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) {
@@ -50,8 +51,7 @@ void fillUsbIdentity(const fs::path& device, const fs::path& sysRoot, SerialCand
         return;
     }
     const fs::path root = fs::canonical(sysRoot, ec);
-    for (int depth = 0; depth < 12 && !at.empty() && at != root && at != at.root_path();
-         ++depth) {
+    for (int depth = 0; depth < 12 && !at.empty() && at != root && at != at.root_path(); ++depth) {
         if (fs::exists(at / "idVendor", ec) && fs::exists(at / "idProduct", ec)) {
             c.usbVendor = readAttribute(at / "idVendor");
             c.usbProduct = readAttribute(at / "idProduct");

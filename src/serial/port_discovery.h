@@ -1,8 +1,9 @@
 #pragma once
 // Finding the instrument's serial bridge on Linux. Candidates are the tty devices under
 // <sysRoot>/class/tty that have hardware behind them (USB serial, ACM, and real UART ports);
-// the ttyS placeholders the 8250 driver registers without a UART behind them are not candidates. The bridge is the first
-// candidate whose USB device is a CP210x USB-to-UART bridge (vendor 10c4, product ea60).
+// the ttyS placeholders the 8250 driver registers without a UART behind them are not candidates.
+// The bridge is the first candidate whose USB device is a CP210x USB-to-UART bridge (vendor 10c4,
+// product ea60).
 
 #include "console.h"
 
@@ -17,9 +18,9 @@ inline constexpr const char* BridgeUsbVendor = "10c4";
 inline constexpr const char* BridgeUsbProduct = "ea60";
 
 struct SerialCandidate {
-    std::string path;       // device node, e.g. /dev/ttyUSB0
-    std::string usbVendor;  // lower-case hex, empty when not on USB
-    std::string usbProduct; // lower-case hex, empty when not on USB
+    std::string path;        // device node, e.g. /dev/ttyUSB0
+    std::string usbVendor;   // lower-case hex, empty when not on USB
+    std::string usbProduct;  // lower-case hex, empty when not on USB
     std::string description; // USB product string when known
     bool isBridge = false;
 };

@@ -60,11 +60,11 @@ unsigned baudFromSpeed(speed_t speed) {
         unsigned baud;
     };
     static constexpr Entry table[] = {
-        {B0, 0},         {B50, 50},         {B75, 75},         {B110, 110},
-        {B134, 134},     {B150, 150},       {B200, 200},       {B300, 300},
-        {B600, 600},     {B1200, 1200},     {B1800, 1800},     {B2400, 2400},
-        {B4800, 4800},   {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
-        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+        {B0, 0},           {B50, 50},         {B75, 75},         {B110, 110},
+        {B134, 134},       {B150, 150},       {B200, 200},       {B300, 300},
+        {B600, 600},       {B1200, 1200},     {B1800, 1800},     {B2400, 2400},
+        {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
         {B500000, 500000}, {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000},
     };
     for (const auto& e : table) {
@@ -84,8 +84,8 @@ SerialLink::~SerialLink() {
 SerialLink::SerialLink(SerialLink&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
       timing_(std::move(other.timing_)), console_(std::move(other.console_)),
-      savedTerminalAttributes_(other.savedTerminalAttributes_),
-      openFailure_(other.openFailure_), openErrno_(other.openErrno_) {}
+      savedTerminalAttributes_(other.savedTerminalAttributes_), openFailure_(other.openFailure_),
+      openErrno_(other.openErrno_) {}
 
 SerialLink& SerialLink::operator=(SerialLink&& other) noexcept {
     if (this != &other) {
@@ -155,13 +155,13 @@ SerialLink openSerialLink(const std::string& path, ConsoleSink console, LinkTimi
 
     termios options = link.savedTerminalAttributes_.value_or(termios{});
     link.log("Current input baud rate is " + std::to_string(baudFromSpeed(cfgetispeed(&options))));
-    link.log("Current output baud rate is " +
-             std::to_string(baudFromSpeed(cfgetospeed(&options))));
+    link.log("Current output baud rate is " + std::to_string(baudFromSpeed(cfgetospeed(&options))));
 
     cfmakeraw(&options);
     options.c_cc[VMIN] = 0;
     // VTIME 0 would make every read return at once, so "until quiet" would end immediately.
-    options.c_cc[VTIME] = static_cast<cc_t>(std::clamp(link.timing_.readTimeoutDeciseconds, 1, 255));
+    options.c_cc[VTIME] =
+        static_cast<cc_t>(std::clamp(link.timing_.readTimeoutDeciseconds, 1, 255));
     cfsetspeed(&options, B115200);
     options.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CLOCAL | CRTSCTS | PARENB);
     options.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -170,8 +170,7 @@ SerialLink openSerialLink(const std::string& path, ConsoleSink console, LinkTimi
     options.c_oflag = 0;
 
     link.log("Input baud rate changed to " + std::to_string(baudFromSpeed(cfgetispeed(&options))));
-    link.log("Output baud rate changed to " +
-             std::to_string(baudFromSpeed(cfgetospeed(&options))));
+    link.log("Output baud rate changed to " + std::to_string(baudFromSpeed(cfgetospeed(&options))));
 
     if (::tcsetattr(fd, TCSANOW, &options) == -1) {
         link.log("Error setting attributes");

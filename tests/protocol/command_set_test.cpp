@@ -1,7 +1,7 @@
-#include "serial/fake_instrument.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "protocol/project_transfer.h"
+#include "serial/fake_instrument.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -10,10 +10,10 @@
 namespace vimbal {
 namespace {
 
-using testing::FakeStep;
-using testing::ScriptedLink;
 using ::testing::ElementsAre;
+using testing::FakeStep;
 using ::testing::IsEmpty;
+using testing::ScriptedLink;
 
 using namespace std::chrono_literals;
 
@@ -64,12 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SerialLink& l) { return ExtChangeToneNum(l, 1, 79, true) == StatusOK; },
                       "vME2:1,79,1\r\n", "[ERR] ExtChangToenNum",
                       "[ERR: ExtChangeToneNum: status: "},
-        StatusCommand{"ExtChangeEditBuffParam",
-                      [](SerialLink& l) {
-                          return ExtChangeEditBuffParam(l, 0, 55, -3, false) == StatusOK;
-                      },
-                      "vME3:0, 55,-3,1\r\n", "[ERR] ExtChangeEditBuffParam",
-                      "[ERR: ExtChangeEditBuffParam: status: ", {"vME3:0,55,-3,0"}},
+        StatusCommand{
+            "ExtChangeEditBuffParam",
+            [](SerialLink& l) { return ExtChangeEditBuffParam(l, 0, 55, -3, false) == StatusOK; },
+            "vME3:0, 55,-3,1\r\n",
+            "[ERR] ExtChangeEditBuffParam",
+            "[ERR: ExtChangeEditBuffParam: status: ",
+            {"vME3:0,55,-3,0"}},
         StatusCommand{"ExtChangeEditBuffName",
                       [](SerialLink& l) { return ExtChangeEditBuffName(l, 1, true, "Hall 2"); },
                       "vME4:1,1,Hall 2\r\n", "[ERR] ExtChangeEditBuffName",
@@ -120,10 +121,14 @@ TEST_P(Pauses, RenameNamesAndProjectReadWaitLonger) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, Pauses,
     ::testing::Values(
-        PauseCase{"select", {{"vME0:0,0,1\r\n", "0\r\n"}},
-                  [](SerialLink& l) { ExtSelectGroup(l, 0, 0, true); }, {1000us}},
-        PauseCase{"rename", {{"vME4:0,1,Kick\r\n", "0\r\n"}},
-                  [](SerialLink& l) { ExtChangeEditBuffName(l, 0, true, "Kick"); }, {3000us}},
+        PauseCase{"select",
+                  {{"vME0:0,0,1\r\n", "0\r\n"}},
+                  [](SerialLink& l) { ExtSelectGroup(l, 0, 0, true); },
+                  {1000us}},
+        PauseCase{"rename",
+                  {{"vME4:0,1,Kick\r\n", "0\r\n"}},
+                  [](SerialLink& l) { ExtChangeEditBuffName(l, 0, true, "Kick"); },
+                  {3000us}},
         PauseCase{"mode", {{"vMG1\r\n", "1\r\n"}}, [](SerialLink& l) { GetMode(l); }, {1000us}},
         PauseCase{"toneNames",
                   {{"vMGE:0\r\n", ""}, {"vMGE:1\r\n", ""}},
@@ -132,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GetProjectToneName(l, names);
                   },
                   {3000us, 3000us}},
-        PauseCase{"projectRead", {{"vME8:0,0\r\n", ""}},
+        PauseCase{"projectRead",
+                  {{"vME8:0,0\r\n", ""}},
                   [](SerialLink& l) {
                       std::vector<std::uint8_t> buffer;
                       ExtGetProject(l, buffer, false);

@@ -8,15 +8,17 @@
 namespace vimbal {
 namespace {
 
-using testing::ScriptedLink;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::ScriptedLink;
 
 // Effect tone algo 2, "Delay", three values 1, -1, 300. Sum by hand: algo 2+0, name
 // 68+101+108+97+121 = 495, pNum 3+0, values 1+0, 255+255, 44+1: 1056.
 const std::string DelayReply = "2\r\nDelay\r\n3\r\n1,-1,300,\r\n1056\r\n";
 
-ProjectToneData untouched() { return makeTone(5, "Old", {9, 9}); }
+ProjectToneData untouched() {
+    return makeTone(5, "Old", {9, 9});
+}
 
 struct GetCase {
     const char* name;
@@ -36,9 +38,8 @@ TEST_P(GetEditBuff, StoresTheToneOnlyWhenTheChecksumMatches) {
     data.effectToneData = untouched();
     data.effectToneData.isChanged = {true, true};
     std::vector<std::string> info;
-    const int result =
-        ExtGetEditBuff(s.link, EffectProcessor, true, data,
-                       [&](const std::string& text) { info.push_back(text); });
+    const int result = ExtGetEditBuff(s.link, EffectProcessor, true, data,
+                                      [&](const std::string& text) { info.push_back(text); });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(data.instToneData, untouched());
     if (c.stored) {
@@ -59,44 +60,58 @@ TEST_P(GetEditBuff, StoresTheToneOnlyWhenTheChecksumMatches) {
     }
     const auto& lines = s.console.lines;
     ASSERT_GE(lines.size(), c.lines.size());
-    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.lines.size()), lines.end()),
-              c.lines);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - static_cast<long>(c.lines.size()), lines.end()),
+        c.lines);
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, GetEditBuff,
-    ::testing::Values(
-        GetCase{"good", DelayReply, StatusOK,
-                {"2", "Delay", "3", "1,-1,300,", "1056", "ExtGetEditBuff --> Effect: OK"}, true},
-        GetCase{"badChecksum", "2\r\nDelay\r\n3\r\n1,-1,300,\r\n1057\r\n", StatusERR,
-                {"checkSumAndSetPatchData: CheckSumErr 1057 1056",
-                 "ExtGetEditBuff --> Effect: CheckSum Error"},
-                false},
-        // Without the trailing comma the last value is lost: 1056 - 45.
-        GetCase{"noTrailingComma", "2\r\nDelay\r\n3\r\n1,-1,300\r\n1056\r\n", StatusERR,
-                {"checkSumAndSetPatchData: CheckSumErr 1056 1011",
-                 "ExtGetEditBuff --> Effect: CheckSum Error"},
-                false},
-        GetCase{"fourLines", "2\r\nDelay\r\n3\r\n1,-1,300,\r\n", StatusERR,
-                {"checkSumAndSetPatchData: CheckSumErr",
-                 "ExtGetEditBuff --> Effect: CheckSum Error"},
-                false},
-        GetCase{"valueNotANumber", "2\r\nDelay\r\n3\r\n1,x,300,\r\n1056\r\n", StatusERR,
-                {"checkSumAndSetPatchData: CheckSumErr",
-                 "ExtGetEditBuff --> Effect: CheckSum Error"},
-                false},
-        // Sum matches but pNum promises four values where three came.
-        GetCase{"countDisagreesWithPNum", "2\r\nDelay\r\n4\r\n1,-1,300,\r\n1057\r\n", StatusERR,
-                {"checkSumAndSetPatchData: CheckSumErr",
-                 "ExtGetEditBuff --> Effect: CheckSum Error"},
-                false},
-        GetCase{"silence", "", StatusERR, {}, false}),
+    ::testing::Values(GetCase{"good",
+                              DelayReply,
+                              StatusOK,
+                              {"2", "Delay", "3", "1,-1,300,", "1056",
+                               "ExtGetEditBuff --> Effect: OK"},
+                              true},
+                      GetCase{"badChecksum",
+                              "2\r\nDelay\r\n3\r\n1,-1,300,\r\n1057\r\n",
+                              StatusERR,
+                              {"checkSumAndSetPatchData: CheckSumErr 1057 1056",
+                               "ExtGetEditBuff --> Effect: CheckSum Error"},
+                              false},
+                      // Without the trailing comma the last value is lost: 1056 - 45.
+                      GetCase{"noTrailingComma",
+                              "2\r\nDelay\r\n3\r\n1,-1,300\r\n1056\r\n",
+                              StatusERR,
+                              {"checkSumAndSetPatchData: CheckSumErr 1056 1011",
+                               "ExtGetEditBuff --> Effect: CheckSum Error"},
+                              false},
+                      GetCase{"fourLines",
+                              "2\r\nDelay\r\n3\r\n1,-1,300,\r\n",
+                              StatusERR,
+                              {"checkSumAndSetPatchData: CheckSumErr",
+                               "ExtGetEditBuff --> Effect: CheckSum Error"},
+                              false},
+                      GetCase{"valueNotANumber",
+                              "2\r\nDelay\r\n3\r\n1,x,300,\r\n1056\r\n",
+                              StatusERR,
+                              {"checkSumAndSetPatchData: CheckSumErr",
+                               "ExtGetEditBuff --> Effect: CheckSum Error"},
+                              false},
+                      // Sum matches but pNum promises four values where three came.
+                      GetCase{"countDisagreesWithPNum",
+                              "2\r\nDelay\r\n4\r\n1,-1,300,\r\n1057\r\n",
+                              StatusERR,
+                              {"checkSumAndSetPatchData: CheckSumErr",
+                               "ExtGetEditBuff --> Effect: CheckSum Error"},
+                              false},
+                      GetCase{"silence", "", StatusERR, {}, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(EditBuffPacket, InstToneOf79ValuesIs186Bytes) {
     std::vector<std::int16_t> values(79, 0);
-    values[0] = -2;  // 0xFFFE: 254 + 255
+    values[0] = -2;   // 0xFFFE: 254 + 255
     values[78] = 258; // 0x0102: 2 + 1
     const auto packet = editBuffUploadPacket(makeTone(0, "Kick", values));
 
@@ -112,7 +127,8 @@ TEST(EditBuffPacket, InstToneOf79ValuesIs186Bytes) {
 }
 
 TEST(EditBuffPacket, DelayToneOf26ValuesIs80Bytes) {
-    const auto packet = editBuffUploadPacket(makeTone(2, "Delay", std::vector<std::int16_t>(26, 1)));
+    const auto packet =
+        editBuffUploadPacket(makeTone(2, "Delay", std::vector<std::int16_t>(26, 1)));
     ASSERT_EQ(packet.size(), 80u);
     EXPECT_EQ(packet[0], 78);
     EXPECT_EQ(packet[1], 0);
@@ -137,8 +153,8 @@ TEST_P(SetEditBuff, SendsTheSnapshotToneAndReportsTheFinalStatus) {
     snapshot.instToneData = makeTone(0, "Kick", std::vector<std::int16_t>(79, 0));
     snapshot.effectToneData = makeTone(2, "Delay", std::vector<std::int16_t>(26, 1));
     const auto packet = editBuffUploadPacket(snapshot.effectToneData);
-    ScriptedLink s({{"vME7:1,0,1\r\n", "0\r\n"},
-                    {std::string(packet.begin(), packet.end()), c.finalReply}});
+    ScriptedLink s(
+        {{"vME7:1,0,1\r\n", "0\r\n"}, {std::string(packet.begin(), packet.end()), c.finalReply}});
     EXPECT_EQ(ExtSetEditBuff(s.link, EffectProcessor, true, snapshot), c.outcome);
     EXPECT_EQ(s.console.lines, c.lines);
     EXPECT_THAT(s.fake.finish(), IsEmpty());
@@ -146,16 +162,22 @@ TEST_P(SetEditBuff, SendsTheSnapshotToneAndReportsTheFinalStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     FinalStatus, SetEditBuff,
-    ::testing::Values(
-        SetCase{"accepted", "0\r\n", UploadOutcome::Accepted, {}},
-        SetCase{"timeout", "1\r\n", UploadOutcome::Timeout, {"[ERR: ExtSetEditBuff returns TIMEOUT"}},
-        SetCase{"dataSize", "2\r\n", UploadOutcome::DataSizeError,
-                {"[ERR: ExtSetEditBuff returns DATA_SIZE_ERR"}},
-        SetCase{"checkSum", "3\r\n", UploadOutcome::CheckSumError,
-                {"[ERR: ExtSetEditBuff returns CHECK_SUM_ERR"}},
-        SetCase{"otherNumber", "4\r\n", UploadOutcome::OtherStatus, {}},
-        SetCase{"notANumber", "ok\r\n", UploadOutcome::OtherStatus, {}},
-        SetCase{"noFinalReply", "", UploadOutcome::NoFinalStatus, {}}),
+    ::testing::Values(SetCase{"accepted", "0\r\n", UploadOutcome::Accepted, {}},
+                      SetCase{"timeout",
+                              "1\r\n",
+                              UploadOutcome::Timeout,
+                              {"[ERR: ExtSetEditBuff returns TIMEOUT"}},
+                      SetCase{"dataSize",
+                              "2\r\n",
+                              UploadOutcome::DataSizeError,
+                              {"[ERR: ExtSetEditBuff returns DATA_SIZE_ERR"}},
+                      SetCase{"checkSum",
+                              "3\r\n",
+                              UploadOutcome::CheckSumError,
+                              {"[ERR: ExtSetEditBuff returns CHECK_SUM_ERR"}},
+                      SetCase{"otherNumber", "4\r\n", UploadOutcome::OtherStatus, {}},
+                      SetCase{"notANumber", "ok\r\n", UploadOutcome::OtherStatus, {}},
+                      SetCase{"noFinalReply", "", UploadOutcome::NoFinalStatus, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SetEditBuffRequest, ARefusedOrSilentRequestSendsNoPacket) {

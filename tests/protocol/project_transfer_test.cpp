@@ -7,10 +7,10 @@
 namespace vimbal {
 namespace {
 
-using testing::FakeStep;
-using testing::ScriptedLink;
 using ::testing::ElementsAre;
+using testing::FakeStep;
 using ::testing::IsEmpty;
+using testing::ScriptedLink;
 using ::testing::StartsWith;
 
 std::string bytes(std::initializer_list<int> values) {
@@ -59,24 +59,40 @@ TEST_P(Download, DecodesTheStreamOrRejectsTheDownload) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, Download,
     ::testing::Values(
-        DownloadCase{"good", bytes({19, 0}) + AbcdStream, false, 8,
+        DownloadCase{"good",
+                     bytes({19, 0}) + AbcdStream,
+                     false,
+                     8,
                      {"Receive: 21 bytes", "Decoded Size: 8 bytes"}},
         // The length field is not trusted; the stream's own header governs.
-        DownloadCase{"lengthFieldDisagrees", bytes({99, 0}) + AbcdStream, false, 8,
+        DownloadCase{"lengthFieldDisagrees",
+                     bytes({99, 0}) + AbcdStream,
+                     false,
+                     8,
                      {"Receive: 21 bytes", "Decoded Size: 8 bytes"}},
         DownloadCase{"silence", "", false, 0, {"Receive: 0 bytes", "[ERR] ExtGetProject"}},
-        DownloadCase{"shorterThanAHeader", bytes({19, 0, 8, 0, 0}), false, 0,
+        DownloadCase{"shorterThanAHeader",
+                     bytes({19, 0, 8, 0, 0}),
+                     false,
+                     0,
                      {"Receive: 5 bytes", "[ERR] ExtGetProject"}},
         DownloadCase{"promisesMoreThanTheBuffer",
-                     bytes({19, 0, 0x40, 0x9C, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0}) + "ABCDABC", false, 0,
+                     bytes({19, 0, 0x40, 0x9C, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0}) + "ABCDABC",
+                     false,
+                     0,
                      {"Receive: 21 bytes", "[ERR] ExtGetProject"}},
         DownloadCase{"copyBeforeTheStart",
-                     bytes({15, 0, 4, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 5, 4}), false, 0,
+                     bytes({15, 0, 4, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 5, 4}),
+                     false,
+                     0,
                      {"Receive: 17 bytes", "[ERR] ExtGetProject"}},
         // A hang-up is a read error: what arrived before it is dropped.
-        DownloadCase{"hangUpMidTransfer", bytes({19, 0}) + AbcdStream.substr(0, 14), true, 0,
-                     {"Error waiting for drain", "Error resetting tty attributes",
-                      "[ERR] ExtGetProject"}}),
+        DownloadCase{
+            "hangUpMidTransfer",
+            bytes({19, 0}) + AbcdStream.substr(0, 14),
+            true,
+            0,
+            {"Error waiting for drain", "Error resetting tty attributes", "[ERR] ExtGetProject"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProjectPacket, IsTheLengthFollowedByTheCompressedStream) {
@@ -107,19 +123,22 @@ TEST_P(ProjectUpload, SendsThePacketOnlyAfterTheRequestIsAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ProjectUpload,
-    ::testing::Values(
-        UploadCase{"accepted",
-                   {{"vME9:1\r\n", "0\r\n"}, {AbcdPacket, "0\r\n"}},
-                   UploadOutcome::Accepted,
-                   {}},
-        UploadCase{"checksumRejected",
-                   {{"vME9:1\r\n", "0\r\n"}, {AbcdPacket, "3\r\n"}},
-                   UploadOutcome::CheckSumError,
-                   {"[ERR: ExtSetEditBuff returns CHECK_SUM_ERR"}},
-        UploadCase{"refused", {{"vME9:1\r\n", "1\r\n"}}, UploadOutcome::Refused,
-                   {"[ERR: ExtSetProject status:  1"}},
-        UploadCase{"silent", {{"vME9:1\r\n", ""}}, UploadOutcome::NoAnswer,
-                   {"[ERR] ExtSetProject"}}),
+    ::testing::Values(UploadCase{"accepted",
+                                 {{"vME9:1\r\n", "0\r\n"}, {AbcdPacket, "0\r\n"}},
+                                 UploadOutcome::Accepted,
+                                 {}},
+                      UploadCase{"checksumRejected",
+                                 {{"vME9:1\r\n", "0\r\n"}, {AbcdPacket, "3\r\n"}},
+                                 UploadOutcome::CheckSumError,
+                                 {"[ERR: ExtSetEditBuff returns CHECK_SUM_ERR"}},
+                      UploadCase{"refused",
+                                 {{"vME9:1\r\n", "1\r\n"}},
+                                 UploadOutcome::Refused,
+                                 {"[ERR: ExtSetProject status:  1"}},
+                      UploadCase{"silent",
+                                 {{"vME9:1\r\n", ""}},
+                                 UploadOutcome::NoAnswer,
+                                 {"[ERR] ExtSetProject"}}),
     [](const auto& info) { return info.param.name; });
 
 std::string nameLines(int count, const std::string& stem) {

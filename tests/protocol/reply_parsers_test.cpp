@@ -11,9 +11,8 @@ using ::testing::IsEmpty;
 
 TEST(ReplyParsers, SixteenBitNumbersAreWholeDecimalStrings) {
     const std::pair<const char*, std::optional<std::int16_t>> cases[] = {
-        {"0", 0},          {"-3", -3},          {"32767", 32767}, {"-32768", -32768},
-        {"32768", {}},     {"-32769", {}},      {"", {}},         {" 5", {}},
-        {"5 ", {}},        {"+5", {}},          {"1.5", {}},      {"0x10", {}},
+        {"0", 0}, {"-3", -3}, {"32767", 32767}, {"-32768", -32768}, {"32768", {}}, {"-32769", {}},
+        {"", {}}, {" 5", {}}, {"5 ", {}},       {"+5", {}},         {"1.5", {}},   {"0x10", {}},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(parseInt16(text), value) << '"' << text << '"';

@@ -8,9 +8,9 @@ namespace vimbal {
 namespace {
 
 using testing::CapturedConsole;
+using ::testing::ElementsAre;
 using testing::FakeInstrument;
 using testing::FakeStep;
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 using LinkFixture = testing::ScriptedLink;
@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StatusCase{"zero", "0\r\n", true, {}},
                       StatusCase{"one", "1\r\n", false, {"[ERR: Probe status:  1"}},
                       StatusCase{"onlyCrLf", "\r\n", false, {"[ERR: Probe status:  "}},
-                      StatusCase{"twoStatusesInOneRead", "0\r\n0\r\n", false,
-                                 {"[ERR: Probe status:  00"}},
+                      StatusCase{
+                          "twoStatusesInOneRead", "0\r\n0\r\n", false, {"[ERR: Probe status:  00"}},
                       StatusCase{"silence", "", false, {"[ERR] Probe"}},
                       StatusCase{"lineNoise", "\xFF\xFE\r\n", false, {"[ERR] Probe"}}),
     [](const auto& info) { return info.param.name; });
@@ -93,7 +93,8 @@ LinkTiming patientTiming() {
 }
 
 TEST(CommandExchange, AHangUpMidReplyIsAReadErrorThatClosesTheLink) {
-    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "VIM", std::chrono::milliseconds(0), true}}, patientTiming());
+    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "VIM", std::chrono::milliseconds(0), true}},
+                  patientTiming());
     writeCommandText(f.link, "vMG0\r\n");
     EXPECT_EQ(readReplyUntilQuiet(f.link), "");
     EXPECT_FALSE(f.link.isOpen());
@@ -113,7 +114,8 @@ TEST(CommandExchange, AHangUpMidReplyIsAReadErrorThatClosesTheLink) {
 }
 
 TEST(CommandExchange, AWriteToAHungUpLineFailsAndClosesTheLink) {
-    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "", std::chrono::milliseconds(0), true}}, patientTiming());
+    LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "", std::chrono::milliseconds(0), true}},
+                  patientTiming());
     writeCommandText(f.link, "vMG0\r\n");
     EXPECT_TRUE(f.fake.finish().empty());
     writeCommandText(f.link, "vMG1\r\n");

@@ -18,8 +18,8 @@
 namespace vimbal::testing {
 
 struct FakeStep {
-    std::string expect; // bytes the instrument must receive next
-    std::string reply;  // bytes it answers (may be empty: silence)
+    std::string expect;                 // bytes the instrument must receive next
+    std::string reply;                  // bytes it answers (may be empty: silence)
     std::chrono::milliseconds delay{0}; // before answering
     bool hangUp = false;                // close the line after the reply
 };

@@ -54,7 +54,9 @@ class SysfsFixture {
         }
     }
 
-    void virtualTty(const std::string& tty) { fs::create_directories(sys_ / "class" / "tty" / tty); }
+    void virtualTty(const std::string& tty) {
+        fs::create_directories(sys_ / "class" / "tty" / tty);
+    }
 
   private:
     void classEntry(const std::string& tty, const fs::path& device) {
@@ -120,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         DiscoveryCase{"firstBridgeWins", true, std::nullopt, "/dev/ttyUSB1", {}},
         DiscoveryCase{"noBridge", false, std::nullopt, std::nullopt, {"No modems were found."}},
         DiscoveryCase{"namedCandidate", true, "/dev/ttyUSB0", "/dev/ttyUSB0", {}},
-        DiscoveryCase{"namedNodeOutsideTheTree", false, "/dev/null", "/dev/null",
-                      {"Found /dev/null"}},
-        DiscoveryCase{"namedMissingNode", true, "/dev/ttyUSB7", std::nullopt,
-                      {"No modems were found."}}),
+        DiscoveryCase{
+            "namedNodeOutsideTheTree", false, "/dev/null", "/dev/null", {"Found /dev/null"}},
+        DiscoveryCase{
+            "namedMissingNode", true, "/dev/ttyUSB7", std::nullopt, {"No modems were found."}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Discovery, CandidatesCarryTheirUsbIdentity) {

@@ -10,8 +10,8 @@ namespace vimbal {
 namespace {
 
 using testing::CapturedConsole;
-using testing::FakeInstrument;
 using ::testing::ElementsAre;
+using testing::FakeInstrument;
 using ::testing::HasSubstr;
 
 termios attributesOf(int fd) {
