@@ -351,13 +351,14 @@ void ViewController::refreshEffectView(bool keepTap) {
     }
 
     if (!effectHasAmbience(algo)) {
-        // No ambience in this algorithm: its two rows stay visible but empty and greyed.
+        // No ambience in this algorithm: its two rows keep their labels, so the user can tell
+        // what the empty, greyed controls are.
         u.ComboBox17->setItems({});
-        u.Label17->clear();
-        u.Label18->clear();
         u.TextField18->clear();
-        for (QWidget* w : std::initializer_list<QWidget*>{u.ComboBox17, u.Label17, u.Label18,
-                                                          u.TextField18, u.StepperEffect18}) {
+        u.Label17->setText(q(effectLabel(algo, UiIdxAmb_from)));
+        u.Label18->setText(q(effectLabel(algo, UiIdxAmb_to)));
+        for (QWidget* w : std::initializer_list<QWidget*>{u.Label17, u.Label18}) w->show();
+        for (QWidget* w : std::initializer_list<QWidget*>{u.ComboBox17, u.TextField18, u.StepperEffect18}) {
             w->show();
             w->setEnabled(false);
         }
