@@ -84,6 +84,9 @@ void ViewController::receiveSleepNote(const QString& note) {
 
 void ViewController::receiveWakeNote(const QString& note) {
     log("receiveWakeNote: " + note.toStdString());
+    // Awake again: a link lost from now on must start the port search, or the window could
+    // never be connected again without restarting the program.
+    isSleep = false;
     startPortSearchTimer();
 }
 

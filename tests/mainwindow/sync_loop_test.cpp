@@ -130,7 +130,14 @@ TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {
     EXPECT_TRUE(h.logged("receiveWakeNote: PrepareForSleep(false)"));
     EXPECT_TRUE(h.waitFor([&] { return h.logged("Using port at parth " + h.sim.path()); }));
     EXPECT_FALSE(h.vc->timerForConnect->isActive());
-    EXPECT_TRUE(h.connect());
+    ASSERT_TRUE(h.connect());
+
+    // Once awake, losing the line again searches for the instrument again.
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_TRUE(h.vc->timerForConnect->isActive());
 }
 
 TEST(Startup, SearchesUntilTheBridgeAppearsAndEnablesConnectLater) {
