@@ -63,7 +63,8 @@ void ViewController::ButtonConnectPushed() {
     categoryLookForGroup(currentToneInfo.mGrp);
     currentToneInfoCopyForCancel = currentToneInfo;
     showCurrentEntry();
-    showPairState();
+    // The pair shown is the stored one: group Save and Original have nothing to do yet.
+    resetPairState();
     const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
     const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
     currentToneDataCopyForCancel = currentToneData;

@@ -112,11 +112,15 @@ public:
     int grpComboIdx = -1;
     int instNameComboIdx = -1;
     int effectNameComboIdx = -1;
-    std::map<int, int> instComboIdx;
-    std::map<int, int> instModeComboIdx;
-    std::map<int, int> effectComboIdx;
-    std::map<int, double> instFreqTypePreVal;
-    std::map<int, double> effectFreqTypePreVal;
+    std::map<int, int> instComboIdx{{1, -1},  {9, -1},  {10, -1}, {13, -1}, {21, -1},
+                                    {22, -1}, {27, -1}, {35, -1}, {77, -1}};
+    std::map<int, int> instModeComboIdx{{50, -1}, {51, -1}, {52, -1}, {55, -1}, {56, -1}, {57, -1}};
+    std::map<int, int> effectComboIdx{{0, -1},  {5, -1},  {6, -1},  {7, -1},  {8, -1},
+                                      {9, -1},  {10, -1}, {11, -1}, {14, -1}, {15, -1},
+                                      {16, -1}, {18, -1}, {20, -1}, {21, -1}};
+    std::map<int, double> instFreqTypePreVal{{3, 0},  {15, 0}, {28, 0}, {38, 0},
+                                             {41, 0}, {44, 0}, {45, 0}};
+    std::map<int, double> effectFreqTypePreVal{{304, 0}, {305, 0}, {602, 0}, {603, 0}};
     int mtDlyTapSel = 0;
 
     // ---- start-up, port search, sleep and wake

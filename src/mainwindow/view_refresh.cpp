@@ -199,7 +199,14 @@ void ViewController::refreshInstView() {
         } else {
             QLineEdit* field = at(u.TextFieldInstCollection, b.slot);
             Stepper* stepper = at(u.StepperInstCollection, b.slot);
-            if (!field || !field->isEnabled()) continue; // cleared by the Xtra-type rule
+            if (!field) continue;
+            if (!field->isEnabled()) { // cleared by the Xtra-type rule
+                if (b.valueKind == ValueKindTune) {
+                    showTuneDisplay(i, v, Black);
+                    field->clear();
+                }
+                continue;
+            }
             if (b.valueKind == ValueKindFrequency || (b.valueKind == ValueKindTune && v >= 0))
                 instFreqTypePreVal[i] = v;
             field->setText(q(instValueText(i, v) + instValueSuffix(i, v, muteSens)));

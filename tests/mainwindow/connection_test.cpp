@@ -39,6 +39,9 @@ TEST_P(ConnectByMode, SwitchesToEditModeAndShowsTheEntry) {
     EXPECT_TRUE(h.ui().ButtonPrjIn->isEnabled());
     EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
     EXPECT_EQ(h.ui().ButtonInstOriginal->text(), "Original");
+    EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
+    EXPECT_FALSE(h.ui().ButtonGrpOriginal->isEnabled());
+    EXPECT_TRUE(h.ui().ButtonDictionary->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectByMode,
