@@ -28,10 +28,18 @@ void ViewController::resetEffectTextColours() {
     for (QLineEdit* f : u.TextFieldNoteCollection) setControlTextColour(f, Qt::black);
 }
 
+Answer ViewController::ask(const QString& message, const QString& informative) {
+    const bool syncing = timerForSync->isActive();
+    if (syncing) stopSyncTimer();
+    const Answer answer = questions_->askYesNoCancel(message, informative);
+    if (syncing) startSyncTimer();
+    return answer;
+}
+
 int ViewController::confirmToneDataOverwrite() {
     if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
         return ConfirmGoOn;
-    const Answer answer = questions_->askYesNoCancel(
+    const Answer answer = ask(
         "Tone Changed!!", "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");
     if (answer == Answer::Cancel) return ConfirmStop;
     MainWindowUi& u = *ui_;
@@ -65,7 +73,7 @@ int ViewController::alertTonePairChangedAndOperation() {
         showPairState();
         return ConfirmGoOn;
     }
-    const Answer answer = questions_->askYesNoCancel(
+    const Answer answer = ask(
         "Group Changed!!", "Inst or/and Effect pair are changed.\r\nDo you want to overwrite?");
     if (answer == Answer::Cancel) {
         showPairState();

@@ -169,6 +169,9 @@ public:
     void ButtonDisconPushed();
 
     // ---- overwrite confirmations
+    // Asks through the questions seam with the sync tick held: a Qt modal dialog runs its own
+    // event loop, and no tick may talk to the instrument while a handler waits for an answer.
+    Answer ask(const QString& message, const QString& informative);
     int confirmToneDataOverwrite();
     int alertTonePairChangedAndOperation();
     void resetInstTextColours();

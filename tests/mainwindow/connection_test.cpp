@@ -88,7 +88,10 @@ TEST(Disconnect, CancelKeepsTheConnectionAndNoReturnsHome) {
     h.sim.clearTranscript();
 
     h.questions->answers = {Answer::Cancel};
+    bool tickingWhileAsked = true;
+    h.questions->duringQuestion = [&] { tickingWhileAsked = h.vc->timerForSync->isActive(); };
     h.ui().ButtonDiscon->click();
+    EXPECT_FALSE(tickingWhileAsked) << "the sync tick must not run while a question is open";
     EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
     EXPECT_EQ(h.questions->lastInformative,
               "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");

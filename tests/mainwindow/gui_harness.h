@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ public:
     Answer askYesNoCancel(const QString& message, const QString& informative) override {
         asked.push_back(message);
         lastInformative = informative;
+        if (duringQuestion) duringQuestion();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << message.toStdString();
             return Answer::Cancel;
@@ -40,6 +42,7 @@ public:
     std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
 
     QString lastInformative;
+    std::function<void()> duringQuestion; // runs while the question is open
 };
 
 inline UiTiming shortUiTiming() {
