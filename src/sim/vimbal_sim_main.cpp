@@ -105,8 +105,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << sim.path() << std::endl;
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    // A hang-up drops the line like a pulled cable; plug a fresh one in (same link, same state)
+    // so the simulator stays usable until it is stopped.
+    const timespec tick{0, 100'000'000};
+    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0) {
+        if (sim.hasHungUp() && !sim.isRunning()) {
+            if (!sim.start()) {
+                std::cerr << "vimbal-sim: " << sim.lastError() << "\n";
+                return 1;
+            }
+            std::cerr << "vimbal-sim: the line was dropped as asked; serving a new one\n";
+            std::cout << sim.path() << std::endl;
+        }
+    }
     sim.stop();
     return 0;
 }

@@ -87,6 +87,37 @@ TEST(SimProgram, ServesItsLinkUntilTerminated) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
+// A hang-up drops the line as a pulled cable would; the program then offers a fresh line at the
+// same link, so the instrument can be "plugged in" again without restarting the simulator.
+TEST(SimProgram, ServesAFreshLineAfterAHangUp) {
+    const auto link = std::filesystem::temp_directory_path() /
+                      ("vimbal-sim-hangup-" + std::to_string(::getpid()));
+    Program program({"--link", link.string(), "--hang-up", "vMG0"});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_EQ(program.firstLine(), link.string());
+    {
+        PtyClient client(link.string());
+        ASSERT_TRUE(client.isOpen());
+        client.send("vMG0\r\n");
+        bool failed = false;
+        client.readBytes(&failed, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(failed);
+    }
+    std::string answer;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (answer.empty() && std::chrono::steady_clock::now() < until) {
+        PtyClient again(link.string());
+        if (again.isOpen()) {
+            answer = again.exchange("vMG1\r\n");
+        } else {
+            ::usleep(50000);
+        }
+    }
+    EXPECT_EQ(answer, "0\r\n");
+    ::kill(program.pid, SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 TEST(SimProgram, BadOptionIsAUsageError) {
     Program program({"--mode", "nine"});
     ASSERT_GT(program.pid, 0);
