@@ -3,6 +3,8 @@
 
 #include "mainwindow/view_controller.h"
 
+#include <QTimer>
+
 namespace vimbal {
 
 namespace {
