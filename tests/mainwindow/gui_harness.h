@@ -78,7 +78,7 @@ public:
         config.discovery.requestedPath = startSimulator ? sim.path() : missingPath;
         config.console = [this](const std::string& line) { console.push_back(line); };
         config.questions = questions;
-        config.watchSleep = false;
+        config.watchSleep = watchSleep;
         vc = std::make_unique<ViewController>(config);
     }
 
@@ -143,6 +143,7 @@ public:
     bool shown(const char* name) { return !find(name)->isHidden(); }
 
     std::string missingPath = "/tmp/vimbal-test-no-such-port";
+    bool watchSleep = false;
     sim::SimInstrument sim;
     std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();
     std::vector<std::string> console;

@@ -2,6 +2,8 @@
 
 #include "gui_harness.h"
 
+#include "mainwindow/sleep_watcher.h"
+
 #include <unistd.h>
 
 namespace vimbal::test {
@@ -138,6 +140,23 @@ TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {
     h.vc->updateViewOnTimer();
     EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
     EXPECT_TRUE(h.vc->timerForConnect->isActive());
+}
+
+TEST(SleepWake, LogindPrepareForSleepReachesTheController) {
+    GuiHarness h;
+    h.watchSleep = true;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    auto* watcher = h.vc->findChild<SleepWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    // What logind's PrepareForSleep(true) and PrepareForSleep(false) deliver.
+    ASSERT_TRUE(QMetaObject::invokeMethod(watcher, "prepareForSleep", Q_ARG(bool, true)));
+    EXPECT_TRUE(h.vc->isSleep);
+    EXPECT_EQ(h.vc->fileDescriptor(), -1);
+    EXPECT_TRUE(h.logged("receiveSleepNote: org.freedesktop.login1.Manager.PrepareForSleep(true)"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(watcher, "prepareForSleep", Q_ARG(bool, false)));
+    EXPECT_TRUE(h.logged("receiveWakeNote: org.freedesktop.login1.Manager.PrepareForSleep(false)"));
+    EXPECT_TRUE(h.vc->isTimerStarted);
 }
 
 TEST(Startup, SearchesUntilTheBridgeAppearsAndEnablesConnectLater) {
