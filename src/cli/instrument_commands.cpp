@@ -8,6 +8,7 @@
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "protocol/project_transfer.h"
+#include "user_files.h"
 
 namespace vimbal::cli {
 
@@ -35,18 +36,6 @@ std::string uploadFailure(UploadOutcome outcome) {
     return "the instrument answered the upload with an unknown status";
 }
 
-// The user's text of a failed file check: what the editor shows, or its console line when it
-// shows nothing.
-std::string checkFailure(const std::string& file, const FileFailureText& text) {
-    return file + ": " + (text.user.empty() ? text.console : text.user);
-}
-
-void logLines(const CliOutput& io, const std::vector<std::string>& lines) {
-    for (const auto& line : lines) {
-        io.console(line);
-    }
-}
-
 } // namespace
 
 int runBackup(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
@@ -69,22 +58,21 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
                        projectFileFailureText(check.check).console + "); " + request.file +
                        " was not written");
     }
-    if (!saveProjectFile(request.file, image)) {
-        io.console(ProjectFileWriteErrorLine);
-        return io.fail("cannot write " + request.file);
+    std::string failure;
+    if (!writeUserFile(io, request.file, image, ProjectFileWriteErrorLine, failure)) {
+        return io.fail(failure);
     }
     io.out << "Saved the instrument's project to " << request.file << "\n";
     return ExitOK;
 }
 
 int runRestore(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
-    const auto file = loadProjectFile(request.file);
-    logLines(io, file.consoleLines);
+    std::string failure;
+    const auto file = readProjectFile(io, request.file, failure);
     if (!file.accepted()) {
-        return io.fail(checkFailure(request.file, projectFileFailureText(file.check)));
+        return io.fail(failure);
     }
     InstrumentSession session(io, context);
-    std::string failure;
     if (!session.connect(request.port, failure)) {
         return io.fail(failure);
     }
@@ -116,22 +104,26 @@ int runToneGet(const CliOutput& io, const CliContext& context, const DeviceReque
                            " was not written");
         }
     }
-    if (!saveToneFile(request.file, tones)) {
+    const auto bytes = buildToneFile(tones);
+    if (!bytes) {
         io.console(ToneFileWriteErrorLine);
-        return io.fail("cannot write " + request.file);
+        return io.fail("cannot write " + request.file + ": a tone does not fit its slot");
+    }
+    std::string failure;
+    if (!writeUserFile(io, request.file, *bytes, ToneFileWriteErrorLine, failure)) {
+        return io.fail(failure);
     }
     io.out << "Saved the edit buffers to " << request.file << "\n";
     return ExitOK;
 }
 
 int runTonePut(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
-    const auto file = loadToneFile(request.file);
-    logLines(io, file.consoleLines);
+    std::string failure;
+    const auto file = readToneFile(io, request.file, failure);
     if (!file.accepted()) {
-        return io.fail(checkFailure(request.file, toneFileFailureText(file.check)));
+        return io.fail(failure);
     }
     InstrumentSession session(io, context);
-    std::string failure;
     if (!session.connect(request.port, failure)) {
         return io.fail(failure);
     }

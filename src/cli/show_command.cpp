@@ -8,6 +8,7 @@
 #include "model/project_file.h"
 #include "model/tone_file.h"
 #include "model/tone_image.h"
+#include "user_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -150,13 +151,10 @@ void printProject(std::ostream& out, const std::string& file, std::span<const st
 int runShow(const CliOutput& io, const std::string& file, bool tsv) {
     const std::string ext = lowerExtension(file);
     if (ext == ".prm") {
-        const auto tone = loadToneFile(file);
-        for (const auto& line : tone.consoleLines) {
-            io.console(line);
-        }
+        std::string failure;
+        const auto tone = readToneFile(io, file, failure);
         if (!tone.accepted()) {
-            const auto text = toneFileFailureText(tone.check);
-            return io.fail(file + ": " + (text.user.empty() ? text.console : text.user));
+            return io.fail(failure);
         }
         if (tsv) {
             printToneTsv(io.out, tone.tones);
@@ -173,13 +171,10 @@ int runShow(const CliOutput& io, const std::string& file, bool tsv) {
         io.err << "vimbal: --tsv is for tone files (.prm)\n";
         return ExitUsage;
     }
-    const auto project = loadProjectFile(file);
-    for (const auto& line : project.consoleLines) {
-        io.console(line);
-    }
+    std::string failure;
+    const auto project = readProjectFile(io, file, failure);
     if (!project.accepted()) {
-        const auto text = projectFileFailureText(project.check);
-        return io.fail(file + ": " + (text.user.empty() ? text.console : text.user));
+        return io.fail(failure);
     }
     const std::span<const std::uint8_t> image(project.image);
     const auto list = toneAreaToList(image.subspan(OFFSET_TONEDATA_HEAD, ToneAreaSize));

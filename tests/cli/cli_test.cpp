@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <sstream>
+#include <tuple>
 
 using namespace vimbal;
 using namespace vimbal::cli;
@@ -267,7 +268,10 @@ std::vector<std::uint8_t> truncated(std::vector<std::uint8_t> bytes, std::size_t
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliShowFailure,
-    ::testing::Values(ShowFailure{"ToneMissing", "none.prm", {}, "Read Tone Binary File Error!!"},
+    ::testing::Values(ShowFailure{"ToneMissing",
+                                  "none.prm",
+                                  {},
+                                  "Read Tone Binary File Error!! (No such file or directory)"},
                       ShowFailure{"ToneProjectId", "p.prm", toneFileBytes(0x20170508),
                                   "[Error] Tone ID is invalid."},
                       ShowFailure{"ToneShort", "s.prm", truncated(toneFileBytes(), 391),
@@ -276,8 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "[Error] Check Sum is wrong."},
                       ShowFailure{"ProjectGivenAToneFile", "t.prj", toneFileBytes(),
                                   "[Error] Data file is too short."},
-                      ShowFailure{
-                          "ProjectMissing", "none.prj", {}, "Read Project Binary File Error!!"}),
+                      ShowFailure{"ProjectMissing",
+                                  "none.prj",
+                                  {},
+                                  "Read Project Binary File Error!! (No such file or directory)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CliShow, ProjectListsNamesGroupsAndSelection) {
@@ -622,16 +628,21 @@ INSTANTIATE_TEST_SUITE_P(
                          "the instrument reports CHECK_SUM_ERR (the data arrived damaged)"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(CliInstrument, UnwritableBackupFailsAfterReturningHome) {
-    Instrument instrument;
-    TempDir dir;
-    const auto file = dir.file("missing-folder/backup.prj");
-    const auto run = vimbalCli({"backup", "--port", instrument.sim.path(), file});
-    EXPECT_EQ(run.status, ExitFailure);
-    EXPECT_EQ(run.err, "vimbal: cannot write " + file + "\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(instrument.sim.transcriptText().ends_with("vME8:0,1\r\nvMS1:0\r\n"));
-    EXPECT_FALSE(fs::exists(fs::path(file).parent_path()));
+TEST(CliInstrument, UnwritableTargetFailsWithTheReasonAfterReturningHome) {
+    for (const auto& [command, name, lastRequest] :
+         {std::tuple{"backup", "backup.prj", "vME8:0,1\r\n"},
+          std::tuple{"tone-get", "tone.prm", "vME6:1,2,1\r\n"}}) {
+        Instrument instrument;
+        TempDir dir;
+        const auto file = dir.file(std::string("missing-folder/") + name);
+        const auto run = vimbalCli({command, "--port", instrument.sim.path(), file});
+        EXPECT_EQ(run.status, ExitFailure);
+        EXPECT_EQ(run.err, "vimbal: cannot write " + file + ": No such file or directory\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(
+            instrument.sim.transcriptText().ends_with(std::string(lastRequest) + "vMS1:0\r\n"));
+        EXPECT_FALSE(fs::exists(fs::path(file).parent_path()));
+    }
 }
 
 TEST(CliInstrument, WithoutAPortTheBridgeIsSearchedFor) {
