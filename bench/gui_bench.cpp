@@ -34,7 +34,8 @@ void BM_RefreshInstAndEffectView(benchmark::State& state) {
     vc.fillInstComboLists();
     const auto& effects = factoryEffectTones();
     vc.currentToneData.instToneData = toProjectTone(factoryInstTones().at(0));
-    vc.currentToneData.effectToneData = toProjectTone(effects.at(static_cast<std::size_t>(state.range(0))));
+    vc.currentToneData.effectToneData =
+        toProjectTone(effects.at(static_cast<std::size_t>(state.range(0))));
     vc.currentToneDataCopyForCancel = vc.currentToneData;
     for (auto _ : state) {
         vc.refreshInstView();
@@ -48,7 +49,8 @@ void BM_StartupToShownWindow(benchmark::State& state) {
     for (auto _ : state) {
         ViewController vc(quietConfig());
         vc.show();
-        if (!QTest::qWaitForWindowExposed(&vc)) state.SkipWithError("window not exposed");
+        if (!QTest::qWaitForWindowExposed(&vc))
+            state.SkipWithError("window not exposed");
         QApplication::processEvents();
     }
 }
@@ -60,8 +62,10 @@ double mandatedSeconds(const std::string& transcript) {
     std::istringstream lines(transcript);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("vMGE", 0) == 0) total += 0.05 + 3.0; // tone names: long pause, read until quiet
-        else if (line.rfind("vM", 0) == 0) total += 0.02;
+        if (line.rfind("vMGE", 0) == 0)
+            total += 0.05 + 3.0; // tone names: long pause, read until quiet
+        else if (line.rfind("vM", 0) == 0)
+            total += 0.02;
     }
     return total;
 }
@@ -86,7 +90,8 @@ void BM_ConnectToReadyRealLine(benchmark::State& state) {
         state.ResumeTiming();
         vc->ui().ButtonConnect->click();
         state.PauseTiming();
-        if (!vc->isEditMode) state.SkipWithError("did not connect");
+        if (!vc->isEditMode)
+            state.SkipWithError("did not connect");
         mandated = mandatedSeconds(sim.transcriptText());
         // Go home so the next round starts from home mode.
         vc->isToneInstEdited = vc->isToneEffectEdited = false;
@@ -101,7 +106,8 @@ BENCHMARK(BM_ConnectToReadyRealLine)->Unit(benchmark::kSecond)->Iterations(3)->U
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

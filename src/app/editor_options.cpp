@@ -35,7 +35,8 @@ EditorOptionsResult parseEditorOptions(const std::vector<std::string>& args) {
             return {std::nullopt, "unknown argument: " + a};
         }
     }
-    if (opts.demo && opts.port) return {std::nullopt, "--demo and --port exclude each other"};
+    if (opts.demo && opts.port)
+        return {std::nullopt, "--demo and --port exclude each other"};
     return {opts, {}};
 }
 

@@ -18,7 +18,8 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::string> args;
     const QStringList all = QApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
+    for (qsizetype i = 1; i < all.size(); ++i)
+        args.push_back(all[i].toStdString());
     const vimbal::EditorOptionsResult parsed = vimbal::parseEditorOptions(args);
     if (!parsed.options) {
         std::cerr << "vimbal-editor: " << parsed.error << "\n" << vimbal::editorUsage();
@@ -47,8 +48,10 @@ int main(int argc, char* argv[]) {
 
     auto owned = std::make_unique<vimbal::ViewController>(config);
     vimbal::ViewController& window = *owned;
-    if (options.demo) window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
-    const QRect screen = window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    if (options.demo)
+        window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
+    const QRect screen =
+        window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
     // The whole layout when the screen has room for it; TopView scrolls otherwise.
     const QSize content = window.ui().content->sizeHint() + QSize(24, 24);
     window.resize(content.boundedTo(screen.size()));
@@ -60,7 +63,8 @@ int main(int argc, char* argv[]) {
         QObject::connect(&driver, &QTimer::timeout, &window, [&] {
             vimbal::MainWindowUi& ui = window.ui();
             if (!window.isEditMode) {
-                if (ui.ButtonConnect->isEnabled()) ui.ButtonConnect->click();
+                if (ui.ButtonConnect->isEnabled())
+                    ui.ButtonConnect->click();
                 return;
             }
             if (!options.screenshot) {
@@ -68,16 +72,20 @@ int main(int argc, char* argv[]) {
                 return;
             }
             // Let the meters show a few readings before the picture is taken.
-            if (++ticksConnected < 15) return;
+            if (++ticksConnected < 15)
+                return;
             driver.stop();
-            const bool saved = window.grab().save(QString::fromStdString(*options.screenshot), "PNG");
-            if (!saved) std::cerr << "vimbal-editor: cannot write " << *options.screenshot << "\n";
+            const bool saved =
+                window.grab().save(QString::fromStdString(*options.screenshot), "PNG");
+            if (!saved)
+                std::cerr << "vimbal-editor: cannot write " << *options.screenshot << "\n";
             QApplication::exit(saved ? 0 : 1);
         });
         driver.start(100);
     }
     const int status = QApplication::exec();
     owned.reset(); // closes the line while the simulated instrument still serves it
-    if (simulator) simulator->stop();
+    if (simulator)
+        simulator->stop();
     return status;
 }

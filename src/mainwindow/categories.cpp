@@ -12,11 +12,16 @@ const char* const CategoryTitles[4] = {"Main", "Sub", "Xtra", "Dry"};
 // Level parameters of each category (Dry has the centre and the edge level).
 std::vector<int> levelParams(int category) {
     switch (category) {
-    case CategoryMain: return {55};
-    case CategorySub: return {56};
-    case CategoryXtra: return {57};
-    case CategoryDry: return {58, 59};
-    default: return {};
+    case CategoryMain:
+        return {55};
+    case CategorySub:
+        return {56};
+    case CategoryXtra:
+        return {57};
+    case CategoryDry:
+        return {58, 59};
+    default:
+        return {};
     }
 }
 
@@ -24,9 +29,11 @@ std::vector<int> levelParams(int category) {
 
 void ViewController::categoryLook(int category, bool active) {
     const auto buttons = ui_->categoryButtons();
-    if (category < 0 || category >= static_cast<int>(buttons.size())) return;
+    if (category < 0 || category >= static_cast<int>(buttons.size()))
+        return;
     auto* button = qobject_cast<ImageButton*>(buttons[category]);
-    if (!button) return;
+    if (!button)
+        return;
     button->setText(CategoryTitles[category]);
     if (!active) {
         button->setImageName("Red");
@@ -44,7 +51,8 @@ void ViewController::categoryLookForGroup(int group) {
     const auto buttons = ui_->categoryButtons();
     for (int k = 0; k < static_cast<int>(buttons.size()) && k < 4; ++k) {
         auto* button = qobject_cast<ImageButton*>(buttons[k]);
-        if (!button) continue;
+        if (!button)
+            continue;
         button->setText(CategoryTitles[k]);
         button->setImageName(group < 4 ? "Green" : "Yellow");
         button->setTitleColor(group < 4 ? Qt::white : Qt::black);
@@ -56,7 +64,8 @@ void ViewController::categoryLookDisconnected() {
     for (int k = 0; k < static_cast<int>(buttons.size()) && k < 4; ++k) {
         isCategoryActive[k] = false;
         auto* button = qobject_cast<ImageButton*>(buttons[k]);
-        if (!button) continue;
+        if (!button)
+            continue;
         button->setText(CategoryTitles[k]);
         button->setImageName("Transp");
         button->setTitleColor(Qt::black);
@@ -68,7 +77,8 @@ int ViewController::categoryLevelSend(int category, bool stored) {
     const auto& values = currentToneData.instToneData.pVal;
     for (int p : levelParams(category)) {
         const int value = stored && p < static_cast<int>(values.size()) ? values[p] : 0;
-        if (cmdExtChangeEditBuffParam(InstProcessor, p, value) != StatusOK) return StatusERR;
+        if (cmdExtChangeEditBuffParam(InstProcessor, p, value) != StatusOK)
+            return StatusERR;
     }
     return StatusOK;
 }
@@ -82,9 +92,11 @@ static void setSlidersEnabled(const MainWindowUi& u, int category, bool enabled)
 }
 
 void ViewController::ButtonCategoryPushed(int category) {
-    if (category < 0 || category > 3) return;
+    if (category < 0 || category > 3)
+        return;
     const bool mute = isCategoryActive[category];
-    if (categoryLevelSend(category, !mute) != StatusOK) return;
+    if (categoryLevelSend(category, !mute) != StatusOK)
+        return;
     isCategoryActive[category] = !mute;
     categoryLook(category, !mute);
     setSlidersEnabled(*ui_, category, !mute);

@@ -10,7 +10,8 @@ namespace vimbal {
 void ViewController::noticeLinkState() {
     // A link closed by an I/O error leaves nothing to talk to: drop the connected flag so the
     // next sync tick shows the link-lost appearance instead of a window whose commands all fail.
-    if (isSerialConnected && !link.isOpen()) isSerialConnected = false;
+    if (isSerialConnected && !link.isOpen())
+        isSerialConnected = false;
 }
 
 bool ViewController::cmdExtSelectGroup(int group, int entry) {
@@ -44,9 +45,9 @@ bool ViewController::cmdExtWriteEditBuffToProject(int dsp, int slot) {
 }
 
 int ViewController::cmdExtGetEditBuff(int dsp) {
-    const int status = ExtGetEditBuff(link, dsp, true, currentToneData, [this](const std::string& m) {
-        showInfoText(QString::fromStdString(m));
-    });
+    const int status =
+        ExtGetEditBuff(link, dsp, true, currentToneData,
+                       [this](const std::string& m) { showInfoText(QString::fromStdString(m)); });
     noticeLinkState();
     return status;
 }

@@ -12,12 +12,14 @@ void ViewController::ButtonConnectPushed() {
     MainWindowUi& u = *ui_;
     WaitCursor busy;
     if (!isSerialConnected) {
-        if (bsdPath.empty()) return;
+        if (bsdPath.empty())
+            return;
         link = openSerialLink(bsdPath, config_.console, config_.link);
         if (!link.isOpen()) {
             log("Error opening serial port.");
             const std::string reason = link.openFailureReason();
-            if (!reason.empty()) showInfoText(QString::fromStdString(reason));
+            if (!reason.empty())
+                showInfoText(QString::fromStdString(reason));
             return;
         }
         isSerialConnected = true;
@@ -86,12 +88,15 @@ void ViewController::ButtonConnectPushed() {
 }
 
 void ViewController::ButtonDisconPushed() {
-    if (confirmToneDataOverwrite() != ConfirmGoOn) return;
-    if (alertTonePairChangedAndOperation() != ConfirmGoOn) return;
+    if (confirmToneDataOverwrite() != ConfirmGoOn)
+        return;
+    if (alertTonePairChangedAndOperation() != ConfirmGoOn)
+        return;
     stopSyncTimer();
     if (isEditMode) {
         static constexpr StatusLines lines{"[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "};
-        if (statusExchange(link, "vMS1:0\r\n", lines)) isEditMode = false;
+        if (statusExchange(link, "vMS1:0\r\n", lines))
+            isEditMode = false;
     }
     closeSerialLink(link);
     isSerialConnected = false;

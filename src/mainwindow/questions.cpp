@@ -17,8 +17,10 @@ Answer QtQuestions::askYesNoCancel(const QString& message, const QString& inform
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == yes) return Answer::Yes;
-    if (box.clickedButton() == no) return Answer::No;
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
     return Answer::Cancel;
 }
 
@@ -27,8 +29,10 @@ static QString filterFor(const QString& extension) {
 }
 
 std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
-    QString path = QFileDialog::getOpenFileName(parent_, QString(), QString(), filterFor(extension));
-    if (path.isEmpty()) return std::nullopt;
+    QString path =
+        QFileDialog::getOpenFileName(parent_, QString(), QString(), filterFor(extension));
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }
 
@@ -37,7 +41,8 @@ std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().first();
 }
 

@@ -12,7 +12,7 @@ namespace vimbal {
 enum class Answer { Yes, No, Cancel };
 
 class Questions {
-public:
+  public:
     virtual ~Questions() = default;
     // A modal warning with `message` as its title line, `informative` below it and the buttons
     // "Yes", "No", "Cancel" in that order.
@@ -24,13 +24,13 @@ public:
 };
 
 class QtQuestions : public Questions {
-public:
+  public:
     explicit QtQuestions(QWidget* parent) : parent_(parent) {}
     Answer askYesNoCancel(const QString& message, const QString& informative) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -6,7 +6,8 @@ namespace vimbal {
 
 SleepWatcher::SleepWatcher(QObject* parent) : QObject(parent) {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return;
+    if (!bus.isConnected())
+        return;
     listening_ = bus.connect("org.freedesktop.login1", "/org/freedesktop/login1",
                              "org.freedesktop.login1.Manager", "PrepareForSleep", this,
                              SLOT(prepareForSleep(bool)));

@@ -9,19 +9,19 @@ namespace vimbal {
 
 class SleepWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SleepWatcher(QObject* parent = nullptr);
     bool isListening() const { return listening_; }
 
-signals:
+  signals:
     // `note` describes the notification for the console line.
     void willSleep(const QString& note);
     void didWake(const QString& note);
 
-private slots:
+  private slots:
     void prepareForSleep(bool sleeping);
 
-private:
+  private:
     bool listening_ = false;
 };
 

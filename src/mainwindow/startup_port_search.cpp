@@ -13,12 +13,14 @@ void ViewController::viewDidLoad() {
     bold.setBold(true);
     bold.setPointSize(15);
     u.ComboBoxGrp->setFont(bold);
-    if (u.ComboBoxGrp->lineEdit()) u.ComboBoxGrp->lineEdit()->setAlignment(Qt::AlignCenter);
+    if (u.ComboBoxGrp->lineEdit())
+        u.ComboBoxGrp->lineEdit()->setAlignment(Qt::AlignCenter);
     for (QLineEdit* field : {u.TextFieldNum, u.TextFieldMax}) {
         field->setFont(bold);
         field->setAlignment(Qt::AlignCenter);
     }
-    for (ImageView* view : u.PressureModeImageViewCollection) view->setBorder(2, Qt::darkGray);
+    for (ImageView* view : u.PressureModeImageViewCollection)
+        view->setBorder(2, Qt::darkGray);
     // Pan values and tone names are drawn white (yellow when changed): give them a dark ground.
     const QColor dark(58, 58, 60);
     for (int slot : {0, 1, 2, 3, 4, 16}) {
@@ -42,16 +44,19 @@ void ViewController::viewDidLoad() {
     QTimer::singleShot(config_.ui.scrollDelay, this, [this] { ui_->scrollToTop(); });
 
     searchSerialPort();
-    if (!isSerialDevFound) startPortSearchTimer();
+    if (!isSerialDevFound)
+        startPortSearchTimer();
 }
 
 void ViewController::viewDidAppear() {
-    if (window()) ui_->TextFieldInfo->setFocus();
+    if (window())
+        ui_->TextFieldInfo->setFocus();
 }
 
 bool ViewController::searchSerialPort() {
     const std::optional<std::string> path = findSerialPath(config_.console, config_.discovery);
-    if (!path) return false;
+    if (!path)
+        return false;
     bsdPath = *path;
     log("Using port at parth " + bsdPath);
     QTimer::singleShot(config_.ui.connectEnableDelay, this,
@@ -65,7 +70,8 @@ bool ViewController::searchSerialPort() {
 }
 
 void ViewController::initComPortOnTimer() {
-    if (!isSerialDevFound) searchSerialPort();
+    if (!isSerialDevFound)
+        searchSerialPort();
 }
 
 void ViewController::startPortSearchTimer() {

@@ -16,10 +16,14 @@ int valueAt(const std::vector<int>& values, int index) {
 
 const std::vector<ImageView*>& peakMeter(const MainWindowUi& u, int channel) {
     switch (channel) {
-    case IndicatorCi: return u.CenterInIndicatorCollection;
-    case IndicatorEi: return u.EdgeInIndicatorCollection;
-    case IndicatorLo: return u.LoutIndicatorCollection;
-    default: return u.RoutIndicatorCollection;
+    case IndicatorCi:
+        return u.CenterInIndicatorCollection;
+    case IndicatorEi:
+        return u.EdgeInIndicatorCollection;
+    case IndicatorLo:
+        return u.LoutIndicatorCollection;
+    default:
+        return u.RoutIndicatorCollection;
     }
 }
 
@@ -51,7 +55,8 @@ void ViewController::updateViewOnTimer() {
 }
 
 void ViewController::lightPeakMeter(int channel, int value) {
-    if (channel < 0 || channel > 3) return;
+    if (channel < 0 || channel > 3)
+        return;
     prevPeakLevel[channel] = value;
     const bool vertical = channel == IndicatorCi || channel == IndicatorEi;
     const QString suffix = vertical ? "_v" : "";
@@ -81,15 +86,20 @@ void ViewController::updateFileAndProjectButtons() {
     const MainWindowUi& u = *ui_;
     const bool edited = isToneInstEdited || isToneEffectEdited;
     const bool project = !edited && !isTonePairChanged;
-    for (QPushButton* b : {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit,
-                           u.ButtonPrjEdit2})
+    for (QPushButton* b :
+         {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2})
         b->setEnabled(project);
-    for (QPushButton* b : {u.ButtonToneIn, u.ButtonToneOut}) b->setEnabled(!edited);
+    for (QPushButton* b : {u.ButtonToneIn, u.ButtonToneOut})
+        b->setEnabled(!edited);
 }
 
-void ViewController::startSyncTimer() { timerForSync->start(config_.ui.syncInterval); }
+void ViewController::startSyncTimer() {
+    timerForSync->start(config_.ui.syncInterval);
+}
 
-void ViewController::stopSyncTimer() { timerForSync->stop(); }
+void ViewController::stopSyncTimer() {
+    timerForSync->stop();
+}
 
 void ViewController::resetRecords() {
     prjToneNameList.instNames.clear();
@@ -109,9 +119,12 @@ void ViewController::showDisconnectedAppearance(bool linkLost) {
         closeSerialLink(link);
     }
     u.LabelVersion->setText("VER.X.XX");
-    for (ComboBox* c : {u.ComboBoxInstName, u.ComboBoxEffectName}) c->setItems({});
-    for (ComboBox* c : u.ComboBoxInstCollection) c->setItems({});
-    for (ComboBox* c : u.ComboBoxEffectCollection) c->setItems({});
+    for (ComboBox* c : {u.ComboBoxInstName, u.ComboBoxEffectName})
+        c->setItems({});
+    for (ComboBox* c : u.ComboBoxInstCollection)
+        c->setItems({});
+    for (ComboBox* c : u.ComboBoxEffectCollection)
+        c->setItems({});
     resetRecords();
     u.ButtonConnect->setEnabled(!linkLost);
     u.ButtonDiscon->setEnabled(false);
@@ -120,9 +133,11 @@ void ViewController::showDisconnectedAppearance(bool linkLost) {
                               u.nameCombos(), u.selectionControls(), u.fileAndProjectButtons()})
         setGroupEnabled(group, false);
     categoryLookDisconnected();
-    if (!linkLost) return;
+    if (!linkLost)
+        return;
     u.TextFieldInfo->setText("Vimbal Disconected !!");
-    if (!isSleep) startPortSearchTimer();
+    if (!isSleep)
+        startPortSearchTimer();
 }
 
 } // namespace vimbal

@@ -9,41 +9,53 @@ namespace vimbal {
 
 namespace {
 
-bool isPanField(int slot) { return slot <= 4 || slot == 16; } // SliderNowValCollection slots
+bool isPanField(int slot) {
+    return slot <= 4 || slot == 16;
+} // SliderNowValCollection slots
 
 } // namespace
 
 void ViewController::resetInstTextColours() {
     MainWindowUi& u = *ui_;
-    for (QLineEdit* f : u.TextFieldInstCollection) setControlTextColour(f, Qt::black);
-    for (ComboBox* c : u.ComboBoxInstCollection) setControlTextColour(c, Qt::black);
+    for (QLineEdit* f : u.TextFieldInstCollection)
+        setControlTextColour(f, Qt::black);
+    for (ComboBox* c : u.ComboBoxInstCollection)
+        setControlTextColour(c, Qt::black);
     for (int s = 0; s < static_cast<int>(u.SliderNowValCollection.size()); ++s)
         setControlTextColour(u.SliderNowValCollection[s], isPanField(s) ? Qt::white : Qt::black);
-    for (QLineEdit* f : {u.TextFieldInstMainToneNo, u.TextFieldInstSubToneNo, u.TextFieldInstXtraToneNo})
+    for (QLineEdit* f :
+         {u.TextFieldInstMainToneNo, u.TextFieldInstSubToneNo, u.TextFieldInstXtraToneNo})
         setControlTextColour(f, Qt::black);
 }
 
 void ViewController::resetEffectTextColours() {
     MainWindowUi& u = *ui_;
-    for (QLineEdit* f : u.TextFieldEffectCollection) setControlTextColour(f, Qt::black);
-    for (ComboBox* c : u.ComboBoxEffectCollection) setControlTextColour(c, Qt::black);
-    for (QLineEdit* f : u.TextFieldNoteCollection) setControlTextColour(f, Qt::black);
+    for (QLineEdit* f : u.TextFieldEffectCollection)
+        setControlTextColour(f, Qt::black);
+    for (ComboBox* c : u.ComboBoxEffectCollection)
+        setControlTextColour(c, Qt::black);
+    for (QLineEdit* f : u.TextFieldNoteCollection)
+        setControlTextColour(f, Qt::black);
 }
 
 Answer ViewController::ask(const QString& message, const QString& informative) {
     const bool syncing = timerForSync->isActive();
-    if (syncing) stopSyncTimer();
+    if (syncing)
+        stopSyncTimer();
     const Answer answer = questions_->askYesNoCancel(message, informative);
-    if (syncing) startSyncTimer();
+    if (syncing)
+        startSyncTimer();
     return answer;
 }
 
 int ViewController::confirmToneDataOverwrite() {
     if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
         return ConfirmGoOn;
-    const Answer answer = ask(
-        "Tone Changed!!", "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");
-    if (answer == Answer::Cancel) return ConfirmStop;
+    const Answer answer =
+        ask("Tone Changed!!",
+            "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");
+    if (answer == Answer::Cancel)
+        return ConfirmStop;
     MainWindowUi& u = *ui_;
     if (answer == Answer::Yes) {
         clearCategoryMuteOnSave();
@@ -54,16 +66,18 @@ int ViewController::confirmToneDataOverwrite() {
         u.ComboBoxInstName->setEnabled(true);
         u.ComboBoxEffectName->setEnabled(true);
         updateNameList(InstProcessor, currentToneInfo.toneName.instName, currentToneInfo.instNum);
-        updateNameList(EffectProcessor, currentToneInfo.toneName.effectName, currentToneInfo.effectNum);
-        for (ProjectToneData* tone : {&currentToneData.instToneData, &currentToneData.effectToneData,
-                                      &currentToneDataCopyForCancel.instToneData,
-                                      &currentToneDataCopyForCancel.effectToneData})
+        updateNameList(EffectProcessor, currentToneInfo.toneName.effectName,
+                       currentToneInfo.effectNum);
+        for (ProjectToneData* tone :
+             {&currentToneData.instToneData, &currentToneData.effectToneData,
+              &currentToneDataCopyForCancel.instToneData,
+              &currentToneDataCopyForCancel.effectToneData})
             tone->isChanged.assign(tone->isChanged.size(), false);
     }
     isToneInstEdited = isToneEffectEdited = false;
     isToneInstLoaded = isToneEffectLoaded = false;
-    for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal, u.ButtonInstSave,
-                           u.ButtonEffectSave})
+    for (QPushButton* b :
+         {u.ButtonInstOriginal, u.ButtonEffectOriginal, u.ButtonInstSave, u.ButtonEffectSave})
         b->setEnabled(false);
     resetInstTextColours();
     resetEffectTextColours();
@@ -75,8 +89,8 @@ int ViewController::alertTonePairChangedAndOperation() {
         showPairState();
         return ConfirmGoOn;
     }
-    const Answer answer = ask(
-        "Group Changed!!", "Inst or/and Effect pair are changed.\r\nDo you want to overwrite?");
+    const Answer answer =
+        ask("Group Changed!!", "Inst or/and Effect pair are changed.\r\nDo you want to overwrite?");
     if (answer == Answer::Cancel) {
         showPairState();
         return ConfirmStop;
@@ -86,7 +100,8 @@ int ViewController::alertTonePairChangedAndOperation() {
     } else {
         if (cmdExtChangeToneNum(InstProcessor, currentToneInfoCopyForCancel.instNum) != StatusOK)
             log("alertTonePairChangedAndOperation: inst");
-        if (cmdExtChangeToneNum(EffectProcessor, currentToneInfoCopyForCancel.effectNum) != StatusOK)
+        if (cmdExtChangeToneNum(EffectProcessor, currentToneInfoCopyForCancel.effectNum) !=
+            StatusOK)
             log("alertTonePairChangedAndOperation: effect");
     }
     showPairState();

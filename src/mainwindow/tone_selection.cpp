@@ -13,12 +13,15 @@ namespace vimbal {
 
 namespace {
 
-QString twoDigits(int n) { return QString::asprintf("%02d", n); }
+QString twoDigits(int n) {
+    return QString::asprintf("%02d", n);
+}
 
 QStringList toQStringList(const std::vector<std::string>& items) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(items.size()));
-    for (const auto& s : items) list << QString::fromStdString(s);
+    for (const auto& s : items)
+        list << QString::fromStdString(s);
     return list;
 }
 
@@ -26,18 +29,21 @@ QStringList toQStringList(const std::vector<std::string>& items) {
 
 void ViewController::showInfoText(const QString& message) {
     ui_->TextFieldInfo->setText(message);
-    QTimer::singleShot(config_.ui.infoClearDelay, this, [this] { ui_->TextFieldInfo->setText(""); });
+    QTimer::singleShot(config_.ui.infoClearDelay, this,
+                       [this] { ui_->TextFieldInfo->setText(""); });
 }
 
 void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     WaitCursor busy;
     MainWindowUi& u = *ui_;
     clearCategoryMuteForce();
-    if (!groupChoice) currentToneInfo.mNum = static_cast<std::int16_t>(entry);
+    if (!groupChoice)
+        currentToneInfo.mNum = static_cast<std::int16_t>(entry);
     cmdExtSelectGroup(group, entry);
     cmdGetCurrentToneInfo();
     if (groupChoice)
-        for (int k = 0; k < 4; ++k) categoryLook(k, isCategoryActive[k]);
+        for (int k = 0; k < 4; ++k)
+            categoryLook(k, isCategoryActive[k]);
     currentToneInfoCopyForCancel = currentToneInfo;
     categoryLookForGroup(currentToneInfo.mGrp);
     isCategoryActive.fill(true);
@@ -67,7 +73,8 @@ void ViewController::loadSelectedEntry(int group, int entry) {
     cmdExtSelectGroup(group, entry);
     cmdGetCurrentToneInfo();
     currentToneInfoCopyForCancel = currentToneInfo;
-    for (int k = 0; k < 4; ++k) categoryLook(k, isCategoryActive[k]);
+    for (int k = 0; k < 4; ++k)
+        categoryLook(k, isCategoryActive[k]);
     u.ComboBoxGrp->selectItem(group);
     grpComboIdx = group;
     const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
@@ -131,15 +138,18 @@ void ViewController::fillNameCombos() {
 void ViewController::updateNameList(int dsp, const std::string& name, int toneNumber) {
     ComboBox* combo = dsp == InstProcessor ? ui_->ComboBoxInstName : ui_->ComboBoxEffectName;
     auto& names = dsp == InstProcessor ? prjToneNameList.instNames : prjToneNameList.effectNames;
-    if (toneNumber < 0 || toneNumber >= combo->count()) return;
+    if (toneNumber < 0 || toneNumber >= combo->count())
+        return;
     const bool wasSelected = combo->currentIndex() == toneNumber;
     {
         const QSignalBlocker block(combo);
         combo->insertItem(toneNumber, QString::fromStdString(name));
         combo->removeItem(toneNumber + 1);
     }
-    if (wasSelected) combo->selectItem(toneNumber);
-    if (toneNumber < static_cast<int>(names.size())) names[toneNumber] = name;
+    if (wasSelected)
+        combo->selectItem(toneNumber);
+    if (toneNumber < static_cast<int>(names.size()))
+        names[toneNumber] = name;
 }
 
 void ViewController::fillInstComboLists() {
@@ -193,13 +203,15 @@ void ViewController::showPairState() {
 void ViewController::ComboBoxGrpAction(int idx) {
     log("ComboGrp: idx = " + std::to_string(idx));
     log("grpComboIdx = " + std::to_string(grpComboIdx));
-    if (idx == grpComboIdx) return;
+    if (idx == grpComboIdx)
+        return;
     if (idx == -1) {
         ui_->ComboBoxGrp->restoreItemText(grpComboIdx);
         return;
     }
     grpComboIdx = idx;
-    if (confirmToneDataOverwrite() != ConfirmGoOn || alertTonePairChangedAndOperation() != ConfirmGoOn) {
+    if (confirmToneDataOverwrite() != ConfirmGoOn ||
+        alertTonePairChangedAndOperation() != ConfirmGoOn) {
         // Cancelled: the group shown is still the current one.
         grpComboIdx = currentToneInfo.mGrp;
         ui_->ComboBoxGrp->selectItem(grpComboIdx);
@@ -211,7 +223,8 @@ void ViewController::ComboBoxGrpAction(int idx) {
 void ViewController::TextFieldNumAction() {
     MainWindowUi& u = *ui_;
     u.TextFieldNum->setModified(false);
-    if (confirmToneDataOverwrite() != ConfirmGoOn || alertTonePairChangedAndOperation() != ConfirmGoOn) {
+    if (confirmToneDataOverwrite() != ConfirmGoOn ||
+        alertTonePairChangedAndOperation() != ConfirmGoOn) {
         u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
         return;
     }
@@ -234,7 +247,8 @@ void ViewController::TextFieldNumAction() {
 }
 
 void ViewController::StepperNumAction() {
-    if (confirmToneDataOverwrite() != ConfirmGoOn || alertTonePairChangedAndOperation() != ConfirmGoOn) {
+    if (confirmToneDataOverwrite() != ConfirmGoOn ||
+        alertTonePairChangedAndOperation() != ConfirmGoOn) {
         ui_->StepperNum->setValue(currentToneInfo.mNum);
         return;
     }
@@ -248,7 +262,8 @@ void ViewController::StepperNumAction() {
 void ViewController::InstNameComboBoxAction(int idx) {
     MainWindowUi& u = *ui_;
     log("Inst index " + std::to_string(idx));
-    if (idx == instNameComboIdx) return;
+    if (idx == instNameComboIdx)
+        return;
     if (idx == -1) {
         u.ComboBoxInstName->restoreItemText(instNameComboIdx);
         return;
@@ -257,7 +272,8 @@ void ViewController::InstNameComboBoxAction(int idx) {
     const std::string name = u.ComboBoxInstName->itemText(idx).toStdString();
     log(name);
     WaitCursor busy;
-    if (cmdExtChangeToneNum(InstProcessor, idx) != StatusOK) return;
+    if (cmdExtChangeToneNum(InstProcessor, idx) != StatusOK)
+        return;
     currentToneInfo.instNum = static_cast<std::int16_t>(idx);
     currentToneInfo.toneName.instName = name;
     if (cmdExtGetEditBuff(InstProcessor) == StatusOK) {
@@ -276,7 +292,8 @@ void ViewController::InstNameComboBoxAction(int idx) {
 void ViewController::EffectNameComboBoxAction(int idx) {
     MainWindowUi& u = *ui_;
     log("Effect index " + std::to_string(idx));
-    if (idx == effectNameComboIdx) return;
+    if (idx == effectNameComboIdx)
+        return;
     if (idx == -1) {
         u.ComboBoxEffectName->restoreItemText(effectNameComboIdx);
         return;
@@ -285,7 +302,8 @@ void ViewController::EffectNameComboBoxAction(int idx) {
     const std::string name = u.ComboBoxEffectName->itemText(idx).toStdString();
     log(name);
     WaitCursor busy;
-    if (cmdExtChangeToneNum(EffectProcessor, idx) != StatusOK) return;
+    if (cmdExtChangeToneNum(EffectProcessor, idx) != StatusOK)
+        return;
     currentToneInfo.effectNum = static_cast<std::int16_t>(idx);
     currentToneInfo.toneName.effectName = name;
     const bool read = cmdExtGetEditBuff(EffectProcessor) == StatusOK;

@@ -42,7 +42,8 @@ ViewController::~ViewController() {
 }
 
 void ViewController::log(const std::string& line) const {
-    if (config_.console) config_.console(line);
+    if (config_.console)
+        config_.console(line);
 }
 
 void ViewController::showEvent(QShowEvent* event) {
@@ -61,7 +62,8 @@ void ViewController::wireActions() {
     // Return commits the entry number; leaving the field commits it only when it was typed in.
     connect(u.TextFieldNum, &QLineEdit::returnPressed, this, [this] { TextFieldNumAction(); });
     connect(u.TextFieldNum, &QLineEdit::editingFinished, this, [this] {
-        if (ui_->TextFieldNum->isModified()) TextFieldNumAction();
+        if (ui_->TextFieldNum->isModified())
+            TextFieldNumAction();
     });
     connect(u.StepperNum, &Stepper::action, this, [this] { StepperNumAction(); });
     connect(u.ComboBoxInstName, &ComboBox::action, this,
@@ -70,12 +72,14 @@ void ViewController::wireActions() {
             [this](int idx) { EffectNameComboBoxAction(idx); });
     for (QWidget* button : u.categoryButtons()) {
         auto* b = qobject_cast<QPushButton*>(button);
-        if (!b) continue;
+        if (!b)
+            continue;
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonCategoryPushed(controlTag(b)); });
     }
     // Slot 0's combo selects the shown tap of the multi-tap delay; nothing is sent.
     connect(u.ComboBox0, &ComboBox::action, this, [this](int idx) {
-        if (currentToneData.effectToneData.algo != 7 || idx < 0) return;
+        if (currentToneData.effectToneData.algo != 7 || idx < 0)
+            return;
         mtDlyTapSel = idx;
         refreshEffectView(true);
     });
@@ -83,14 +87,20 @@ void ViewController::wireActions() {
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {
     for (QWidget* w : controls)
-        if (w) w->setEnabled(enabled);
+        if (w)
+            w->setEnabled(enabled);
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
 
 void setControlTextColour(QWidget* control, const QColor& colour) {
-    if (!control) return;
+    if (!control)
+        return;
     if (auto* combo = qobject_cast<ComboBox*>(control)) {
         combo->setTextColor(colour);
         return;
@@ -106,14 +116,18 @@ void setControlTextColour(QWidget* control, const QColor& colour) {
 }
 
 QColor controlTextColour(const QWidget* control) {
-    if (!control) return {};
-    if (auto* combo = qobject_cast<const ComboBox*>(control)) return combo->textColor();
-    if (qobject_cast<const QLabel*>(control)) return control->palette().color(QPalette::WindowText);
+    if (!control)
+        return {};
+    if (auto* combo = qobject_cast<const ComboBox*>(control))
+        return combo->textColor();
+    if (qobject_cast<const QLabel*>(control))
+        return control->palette().color(QPalette::WindowText);
     return control->palette().color(QPalette::Text);
 }
 
 void setControlBackground(QWidget* control, const QColor& colour) {
-    if (!control) return;
+    if (!control)
+        return;
     if (auto* combo = qobject_cast<ComboBox*>(control)) {
         combo->setBackgroundColor(colour);
         return;
@@ -124,7 +138,8 @@ void setControlBackground(QWidget* control, const QColor& colour) {
 }
 
 QColor controlBackground(const QWidget* control) {
-    if (!control) return {};
+    if (!control)
+        return {};
     if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->lineEdit())
         return combo->lineEdit()->palette().color(QPalette::Base);
     return control->palette().color(QPalette::Base);

@@ -65,7 +65,7 @@ inline constexpr int ConfirmStop = -1;
 class ViewController : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit ViewController(ViewControllerConfig config = {}, QWidget* parent = nullptr);
     ~ViewController() override;
 
@@ -197,10 +197,10 @@ public:
     int cmdExtGetEditBuff(int dsp);
     void cmdGetCurrentToneInfo();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void wireActions();
     void startPortSearchTimer();
     void selectionLoad(int group, int entry, bool groupChoice);
@@ -221,7 +221,7 @@ private:
 
 // Shows the busy cursor while an operation that takes more than a moment runs.
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;

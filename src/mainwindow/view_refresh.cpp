@@ -19,11 +19,14 @@ const QColor Yellow(Qt::yellow);
 const QColor Blue(Qt::blue);
 const QColor FrameGrey(Qt::darkGray);
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QStringList toQStringList(const std::vector<std::string>& items) {
     QStringList list;
-    for (const auto& s : items) list << q(s);
+    for (const auto& s : items)
+        list << q(s);
     return list;
 }
 
@@ -35,9 +38,13 @@ template <class T> T* at(const std::vector<T*>& list, int slot) {
     return slot >= 0 && slot < static_cast<int>(list.size()) ? list[slot] : nullptr;
 }
 
-bool isPanField(int position) { return (position >= 50 && position <= 54) || position == 66; }
+bool isPanField(int position) {
+    return (position >= 50 && position <= 54) || position == 66;
+}
 
-QColor controlHighlight() { return QPalette().color(QPalette::Button).darker(108); }
+QColor controlHighlight() {
+    return QPalette().color(QPalette::Button).darker(108);
+}
 
 } // namespace
 
@@ -49,8 +56,9 @@ void ViewController::applyXtraTypeRule(int xtraType) {
         setControlBackground(field, controlHighlight());
     };
     if (xtraType == 0) {
-        for (QLineEdit* f : {u.TextFieldInstXtraTune, u.TextFieldInstXtraFltQ, u.TextFieldInstXtraDQM,
-                             u.TextFieldInstXtraDFM, u.TextFieldInstXtraPFM})
+        for (QLineEdit* f :
+             {u.TextFieldInstXtraTune, u.TextFieldInstXtraFltQ, u.TextFieldInstXtraDQM,
+              u.TextFieldInstXtraDFM, u.TextFieldInstXtraPFM})
             greyOut(f);
         u.ComboBoxInstXtraSC->selectItem(-1);
         u.ComboBoxInstXtraSC->setEnabled(false);
@@ -87,7 +95,8 @@ void ViewController::showTuneDisplay(int position, int value, const QColor& colo
         field = u.TextFieldInstXtraTune, toneNo = u.TextFieldInstXtraToneNo;
         toneStepper = u.StepperInstXtraToneNo, unit = u.UnitXtraTune, radio = u.MatrixXtraTune;
         break;
-    default: return;
+    default:
+        return;
     }
     if (value >= 0) {
         unit->show();
@@ -112,36 +121,47 @@ void ViewController::showTuneDisplay(int position, int value, const QColor& colo
 void ViewController::refreshInstView() {
     MainWindowUi& u = *ui_;
     const ProjectToneData& tone = currentToneData.instToneData;
-    if (tone.pVal.empty()) return;
+    if (tone.pVal.empty())
+        return;
     const int count = std::min<int>(tone.pNum, static_cast<int>(tone.pVal.size()));
     auto value = [&](int i) { return i < count ? static_cast<int>(tone.pVal[i]) : 0; };
 
     setGroupEnabled(u.instControls(), true);
-    for (QLineEdit* f : u.TextFieldInstCollection) setControlBackground(f, White);
+    for (QLineEdit* f : u.TextFieldInstCollection)
+        setControlBackground(f, White);
     setControlBackground(u.ComboBoxInstXtraSC, White);
     applyXtraTypeRule(value(InstXtraTypeIdx));
 
     u.ButtonXtraD->hide();
     u.ButtonXtraJx->hide();
-    for (ImageView* v : {u.ImageViewMainSC, u.ImageViewSubSC, u.ImageViewXtraSC}) v->show();
-    for (Stepper* s : {u.StepperMainSCMode, u.StepperSubSCMode, u.StepperXtraSCMode}) s->show();
-    for (auto& [key, idx] : instComboIdx) idx = -1;
-    for (auto& [key, idx] : instModeComboIdx) idx = -1;
+    for (ImageView* v : {u.ImageViewMainSC, u.ImageViewSubSC, u.ImageViewXtraSC})
+        v->show();
+    for (Stepper* s : {u.StepperMainSCMode, u.StepperSubSCMode, u.StepperXtraSCMode})
+        s->show();
+    for (auto& [key, idx] : instComboIdx)
+        idx = -1;
+    for (auto& [key, idx] : instModeComboIdx)
+        idx = -1;
 
     const int muteSens = value(InstMuteSensIdx);
     for (int i = 0; i < count; ++i) {
-        if (i >= InstXtraDelayFirstIdx && i <= InstXtraJxLastIdx) continue;
+        if (i >= InstXtraDelayFirstIdx && i <= InstXtraJxLastIdx)
+            continue;
         const auto bound = instBinding(i);
-        if (!bound || bound->host != InstControlHost::MainWindow) continue;
+        if (!bound || bound->host != InstControlHost::MainWindow)
+            continue;
         const ParamBinding& b = bound->binding;
         const int v = value(i);
         const bool changed = flagAt(tone.isChanged, i);
-        if (i == InstXtraTypeIdx && v > InstXtraTypeLastNoise) u.ButtonXtraJx->show();
-        if (i == InstXtraDTapIdx && v < 0) u.ButtonXtraD->show();
+        if (i == InstXtraTypeIdx && v > InstXtraTypeLastNoise)
+            u.ButtonXtraJx->show();
+        if (i == InstXtraDTapIdx && v < 0)
+            u.ButtonXtraD->show();
 
         if (b.controlKind == UITypeComboBox) {
             ComboBox* combo = at(u.ComboBoxInstCollection, b.slot);
-            if (!combo) continue;
+            if (!combo)
+                continue;
             int item = v;
             int mode = 0;
             if (isPackedScale(i)) {
@@ -150,7 +170,8 @@ void ViewController::refreshInstView() {
                 mode = w.mode;
             }
             // The Xtra scale of an Xtra type without pitch stays cleared.
-            if (!(i == InstXtraSCIdx && value(InstXtraTypeIdx) == 0)) combo->selectItem(item);
+            if (!(i == InstXtraSCIdx && value(InstXtraTypeIdx) == 0))
+                combo->selectItem(item);
             instComboIdx[i] = item;
             setControlTextColour(combo, changed ? Red : Black);
             if (isPackedScale(i)) {
@@ -170,7 +191,8 @@ void ViewController::refreshInstView() {
         } else if (b.controlKind == UITypeSlider) {
             QSlider* slider = at(u.SliderInstCollection, b.slot);
             QLineEdit* now = at(u.SliderNowValCollection, b.slot);
-            if (!slider || !now) continue;
+            if (!slider || !now)
+                continue;
             int shown = v;
             int mode = 0;
             if (isPackedMix(i)) {
@@ -188,18 +210,21 @@ void ViewController::refreshInstView() {
             else
                 setControlTextColour(now, changed ? Red : Black);
             if (isPackedMix(i)) {
-                if (instModeComboIdx.count(i)) instModeComboIdx[i] = mode;
+                if (instModeComboIdx.count(i))
+                    instModeComboIdx[i] = mode;
                 const auto mix = mixChangedIndex(i);
                 if (ImageView* image = u.modeImageView(i)) {
                     image->setImageName(q(std::string(instModeImage(i, mode))));
                     image->setBorderColor(mix && flagAt(tone.isMixChanged, *mix) ? Red : FrameGrey);
                 }
-                if (Stepper* stepper = u.modeStepper(i)) stepper->setValue(mode);
+                if (Stepper* stepper = u.modeStepper(i))
+                    stepper->setValue(mode);
             }
         } else {
             QLineEdit* field = at(u.TextFieldInstCollection, b.slot);
             Stepper* stepper = at(u.StepperInstCollection, b.slot);
-            if (!field) continue;
+            if (!field)
+                continue;
             if (!field->isEnabled()) { // cleared by the Xtra-type rule
                 if (b.valueKind == ValueKindTune) {
                     showTuneDisplay(i, v, Black);
@@ -211,11 +236,13 @@ void ViewController::refreshInstView() {
                 instFreqTypePreVal[i] = v;
             field->setText(q(instValueText(i, v) + instValueSuffix(i, v, muteSens)));
             if (stepper) {
-                if (const auto pos = stepperPosition(b.valueKind, v)) stepper->setValue(*pos);
+                if (const auto pos = stepperPosition(b.valueKind, v))
+                    stepper->setValue(*pos);
             }
             const QColor colour = changed ? Red : Black;
             setControlTextColour(field, colour);
-            if (b.valueKind == ValueKindTune) showTuneDisplay(i, v, colour);
+            if (b.valueKind == ValueKindTune)
+                showTuneDisplay(i, v, colour);
         }
     }
 }
@@ -230,9 +257,12 @@ void ViewController::showTimeRow(int algo, int slot, int v, int snapshotValue, b
     Stepper* noteStepper = at(u.StepperNoteCollection, noteIndexOfSlot);
 
     if (const auto selector = timeSelectorForSlot(algo, slot)) {
-        QLabel* title = *selector == 1 ? u.TxtDlyTime1 : *selector == 2 ? u.TxtDlyTime2 : u.TxtDlyTime3;
-        RadioGroup* radio =
-            *selector == 1 ? u.MatrixDlyTime1 : *selector == 2 ? u.MatrixDlyTime2 : u.MatrixDlyTime3;
+        QLabel* title = *selector == 1   ? u.TxtDlyTime1
+                        : *selector == 2 ? u.TxtDlyTime2
+                                         : u.TxtDlyTime3;
+        RadioGroup* radio = *selector == 1   ? u.MatrixDlyTime1
+                            : *selector == 2 ? u.MatrixDlyTime2
+                                             : u.MatrixDlyTime3;
         title->setText(q(effectLabel(algo, slot)));
         title->show();
         radio->selectCell(v < 0 ? 1 : 0);
@@ -261,43 +291,54 @@ void ViewController::showTimeRow(int algo, int slot, int v, int snapshotValue, b
         u.setTimeNoteLayout(slot, true);
         // Against the snapshot: the note and the tempo are marked apart.
         const bool snapshotNote = snapshotValue < 0;
-        setControlTextColour(noteField,
-                             !snapshotNote || noteIndex(snapshotValue) != noteIndex(v) ? Red : Black);
-        setControlTextColour(field, !snapshotNote || tempo(snapshotValue) != tempo(v) ? Red : Black);
+        setControlTextColour(
+            noteField, !snapshotNote || noteIndex(snapshotValue) != noteIndex(v) ? Red : Black);
+        setControlTextColour(field,
+                             !snapshotNote || tempo(snapshotValue) != tempo(v) ? Red : Black);
     }
 }
 
 void ViewController::refreshEffectView(bool keepTap) {
     MainWindowUi& u = *ui_;
     const ProjectToneData& tone = currentToneData.effectToneData;
-    if (tone.pVal.empty()) return;
+    if (tone.pVal.empty())
+        return;
     const int algo = tone.algo;
     const int count = std::min<int>(tone.pNum, static_cast<int>(tone.pVal.size()));
 
     setGroupEnabled(u.effectControls(), true);
     for (const auto* list : {&u.ComboBoxEffectCollection})
-        for (ComboBox* c : *list) c->hide();
-    for (QLineEdit* f : u.TextFieldEffectCollection) f->hide();
-    for (QLabel* l : u.LabelEffectCollection) l->hide();
-    for (Stepper* s : u.StepperEffectCollection) s->hide();
-    for (QLabel* l : u.UnitLabelCollection) l->hide();
-    for (QLineEdit* f : u.TextFieldNoteCollection) f->hide();
-    for (Stepper* s : u.StepperNoteCollection) s->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{u.TxtDlyTime1, u.TxtDlyTime2, u.TxtDlyTime3,
-                                                      u.MatrixDlyTime1, u.MatrixDlyTime2,
-                                                      u.MatrixDlyTime3, u.EffectVertLine,
-                                                      u.EffectVertLine2})
+        for (ComboBox* c : *list)
+            c->hide();
+    for (QLineEdit* f : u.TextFieldEffectCollection)
+        f->hide();
+    for (QLabel* l : u.LabelEffectCollection)
+        l->hide();
+    for (Stepper* s : u.StepperEffectCollection)
+        s->hide();
+    for (QLabel* l : u.UnitLabelCollection)
+        l->hide();
+    for (QLineEdit* f : u.TextFieldNoteCollection)
+        f->hide();
+    for (Stepper* s : u.StepperNoteCollection)
+        s->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             u.TxtDlyTime1, u.TxtDlyTime2, u.TxtDlyTime3, u.MatrixDlyTime1, u.MatrixDlyTime2,
+             u.MatrixDlyTime3, u.EffectVertLine, u.EffectVertLine2})
         w->hide();
-    for (int slot = 1; slot <= 4; ++slot) u.setTimeNoteLayout(slot, false);
+    for (int slot = 1; slot <= 4; ++slot)
+        u.setTimeNoteLayout(slot, false);
     setControlBackground(u.ComboBox17, White);
     setControlBackground(u.TextField18, White);
-    for (auto& [key, idx] : effectComboIdx) idx = -1;
+    for (auto& [key, idx] : effectComboIdx)
+        idx = -1;
 
     const bool multiTap = algo == EffectAlgoMultiTapDelay;
     for (int slot : {0, 1, 3, 4})
         setControlTextColour(u.LabelEffectCollection[slot], multiTap ? Blue : Black);
     if (multiTap) {
-        if (!keepTap) mtDlyTapSel = 0;
+        if (!keepTap)
+            mtDlyTapSel = 0;
         u.ComboBox0->setItems(toQStringList(effectItemList(EffectItemList::TapSelector)));
         u.ComboBox0->setMaxVisibleItems(MultiTapCount);
         u.ComboBox0->selectItem(mtDlyTapSel);
@@ -310,15 +351,18 @@ void ViewController::refreshEffectView(bool keepTap) {
 
     const auto& snapshot = currentToneDataCopyForCancel.effectToneData;
     for (int j = 0; j < count; ++j) {
-        if (multiTap && !isPositionShownForTap(algo, j, mtDlyTapSel)) continue;
+        if (multiTap && !isPositionShownForTap(algo, j, mtDlyTapSel))
+            continue;
         const auto b = effectBinding(algo, j);
-        if (!b) continue;
+        if (!b)
+            continue;
         const int slot = b->slot;
         const int v = tone.pVal[j];
         const bool changed = flagAt(tone.isChanged, j);
         if (b->control == EffectControlKind::ComboBox) {
             ComboBox* combo = at(u.ComboBoxEffectCollection, slot);
-            if (!combo) continue;
+            if (!combo)
+                continue;
             const auto& items = effectItems(algo, j);
             combo->setItems(toQStringList(items));
             combo->setMaxVisibleItems(std::max<int>(1, static_cast<int>(items.size())));
@@ -329,11 +373,15 @@ void ViewController::refreshEffectView(bool keepTap) {
         } else {
             QLineEdit* field = at(u.TextFieldEffectCollection, slot);
             Stepper* stepper = at(u.StepperEffectCollection, slot);
-            if (!field || !stepper) continue;
-            if (b->kind == EffectValueKind::Frequency) effectFreqTypePreVal[effectFrequencyKey(algo, j)] = v;
+            if (!field || !stepper)
+                continue;
+            if (b->kind == EffectValueKind::Frequency)
+                effectFreqTypePreVal[effectFrequencyKey(algo, j)] = v;
             field->setText(q(effectValueText(algo, j, v)));
-            if (const auto range = effectStepperRange(algo, j)) stepper->setRange(range->minimum, range->maximum);
-            if (const auto pos = stepperPosition(static_cast<int>(b->kind), v)) stepper->setValue(*pos);
+            if (const auto range = effectStepperRange(algo, j))
+                stepper->setRange(range->minimum, range->maximum);
+            if (const auto pos = stepperPosition(static_cast<int>(b->kind), v))
+                stepper->setValue(*pos);
             field->show();
             stepper->show();
             if (b->kind == EffectValueKind::Time) {
@@ -364,8 +412,10 @@ void ViewController::refreshEffectView(bool keepTap) {
         u.TextField18->clear();
         u.Label17->setText(q(effectLabel(algo, UiIdxAmb_from)));
         u.Label18->setText(q(effectLabel(algo, UiIdxAmb_to)));
-        for (QWidget* w : std::initializer_list<QWidget*>{u.Label17, u.Label18}) w->show();
-        for (QWidget* w : std::initializer_list<QWidget*>{u.ComboBox17, u.TextField18, u.StepperEffect18}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{u.Label17, u.Label18})
+            w->show();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{u.ComboBox17, u.TextField18, u.StepperEffect18}) {
             w->show();
             w->setEnabled(false);
         }

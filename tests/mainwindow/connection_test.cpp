@@ -22,7 +22,8 @@ TEST_P(ConnectByMode, SwitchesToEditModeAndShowsTheEntry) {
 
     const std::string wire = h.sim.transcriptText();
     EXPECT_EQ(wire.rfind("vMG0\r\nvMG1\r\n", 0), 0u) << wire.substr(0, 40);
-    EXPECT_EQ(wire.substr(12, std::string(GetParam().modeSwitchWire).size()), GetParam().modeSwitchWire);
+    EXPECT_EQ(wire.substr(12, std::string(GetParam().modeSwitchWire).size()),
+              GetParam().modeSwitchWire);
     EXPECT_EQ(h.text("LabelVersion"), "VER.1.02");
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
     EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());

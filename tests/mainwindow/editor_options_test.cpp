@@ -31,13 +31,15 @@ TEST_P(EditorOptionsTable, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, EditorOptionsTable,
-    ::testing::Values(OptionsCase{"None", {}, true, std::nullopt, false},
-                      OptionsCase{"Port", {"--port", "/dev/ttyUSB3"}, true, "/dev/ttyUSB3", false},
-                      OptionsCase{"PortEquals", {"--port=/dev/ttyACM0"}, true, "/dev/ttyACM0", false},
-                      OptionsCase{"Demo", {"--demo"}, true, std::nullopt, true},
-                      OptionsCase{"PortWithoutPath", {"--port"}, false, std::nullopt, false},
-                      OptionsCase{"DemoAndPort", {"--demo", "--port", "/dev/ttyUSB0"}, false, std::nullopt, false},
-                      OptionsCase{"Unknown", {"--fast"}, false, std::nullopt, false}),
+    ::testing::Values(
+        OptionsCase{"None", {}, true, std::nullopt, false},
+        OptionsCase{"Port", {"--port", "/dev/ttyUSB3"}, true, "/dev/ttyUSB3", false},
+        OptionsCase{"PortEquals", {"--port=/dev/ttyACM0"}, true, "/dev/ttyACM0", false},
+        OptionsCase{"Demo", {"--demo"}, true, std::nullopt, true},
+        OptionsCase{"PortWithoutPath", {"--port"}, false, std::nullopt, false},
+        OptionsCase{
+            "DemoAndPort", {"--demo", "--port", "/dev/ttyUSB0"}, false, std::nullopt, false},
+        OptionsCase{"Unknown", {"--fast"}, false, std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

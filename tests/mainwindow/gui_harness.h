@@ -22,14 +22,15 @@
 namespace vimbal::test {
 
 class ScriptedQuestions : public Questions {
-public:
+  public:
     std::deque<Answer> answers;
     std::vector<QString> asked; // message texts, in order
 
     Answer askYesNoCancel(const QString& message, const QString& informative) override {
         asked.push_back(message);
         lastInformative = informative;
-        if (duringQuestion) duringQuestion();
+        if (duringQuestion)
+            duringQuestion();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << message.toStdString();
             return Answer::Cancel;
@@ -64,7 +65,7 @@ inline LinkTiming shortLinkTiming() {
 }
 
 class GuiHarness {
-public:
+  public:
     explicit GuiHarness(sim::SimOptions options = {}) : sim(std::move(options)) {}
 
     // Starts the simulator and creates the window; the port search finds the simulator's path.
@@ -87,7 +88,8 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (!pred()) {
-            if (clock.elapsed() > timeoutMs) return false;
+            if (clock.elapsed() > timeoutMs)
+                return false;
             QTest::qWait(5);
         }
         return true;
@@ -95,7 +97,8 @@ public:
 
     // Waits for Connect to become enabled and presses it.
     bool connect() {
-        if (!waitFor([&] { return ui().ButtonConnect->isEnabled(); })) return false;
+        if (!waitFor([&] { return ui().ButtonConnect->isEnabled(); }))
+            return false;
         ui().ButtonConnect->click();
         return vc->isEditMode;
     }
@@ -113,7 +116,8 @@ public:
     ProjectToneData storedEffectTone(int algo) const {
         for (int slot = 0; slot < Dsp2PatchNum; ++slot) {
             ProjectToneData tone = sim.storedTone(EffectProcessor, slot);
-            if (tone.algo == algo) return tone;
+            if (tone.algo == algo)
+                return tone;
         }
         ADD_FAILURE() << "no stored Effect tone of algorithm " << algo;
         return {};
@@ -133,9 +137,12 @@ public:
         return w;
     }
     QString text(const char* name) {
-        if (auto* f = vc->findChild<QLineEdit*>(name)) return f->text();
-        if (auto* l = vc->findChild<QLabel*>(name)) return l->text();
-        if (auto* c = vc->findChild<QComboBox*>(name)) return c->currentText();
+        if (auto* f = vc->findChild<QLineEdit*>(name))
+            return f->text();
+        if (auto* l = vc->findChild<QLabel*>(name))
+            return l->text();
+        if (auto* c = vc->findChild<QComboBox*>(name))
+            return c->currentText();
         ADD_FAILURE() << "no text control named " << name;
         return {};
     }
@@ -150,6 +157,8 @@ public:
     std::unique_ptr<ViewController> vc;
 };
 
-inline std::string transcriptOf(const sim::SimInstrument& sim) { return sim.transcriptText(); }
+inline std::string transcriptOf(const sim::SimInstrument& sim) {
+    return sim.transcriptText();
+}
 
 } // namespace vimbal::test

@@ -5,7 +5,9 @@
 namespace vimbal::test {
 namespace {
 
-QString twoDigits(int n) { return QString::asprintf("%02d", n); }
+QString twoDigits(int n) {
+    return QString::asprintf("%02d", n);
+}
 
 struct EntryCase {
     const char* name;
@@ -15,7 +17,7 @@ struct EntryCase {
 };
 
 class EntryField : public ::testing::TestWithParam<EntryCase> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness = new GuiHarness();
         harness->start();
@@ -51,12 +53,13 @@ TEST_P(EntryField, ReturnSelectsAValidEntryAndRefusesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, EntryField,
-    ::testing::Values(EntryCase{"Digits", "3", 2, ""},
-                      EntryCase{"FullWidthDigit", "\xEF\xBC\x95", 4, ""}, // full-width 5
-                      EntryCase{"Zero", "0", 0, "[TextField] Out of Range !!"},
-                      EntryCase{"AboveCount", "9", 0, "[TextField] Out of Range !!"},
-                      EntryCase{"TooLong", "123456789012345678901234567890", 0, "[TextField] Out of Range !!"},
-                      EntryCase{"LetterAmongDigits", "3a", 0, "[TextField] Input number of positive!!"}),
+    ::testing::Values(
+        EntryCase{"Digits", "3", 2, ""},
+        EntryCase{"FullWidthDigit", "\xEF\xBC\x95", 4, ""}, // full-width 5
+        EntryCase{"Zero", "0", 0, "[TextField] Out of Range !!"},
+        EntryCase{"AboveCount", "9", 0, "[TextField] Out of Range !!"},
+        EntryCase{"TooLong", "123456789012345678901234567890", 0, "[TextField] Out of Range !!"},
+        EntryCase{"LetterAmongDigits", "3a", 0, "[TextField] Input number of positive!!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryFieldLog, NonNumericTextIsLogged) {
@@ -141,7 +144,8 @@ TEST_P(GroupChangedQuestion, AskedBeforeLeavingAChangedPair) {
     h.questions->answers = {c.answer};
     h.ui().StepperNum->stepUp();
     EXPECT_EQ(h.questions->asked, std::vector<QString>{"Group Changed!!"});
-    EXPECT_EQ(h.questions->lastInformative, "Inst or/and Effect pair are changed.\r\nDo you want to overwrite?");
+    EXPECT_EQ(h.questions->lastInformative,
+              "Inst or/and Effect pair are changed.\r\nDo you want to overwrite?");
 
     const std::string wire = h.sim.transcriptText();
     const std::string write = "vME1:0,0," + std::to_string(stored.mMax) + ",1\r\n";
@@ -213,10 +217,10 @@ TEST(MultiTapDelay, ChoosingATapShowsItsRowsAndSendsNothing) {
     h.start();
     ASSERT_TRUE(h.connect());
     ProjectToneData tone = h.storedEffectTone(7);
-    tone.pVal.at(0) = 1000;  // tap 1 time
-    tone.pVal.at(2) = 2345;  // tap 3 time
-    tone.pVal.at(13) = 77;   // tap 3 level
-    tone.pVal.at(23) = 60;   // tap 3 pan
+    tone.pVal.at(0) = 1000; // tap 1 time
+    tone.pVal.at(2) = 2345; // tap 3 time
+    tone.pVal.at(13) = 77;  // tap 3 level
+    tone.pVal.at(23) = 60;  // tap 3 pan
     h.showTone(EffectProcessor, tone);
     EXPECT_EQ(h.text("TextField1"), "100.0");
     EXPECT_EQ(h.ui().ComboBox0->count(), 10);

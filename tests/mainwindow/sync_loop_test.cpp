@@ -1,7 +1,6 @@
 // The sync tick (meters, button rule, link lost), start-up port search, sleep and wake.
 
 #include "gui_harness.h"
-
 #include "mainwindow/sleep_watcher.h"
 
 #include <unistd.h>
@@ -14,7 +13,11 @@ std::string pattern(const std::vector<ImageView*>& meter) {
     std::string out;
     for (const ImageView* v : meter) {
         const QString n = v->imageName();
-        out += n.startsWith("peak_green") ? 'G' : n.startsWith("peak_yellow") ? 'Y' : n.startsWith("peak_red") ? 'R' : n.startsWith("peak_transp") ? '.' : '?';
+        out += n.startsWith("peak_green")    ? 'G'
+               : n.startsWith("peak_yellow") ? 'Y'
+               : n.startsWith("peak_red")    ? 'R'
+               : n.startsWith("peak_transp") ? '.'
+                                             : '?';
     }
     return out;
 }
@@ -71,7 +74,8 @@ TEST_P(FileAndProjectButtons, FollowTheEditState) {
     h.vc->isToneEffectEdited = c.effectEdited;
     h.vc->isTonePairChanged = c.pairChanged;
     h.vc->updateViewOnTimer();
-    for (const char* name : {"ButtonPrjIn", "ButtonPrjOut", "ButtonPrjEdit", "ButtonGrpEdit", "ButtonPrjEdit2"})
+    for (const char* name :
+         {"ButtonPrjIn", "ButtonPrjOut", "ButtonPrjEdit", "ButtonGrpEdit", "ButtonPrjEdit2"})
         EXPECT_EQ(h.find(name)->isEnabled(), c.projectButtons) << name;
     for (const char* name : {"ButtonToneIn", "ButtonToneOut"})
         EXPECT_EQ(h.find(name)->isEnabled(), c.toneButtons) << name;
