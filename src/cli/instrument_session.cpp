@@ -2,11 +2,21 @@
 
 #include "protocol/command_set.h"
 
+#include <sys/stat.h>
+
 namespace vimbal::cli {
 
 namespace {
 
 constexpr int InstrumentBusyMode = 9; // switched back home first, then into edit mode
+
+// Commands must never be written into an ordinary file named by mistake (a swapped argument
+// would overwrite the start of a backup). A path that does not exist is left to the open, which
+// explains what is missing.
+bool isNotADevice(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISCHR(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 
 } // namespace
 
@@ -30,6 +40,10 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
         path_ = *found;
     } else {
         path_ = requestedPort;
+        if (isNotADevice(path_)) {
+            failure = path_ + " is not a serial device.";
+            return false;
+        }
     }
 
     link_ = openSerialLink(path_, io_.console, context_.timing);

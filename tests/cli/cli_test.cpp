@@ -652,6 +652,20 @@ TEST(CliInstrument, WithoutAPortTheBridgeIsSearchedFor) {
     EXPECT_EQ(run.err, "vimbal: No modems were found.\n");
 }
 
+// A port given by mistake as an ordinary file (arguments swapped) must not receive commands:
+// the first write would overwrite the start of the user's file.
+TEST(CliInstrument, PortThatIsNotADeviceIsRefusedUntouched) {
+    TempDir dir;
+    const auto notAPort = dir.file("old-backup.prj");
+    writeFile(notAPort, OldBackup);
+    const auto target = dir.file("new.prj");
+    const auto run = vimbalCli({"backup", "--port", notAPort, target});
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_EQ(run.err, "vimbal: " + notAPort + " is not a serial device.\n");
+    EXPECT_EQ(readFile(notAPort), OldBackup);
+    EXPECT_FALSE(fs::exists(target));
+}
+
 TEST(CliInstrument, UnopenablePortGivesTheReason) {
     TempDir dir;
     const auto run = vimbalCli({"backup", "--port", dir.file("no-such-tty"), dir.file("a.prj")});
