@@ -238,3 +238,53 @@ TEST(MultiTapDelay, ChoosingATapShowsItsRowsAndSendsNothing) {
 
 } // namespace
 } // namespace vimbal::test
+
+namespace vimbal::test {
+namespace {
+
+TEST(Categories, MuteSendsZeroAndTheNextEntryReleasesEveryLevel) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    const auto stored = h.vc->currentToneData.instToneData.pVal;
+    h.sim.clearTranscript();
+    h.ui().ButtonCategoryMain->click();
+    EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 55,0,1\r\n");
+    EXPECT_EQ(h.ui().ButtonCategoryMain->imageName(), "Red");
+    EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, stored);
+    EXPECT_FALSE(h.vc->isToneInstEdited);
+
+    h.sim.clearTranscript();
+    h.ui().StepperNum->stepUp();
+    const std::string wire = h.sim.transcriptText();
+    auto level = [&](int p) {
+        return "vME3:0, " + std::to_string(p) + "," + std::to_string(stored[p]) + ",1\r\n";
+    };
+    EXPECT_EQ(wire.rfind(level(55) + level(56) + level(57) + level(58) + level(59), 0), 0u)
+        << wire.substr(0, 120);
+    EXPECT_TRUE(h.ui().SliderMainLevel->isEnabled());
+    EXPECT_EQ(h.ui().ButtonCategoryMain->imageName(), "Green");
+}
+
+TEST(SelectionLoad, FailedToneReadKeepsThePreviousView) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    const QString decay = h.text("TextFieldInstMainDecay");
+    const ProjectGrpList group = h.sim.group(0);
+    ASSERT_NE(h.sim.storedTone(InstProcessor, group.instNum.at(1)).pVal.at(4),
+              h.sim.storedTone(InstProcessor, group.instNum.at(0)).pVal.at(4))
+        << "entries 1 and 2 must differ for this test to see a refresh";
+    sim::SimFaults faults;
+    faults.corruptEditBuffChecksum = true;
+    h.sim.setFaults(faults);
+    h.ui().StepperNum->stepUp();
+    EXPECT_EQ(h.sim.currentInfo().mNum, 1);
+    EXPECT_EQ(h.text("TextFieldInfo"), "Failed to get Inst Data.\nParameters are not updated.");
+    EXPECT_TRUE(h.logged("ExtGetEditBuff --> Inst: CheckSum Error"));
+    EXPECT_EQ(h.text("TextFieldInstMainDecay"), decay);
+}
+
+} // namespace
+} // namespace vimbal::test
