@@ -51,7 +51,7 @@ int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& 
         "\r\n";
     writeCommandText(link, command);
     link.timing().sleepPause();
-    const std::string reply = readReplyOnce(link);
+    const std::string reply = readReplyUntilComplete(link, editBuffReplyComplete);
     if (reply.empty()) {
         return StatusERR;
     }

@@ -8,7 +8,7 @@ namespace vimbal {
 void GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     writeCommandText(link, "vMGD:" + std::to_string(group) + "\r\n");
     link.timing().sleepPause();
-    const std::string reply = readReplyOnce(link);
+    const std::string reply = readReplyUntilComplete(link, groupListReplyComplete);
     if (reply.empty()) {
         link.log("[ERR] GetProjectGroupList");
         return;

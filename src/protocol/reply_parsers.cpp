@@ -133,6 +133,25 @@ void applyGroupListReply(std::string_view reply, ProjectGrpList& target) {
     }
 }
 
+bool editBuffReplyComplete(std::string_view received) {
+    return replyLines(received).size() >= 5;
+}
+
+bool groupListReplyComplete(std::string_view received) {
+    if (!received.ends_with("\r\n")) {
+        return false;
+    }
+    const auto lines = replyLines(received);
+    for (const auto& line : lines) {
+        const auto colon = split(line, ":");
+        if (colon[0] == "Gmax") {
+            const auto gMax = colon.size() > 1 ? parseInt16(colon[1]) : std::nullopt;
+            return !gMax || static_cast<long>(lines.size()) - 1 >= *gMax;
+        }
+    }
+    return false;
+}
+
 std::optional<std::vector<std::string>> parseToneNameReply(std::string_view reply, char letter,
                                                            int count) {
     const auto lines = replyLines(reply);

@@ -38,6 +38,12 @@ void applyCurrentToneName(std::string_view reply, ToneName& target);
 // line; lines that do not parse are skipped. The entry arrays are emptied first.
 void applyGroupListReply(std::string_view reply, ProjectGrpList& target);
 
+// Whether the text received so far holds the whole reply, so that reading can stop before the
+// line goes quiet. An edit buffer is complete with its five lines; a group list with its Gmax
+// line and as many entry lines as that announces (or a Gmax that is not a number).
+bool editBuffReplyComplete(std::string_view received);
+bool groupListReplyComplete(std::string_view received);
+
 // GetProjectToneName: exactly `count` lines, each prefixed "<letter><NN>:"; empty otherwise.
 std::optional<std::vector<std::string>> parseToneNameReply(std::string_view reply, char letter,
                                                            int count);

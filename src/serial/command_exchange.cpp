@@ -127,6 +127,26 @@ std::string readReplyOnce(SerialLink& link) {
     return decodeText(buf, static_cast<std::size_t>(n));
 }
 
+std::string readReplyUntilComplete(SerialLink& link,
+                                   const std::function<bool(std::string_view)>& complete) {
+    std::uint8_t buf[TextReplyBufferSize] = {};
+    std::size_t fill = 0;
+    while (fill < sizeof buf) {
+        const ssize_t n = readSome(link, buf + fill, sizeof buf - fill);
+        if (n < 0) {
+            return {};
+        }
+        if (n == 0) {
+            break;
+        }
+        fill += static_cast<std::size_t>(n);
+        if (complete(std::string_view(reinterpret_cast<const char*>(buf), fill))) {
+            break;
+        }
+    }
+    return decodeText(buf, fill);
+}
+
 std::string readReplyUntilQuiet(SerialLink& link) {
     std::uint8_t buf[TextReplyBufferSize] = {};
     const long n = readUntilQuiet(link, buf, sizeof buf);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes);
 // One read of up to 4096 bytes; empty when nothing arrived before the timeout, on error (which
 // closes the link) or when the bytes are not valid UTF-8.
 std::string readReplyOnce(SerialLink& link);
+
+// Like readReplyOnce, but while `complete` does not accept the bytes received so far it reads
+// again into the same 4096-byte buffer, until a read returns nothing. At 115200 baud a reply of
+// a few hundred bytes is still arriving when the first read returns; what was left unread would
+// otherwise be taken for the next command's reply.
+std::string readReplyUntilComplete(SerialLink& link,
+                                   const std::function<bool(std::string_view)>& complete);
 
 // Reads until a read returns nothing or the 4096-byte buffer is full; empty on error or
 // invalid UTF-8.
