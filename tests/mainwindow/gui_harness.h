@@ -74,7 +74,7 @@ class GuiHarness {
             ASSERT_TRUE(sim.start()) << sim.lastError();
         }
         ViewControllerConfig config;
-        config.ui = shortUiTiming();
+        config.ui = uiTiming;
         config.link = shortLinkTiming();
         config.discovery.requestedPath = startSimulator ? sim.path() : missingPath;
         config.console = [this](const std::string& line) { console.push_back(line); };
@@ -151,6 +151,7 @@ class GuiHarness {
 
     std::string missingPath = "/tmp/vimbal-test-no-such-port";
     bool watchSleep = false;
+    UiTiming uiTiming = shortUiTiming();
     sim::SimInstrument sim;
     std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();
     std::vector<std::string> console;

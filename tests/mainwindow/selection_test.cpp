@@ -288,3 +288,19 @@ TEST(SelectionLoad, FailedToneReadKeepsThePreviousView) {
 
 } // namespace
 } // namespace vimbal::test
+
+namespace vimbal::test {
+namespace {
+
+TEST(InfoLine, MessageIsClearedAfterItsDelayWhateverItShowsThen) {
+    GuiHarness h;
+    h.uiTiming.infoClearDelay = std::chrono::milliseconds(150);
+    h.start();
+    h.vc->showInfoText("[TextField] Out of Range !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "[TextField] Out of Range !!");
+    h.ui().TextFieldInfo->setText("something else");
+    EXPECT_TRUE(h.waitFor([&] { return h.text("TextFieldInfo").isEmpty(); }, 2000));
+}
+
+} // namespace
+} // namespace vimbal::test
