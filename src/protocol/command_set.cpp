@@ -31,7 +31,8 @@ std::string changeEditBuffParamCommand(int processor, int valueIndex, int value)
 }
 
 std::string changeEditBuffParamLogText(int processor, int valueIndex, int value, bool flag) {
-    return "vME3:" + num(processor) + "," + num(valueIndex) + "," + num(value) + "," + digit(flag);
+    return "vME3:" + num(processor) + "," + num(valueIndex) + "," + num(value) + "," + digit(flag) +
+           "\r\n";
 }
 
 bool ExtSelectGroup(SerialLink& link, int group, int entry, bool flag) {

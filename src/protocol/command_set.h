@@ -38,7 +38,8 @@ void GetCurrentToneName(SerialLink& link, CurrentToneInfo& currentToneInfo);
 // Command texts, CR LF included.
 std::string selectGroupCommand(int group, int entry, bool flag);
 std::string changeEditBuffParamCommand(int processor, int valueIndex, int value);
-// The console line of a parameter change (it shows the flag the wire text leaves out).
+// The console line of a parameter change: the command as the caller asked for it, with the
+// flag the wire text leaves out, CR LF included.
 std::string changeEditBuffParamLogText(int processor, int valueIndex, int value, bool flag);
 
 } // namespace vimbal

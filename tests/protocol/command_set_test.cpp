@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
             "vME3:0, 55,-3,1\r\n",
             "[ERR] ExtChangeEditBuffParam",
             "[ERR: ExtChangeEditBuffParam: status: ",
-            {"vME3:0,55,-3,0"}},
+            // The console shows the flag the wire leaves out, with the command's own CR LF.
+            {"vME3:0,55,-3,0\r\n"}},
         StatusCommand{"ExtChangeEditBuffName",
                       [](SerialLink& l) { return ExtChangeEditBuffName(l, 1, true, "Hall 2"); },
                       "vME4:1,1,Hall 2\r\n", "[ERR] ExtChangeEditBuffName",
