@@ -5,6 +5,7 @@
 #include "serial/link_timing.h"
 #include "serial/port_discovery.h"
 
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ inline constexpr int ExitUsage = 2;
 struct CliContext {
     LinkTiming timing;
     DiscoveryOptions discovery; // requestedPath is set from --port
+    // Raised by an interrupt (Ctrl-C): the command stops after its current step, leaving the
+    // instrument in home mode and the user's files as they were.
+    const std::atomic<bool>* interrupted = nullptr;
 };
 
 // Runs one command line (`args` without the program name). Results go to `out`, the failure

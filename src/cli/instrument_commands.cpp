@@ -14,6 +14,13 @@ namespace vimbal::cli {
 
 namespace {
 
+bool interrupted(const CliContext& context) {
+    return context.interrupted && context.interrupted->load();
+}
+
+constexpr const char* NothingWritten = "interrupted; nothing was written";
+constexpr const char* NothingSent = "interrupted; nothing was sent";
+
 std::string uploadFailure(UploadOutcome outcome) {
     switch (outcome) {
     case UploadOutcome::Accepted:
@@ -46,7 +53,13 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
         if (!session.connect(request.port, failure)) {
             return io.fail(failure);
         }
+        if (interrupted(context)) {
+            return io.fail(NothingWritten);
+        }
         const std::size_t size = ExtGetProject(session.link(), image, true);
+        if (interrupted(context)) {
+            return io.fail(NothingWritten);
+        }
         if (size != ProjectImageSize) {
             return io.fail("the project download failed; " + request.file + " was not written");
         }
@@ -76,6 +89,9 @@ int runRestore(const CliOutput& io, const CliContext& context, const DeviceReque
     if (!session.connect(request.port, failure)) {
         return io.fail(failure);
     }
+    if (interrupted(context)) {
+        return io.fail(NothingSent);
+    }
     const auto outcome = ExtSetProject(session.link(), buildProjectPacket(file.image), true);
     if (outcome != UploadOutcome::Accepted) {
         return io.fail(uploadFailure(outcome));
@@ -95,6 +111,9 @@ int runToneGet(const CliOutput& io, const CliContext& context, const DeviceReque
         if (!session.connect(request.port, failure)) {
             return io.fail(failure);
         }
+        if (interrupted(context)) {
+            return io.fail(NothingWritten);
+        }
         if (ExtGetEditBuff(session.link(), InstProcessor, true, tones) != StatusOK) {
             return io.fail("could not read the Inst edit buffer; " + request.file +
                            " was not written");
@@ -102,6 +121,9 @@ int runToneGet(const CliOutput& io, const CliContext& context, const DeviceReque
         if (ExtGetEditBuff(session.link(), EffectProcessor, true, tones) != StatusOK) {
             return io.fail("could not read the Effect edit buffer; " + request.file +
                            " was not written");
+        }
+        if (interrupted(context)) {
+            return io.fail(NothingWritten);
         }
     }
     const auto bytes = buildToneFile(tones);
@@ -128,6 +150,11 @@ int runTonePut(const CliOutput& io, const CliContext& context, const DeviceReque
         return io.fail(failure);
     }
     for (const int processor : {InstProcessor, EffectProcessor}) {
+        if (interrupted(context)) {
+            return io.fail(processor == InstProcessor
+                               ? NothingSent
+                               : "interrupted; only the Inst tone was loaded");
+        }
         const auto outcome = ExtSetEditBuff(session.link(), processor, true, file.tones);
         if (outcome != UploadOutcome::Accepted) {
             return io.fail((processor == InstProcessor ? "Inst tone: " : "Effect tone: ") +

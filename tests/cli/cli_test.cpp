@@ -2,11 +2,13 @@
 #include "model/lzss.h"
 #include "sim/sim_instrument.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 using namespace vimbal;
@@ -643,6 +645,74 @@ TEST(CliInstrument, UnwritableTargetFailsWithTheReasonAfterReturningHome) {
             instrument.sim.transcriptText().ends_with(std::string(lastRequest) + "vMS1:0\r\n"));
         EXPECT_FALSE(fs::exists(fs::path(file).parent_path()));
     }
+}
+
+// An interrupt (Ctrl-C) stops a command at the next step: the instrument is still returned to
+// home mode, no file is written and nothing more is sent.
+struct InterruptCase {
+    const char* name;
+    std::string command;
+    std::vector<std::uint8_t> existing; // the file's bytes before the command (empty: none)
+    std::string error;
+};
+
+class CliInterrupt : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(CliInterrupt, StopsAfterConnectingAndReturnsHome) {
+    const auto& c = GetParam();
+    Instrument instrument;
+    TempDir dir;
+    const auto file = dir.file(c.command == "backup" || c.command == "restore" ? "f.prj" : "f.prm");
+    if (!c.existing.empty()) {
+        writeFile(file, c.existing);
+    }
+    std::atomic<bool> interrupted{true};
+    auto context = quickContext();
+    context.interrupted = &interrupted;
+    const auto run = vimbalCli({c.command, "--port", instrument.sim.path(), file}, context);
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_EQ(run.err, "vimbal: interrupted; " + c.error + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(instrument.sim.transcriptText(), "vMG0\r\nvMG1\r\nvMS1:1\r\nvMS1:0\r\n");
+    EXPECT_EQ(instrument.sim.mode(), 0);
+    if (c.existing.empty()) {
+        EXPECT_FALSE(fs::exists(file));
+    } else {
+        EXPECT_EQ(readFile(file), c.existing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliInterrupt,
+    ::testing::Values(InterruptCase{"Backup", "backup", {}, "nothing was written"},
+                      InterruptCase{"ToneGet", "tone-get", {}, "nothing was written"},
+                      InterruptCase{"Restore", "restore", SimInstrument().projectImage(),
+                                    "nothing was sent"},
+                      InterruptCase{"TonePut", "tone-put", toneFileBytes(), "nothing was sent"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CliInstrument, InterruptDuringTheDownloadWritesNothing) {
+    Instrument instrument;
+    TempDir dir;
+    const auto file = dir.file("f.prj");
+    writeFile(file, OldBackup);
+    std::atomic<bool> interrupted{false};
+    std::atomic<bool> done{false};
+    std::thread presser([&] {
+        while (!done && instrument.sim.transcriptText().find("vME8") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        interrupted = true;
+    });
+    auto context = quickContext();
+    context.interrupted = &interrupted;
+    const auto run = vimbalCli({"backup", "--port", instrument.sim.path(), file}, context);
+    done = true;
+    presser.join();
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_EQ(run.err, "vimbal: interrupted; nothing was written\n");
+    EXPECT_EQ(instrument.sim.transcriptText(), "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n");
+    EXPECT_EQ(readFile(file), OldBackup);
 }
 
 TEST(CliInstrument, WithoutAPortTheBridgeIsSearchedFor) {
