@@ -61,7 +61,8 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
             return io.fail(NothingWritten);
         }
         if (size != ProjectImageSize) {
-            return io.fail("the project download failed; " + request.file + " was not written");
+            return io.fail(session.stepFailure("the project download failed; " + request.file +
+                                               " was not written"));
         }
         image.resize(size);
     }
@@ -94,10 +95,11 @@ int runRestore(const CliOutput& io, const CliContext& context, const DeviceReque
     }
     const auto outcome = ExtSetProject(session.link(), buildProjectPacket(file.image), true);
     if (outcome != UploadOutcome::Accepted) {
-        return io.fail(uploadFailure(outcome));
+        return io.fail(session.stepFailure(uploadFailure(outcome)));
     }
     if (!ExtSelectGroup(session.link(), file.mGrp, file.mNum, true)) {
-        return io.fail("the project was loaded, but selecting its current entry failed");
+        return io.fail(
+            session.stepFailure("the project was loaded, but selecting its current entry failed"));
     }
     io.out << "Loaded " << request.file << " into the instrument\n";
     return ExitOK;
@@ -115,12 +117,12 @@ int runToneGet(const CliOutput& io, const CliContext& context, const DeviceReque
             return io.fail(NothingWritten);
         }
         if (ExtGetEditBuff(session.link(), InstProcessor, true, tones) != StatusOK) {
-            return io.fail("could not read the Inst edit buffer; " + request.file +
-                           " was not written");
+            return io.fail(session.stepFailure("could not read the Inst edit buffer; " +
+                                               request.file + " was not written"));
         }
         if (ExtGetEditBuff(session.link(), EffectProcessor, true, tones) != StatusOK) {
-            return io.fail("could not read the Effect edit buffer; " + request.file +
-                           " was not written");
+            return io.fail(session.stepFailure("could not read the Effect edit buffer; " +
+                                               request.file + " was not written"));
         }
         if (interrupted(context)) {
             return io.fail(NothingWritten);
@@ -157,8 +159,9 @@ int runTonePut(const CliOutput& io, const CliContext& context, const DeviceReque
         }
         const auto outcome = ExtSetEditBuff(session.link(), processor, true, file.tones);
         if (outcome != UploadOutcome::Accepted) {
-            return io.fail((processor == InstProcessor ? "Inst tone: " : "Effect tone: ") +
-                           uploadFailure(outcome));
+            return io.fail(
+                session.stepFailure((processor == InstProcessor ? "Inst tone: " : "Effect tone: ") +
+                                    uploadFailure(outcome)));
         }
     }
     io.out << "Loaded " << request.file << " into the edit buffers\n";

@@ -30,6 +30,13 @@ InstrumentSession::~InstrumentSession() {
     closeSerialLink(link_);
 }
 
+std::string InstrumentSession::stepFailure(std::string message) const {
+    if (!link_.isOpen()) {
+        message += " (the connection to the instrument was lost)";
+    }
+    return message;
+}
+
 bool InstrumentSession::connect(const std::string& requestedPort, std::string& failure) {
     if (requestedPort.empty()) {
         const auto found = findSerialPath(io_.console, context_.discovery);

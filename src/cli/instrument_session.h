@@ -22,6 +22,9 @@ class InstrumentSession {
     bool connect(const std::string& requestedPort, std::string& failure);
 
     SerialLink& link() { return link_; }
+    // The user's line for a step that failed, naming a lost connection as the cause when the
+    // line was closed by an I/O error on the way.
+    std::string stepFailure(std::string message) const;
     const std::string& path() const { return path_; }
 
   private:
