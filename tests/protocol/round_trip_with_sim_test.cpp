@@ -109,5 +109,35 @@ TEST_F(WithSim, NamesAndGroupsMatchTheStoredProject) {
     EXPECT_THAT(console_.lines, IsEmpty());
 }
 
+// At 115200 baud an Inst tone's text takes longer than the pause before the read; a group of
+// many entries too. With the standard pause they must still come back whole.
+TEST(WithRealtimeSim, LongRepliesAreReadWholeAtTheLineRate) {
+    sim::SimOptions options;
+    options.realtime = true;
+    options.initialMode = DirToEditMode;
+    sim::SimInstrument sim(options);
+    ASSERT_TRUE(sim.start()) << sim.lastError();
+    LinkTiming timing;
+    timing.readTimeoutDeciseconds = 2;
+    testing::CapturedConsole console;
+    SerialLink link = openSerialLink(sim.path(), console.sink(), timing);
+    ASSERT_TRUE(link.isOpen());
+
+    CurrentToneData data;
+    ASSERT_EQ(ExtGetEditBuff(link, InstProcessor, true, data), StatusOK);
+    EXPECT_EQ(data.instToneData.pVal, sim.editBuffers().instToneData.pVal);
+    ASSERT_EQ(ExtGetEditBuff(link, EffectProcessor, true, data), StatusOK);
+    EXPECT_EQ(data.effectToneData.pVal, sim.editBuffers().effectToneData.pVal);
+
+    // A group of 40 entries: about 300 bytes on the line.
+    ASSERT_TRUE(ExtSelectGroup(link, 1, 0, true));
+    ASSERT_TRUE(ExtWriteGroup(link, 1, 39, 40, true));
+    ProjectGrpList group;
+    GetProjectGroupList(link, 1, group);
+    EXPECT_EQ(group.gMax, 40);
+    EXPECT_EQ(group, sim.group(1));
+    EXPECT_EQ(GetMode(link), DirToEditMode); // nothing of the earlier replies is left over
+}
+
 } // namespace
 } // namespace vimbal
