@@ -110,7 +110,16 @@ SimReply SimState::handleCommand(const std::string& line) {
         colon == std::string::npos ? std::string_view{} : std::string_view(line).substr(colon + 1);
 
     if (overridden) {
-        // keep the forced status
+        // A forced acceptance of an upload request still takes the packet that follows.
+        const auto a = parseArgs(args, head == "vME7" ? 3 : 1);
+        if (reply.bytes == bytesOf("0\r\n") && a) {
+            if (head == "vME7" && validProcessor((*a)[0])) {
+                reply.expectUpload = UploadKind::EditBuffer;
+                reply.uploadProcessor = (*a)[0];
+            } else if (head == "vME9") {
+                reply.expectUpload = UploadKind::Project;
+            }
+        }
     } else if (head.size() == 4 && head[2] == 'E' && !editCommandAllowed()) {
         reply = status("1");
     } else if (head == "vME0") {

@@ -348,6 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   0,
                   {{"vME0:0,1,1\r\n", "5\r\n"}, {"vMGA\r\n", "0,0,8,0,0\r\n"}}},
+        // A forced acceptance of an upload request still takes the packet that follows.
+        FaultCase{"ChosenStatusZeroStillTakesThePacket",
+                  faultsWith([](SimFaults& f) {
+                      f.statusOn = {{"vME", "0"}};
+                  }),
+                  0,
+                  {{"vME9:1\r\n", "0\r\n"}, {std::string("\x02\x00", 2) + "ab", "2\r\n"}}},
         FaultCase{"ChosenUploadStatus",
                   faultsWith([](SimFaults& f) { f.uploadFinalStatus = 3; }),
                   0,
