@@ -105,11 +105,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << sim.path() << std::endl;
-    // A hang-up drops the line like a pulled cable; plug a fresh one in (same link, same state)
-    // so the simulator stays usable until it is stopped.
+    // A hang-up drops the line like a pulled cable; plug a fresh one in (same link, same
+    // project) so the simulator stays usable until it is stopped. The instrument left its edit
+    // mode with the line, as nobody is left to switch it back.
     const timespec tick{0, 100'000'000};
     while (sigtimedwait(&stopSignals, nullptr, &tick) < 0) {
         if (sim.hasHungUp() && !sim.isRunning()) {
+            sim.setMode(options.initialMode);
             if (!sim.start()) {
                 std::cerr << "vimbal-sim: " << sim.lastError() << "\n";
                 return 1;

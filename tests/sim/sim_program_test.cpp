@@ -88,7 +88,8 @@ TEST(SimProgram, ServesItsLinkUntilTerminated) {
 }
 
 // A hang-up drops the line as a pulled cable would; the program then offers a fresh line at the
-// same link, so the instrument can be "plugged in" again without restarting the simulator.
+// same link, so the instrument can be "plugged in" again without restarting the simulator. The
+// instrument is back in its starting mode there, or no editor could connect to it again.
 TEST(SimProgram, ServesAFreshLineAfterAHangUp) {
     const auto link = std::filesystem::temp_directory_path() /
                       ("vimbal-sim-hangup-" + std::to_string(::getpid()));
@@ -98,6 +99,7 @@ TEST(SimProgram, ServesAFreshLineAfterAHangUp) {
     {
         PtyClient client(link.string());
         ASSERT_TRUE(client.isOpen());
+        ASSERT_EQ(client.exchange("vMS1:1\r\n"), "0\r\n");
         client.send("vMG0\r\n");
         bool failed = false;
         client.readBytes(&failed, std::chrono::milliseconds(1000));
