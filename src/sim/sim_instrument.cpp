@@ -39,7 +39,10 @@ std::string errnoText(const char* what) {
 
 struct SimInstrument::Io {
     int master = -1;
-    int slave = -1; // kept open so the line survives the editor closing and reopening it
+    // Kept open (unless the mode is reset when the line closes) so that a read with nobody on
+    // the line never reports a hang-up; the line survives the editor reopening it either way.
+    int slave = -1;
+    std::string slavePath;
     int wake[2] = {-1, -1};
     Clock::time_point txClock{};
     Clock::time_point rxClock{};
@@ -82,11 +85,21 @@ struct SimInstrument::Io {
         if (!sleepUntil(Clock::now() + std::chrono::milliseconds(20))) {
             return;
         }
+        // Without a descriptor of our own, look through a temporary one; when even that is
+        // refused (the editor holds the line exclusively) give the reader a fixed while.
+        const int probe = slave >= 0 ? slave : ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+        if (probe < 0) {
+            sleepUntil(std::min(until, Clock::now() + std::chrono::milliseconds(200)));
+            return;
+        }
         int queued = 0;
-        while (Clock::now() < until && ::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0) {
+        while (Clock::now() < until && ::ioctl(probe, FIONREAD, &queued) == 0 && queued > 0) {
             if (!sleepUntil(Clock::now() + std::chrono::milliseconds(5))) {
-                return;
+                break;
             }
+        }
+        if (probe != slave) {
+            ::close(probe);
         }
     }
     bool stopRequested() const {
@@ -168,6 +181,12 @@ bool SimInstrument::start() {
     }
     if (::fcntl(io->master, F_SETFL, O_NONBLOCK) != 0 || ::pipe2(io->wake, O_CLOEXEC) != 0) {
         return fail(errnoText("non-blocking set-up"));
+    }
+    io->slavePath = slavePath_;
+    if (options_.resetModeWhenLineCloses) {
+        // The settings stay with the line while the master side is open.
+        ::close(io->slave);
+        io->slave = -1;
     }
     if (!options_.linkPath.empty()) {
         std::error_code ec;
@@ -286,6 +305,7 @@ void SimInstrument::serve() {
     };
 
     std::vector<std::uint8_t> buffer(4096);
+    bool lineHeld = false; // somebody had the line open at the last look
     while (true) {
         int timeoutMs = 200;
         if (pending != UploadKind::None) {
@@ -310,13 +330,21 @@ void SimInstrument::serve() {
         }
         if (!(p[0].revents & POLLIN)) {
             if (p[0].revents & (POLLHUP | POLLERR)) {
-                // No slave open at this moment cannot happen (we hold one), but do not spin.
+                // Nobody holds the line (only possible when we do not hold it ourselves).
+                if (lineHeld && options_.resetModeWhenLineCloses) {
+                    std::lock_guard lock(mutex_);
+                    state_.setMode(options_.initialMode);
+                }
+                lineHeld = false;
                 if (!io.sleepUntil(Clock::now() + std::chrono::milliseconds(20))) {
                     break;
                 }
+            } else {
+                lineHeld = true;
             }
             continue;
         }
+        lineHeld = true;
         const ssize_t n = ::read(io.master, buffer.data(), buffer.size());
         if (n <= 0) {
             continue;

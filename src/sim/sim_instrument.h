@@ -36,6 +36,10 @@ struct SimOptions {
     // Keep the transcript of received bytes. A long-running demo can switch it off: the
     // meter polling alone adds about 2 MB an hour.
     bool keepTranscript = true;
+    // Return to the starting mode whenever nobody holds the line any more (the editor quit or
+    // was killed in edit mode), instead of staying busy until restarted. The simulator then does
+    // not hold the line open itself, so it can see the last user close it.
+    bool resetModeWhenLineCloses = false;
     SimFaults faults;
 };
 

@@ -45,7 +45,8 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     vimbal::sim::SimOptions options;
-    options.keepTranscript = false; // nobody reads it here, and it would only grow
+    options.keepTranscript = false;         // nobody reads it here, and it would only grow
+    options.resetModeWhenLineCloses = true; // there is no home button to press
     auto& faults = options.faults;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -120,6 +120,34 @@ TEST(SimProgram, ServesAFreshLineAfterAHangUp) {
     EXPECT_EQ(program.wait(), 0);
 }
 
+// An editor that quits without switching the instrument back (or is killed) must not lock the
+// next one out with a busy instrument: the simulator has no home button to press, so it goes
+// home by itself once nobody holds the line any more.
+TEST(SimProgram, GoesHomeWhenTheLineIsClosedInEditMode) {
+    const auto link = std::filesystem::temp_directory_path() /
+                      ("vimbal-sim-closed-" + std::to_string(::getpid()));
+    Program program({"--link", link.string()});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_EQ(program.firstLine(), link.string());
+    {
+        PtyClient client(link.string());
+        ASSERT_TRUE(client.isOpen());
+        ASSERT_EQ(client.exchange("vMS1:1\r\n"), "0\r\n");
+        ASSERT_EQ(client.exchange("vMG1\r\n"), "1\r\n");
+    }
+    std::string answer;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (answer != "0\r\n" && std::chrono::steady_clock::now() < until) {
+        ::usleep(50000);
+        PtyClient again(link.string());
+        ASSERT_TRUE(again.isOpen());
+        answer = again.exchange("vMG1\r\n");
+    }
+    EXPECT_EQ(answer, "0\r\n");
+    ::kill(program.pid, SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 TEST(SimProgram, BadOptionIsAUsageError) {
     Program program({"--mode", "nine"});
     ASSERT_GT(program.pid, 0);
