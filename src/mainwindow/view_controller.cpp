@@ -1,6 +1,7 @@
 #include "mainwindow/view_controller.h"
 
 #include "mainwindow/sleep_watcher.h"
+#include "widgets/palette_colour.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,10 +108,10 @@ void setControlTextColour(QWidget* control, const QColor& colour) {
     }
     QPalette pal = control->palette();
     if (qobject_cast<QLabel*>(control)) {
-        pal.setColor(QPalette::WindowText, colour);
+        setEnabledColour(pal, QPalette::WindowText, colour);
     } else {
-        pal.setColor(QPalette::Text, colour);
-        pal.setColor(QPalette::ButtonText, colour);
+        setEnabledColour(pal, QPalette::Text, colour);
+        setEnabledColour(pal, QPalette::ButtonText, colour);
     }
     control->setPalette(pal);
 }
@@ -121,8 +122,8 @@ QColor controlTextColour(const QWidget* control) {
     if (auto* combo = qobject_cast<const ComboBox*>(control))
         return combo->textColor();
     if (qobject_cast<const QLabel*>(control))
-        return control->palette().color(QPalette::WindowText);
-    return control->palette().color(QPalette::Text);
+        return control->palette().color(QPalette::Active, QPalette::WindowText);
+    return control->palette().color(QPalette::Active, QPalette::Text);
 }
 
 void setControlBackground(QWidget* control, const QColor& colour) {
@@ -133,7 +134,7 @@ void setControlBackground(QWidget* control, const QColor& colour) {
         return;
     }
     QPalette pal = control->palette();
-    pal.setColor(QPalette::Base, colour);
+    setEnabledColour(pal, QPalette::Base, colour);
     control->setPalette(pal);
 }
 
@@ -141,8 +142,8 @@ QColor controlBackground(const QWidget* control) {
     if (!control)
         return {};
     if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->lineEdit())
-        return combo->lineEdit()->palette().color(QPalette::Base);
-    return control->palette().color(QPalette::Base);
+        return combo->lineEdit()->palette().color(QPalette::Active, QPalette::Base);
+    return control->palette().color(QPalette::Active, QPalette::Base);
 }
 
 } // namespace vimbal

@@ -1,4 +1,5 @@
 #include "widgets/combo_box.h"
+#include "widgets/palette_colour.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -49,17 +50,17 @@ void ComboBox::setItems(const QStringList& items) {
 
 void ComboBox::setTextColor(const QColor& color) {
     QPalette p = lineEdit()->palette();
-    p.setColor(QPalette::Text, color);
+    setEnabledColour(p, QPalette::Text, color);
     lineEdit()->setPalette(p);
 }
 
 QColor ComboBox::textColor() const {
-    return lineEdit()->palette().color(QPalette::Text);
+    return lineEdit()->palette().color(QPalette::Active, QPalette::Text);
 }
 
 void ComboBox::setBackgroundColor(const QColor& color) {
     QPalette p = lineEdit()->palette();
-    p.setColor(QPalette::Base, color);
+    setEnabledColour(p, QPalette::Base, color);
     lineEdit()->setPalette(p);
 }
 

@@ -119,6 +119,29 @@ TEST(LinkLost, ReadErrorShowsDisconnectedAndSearchesAgain) {
     }));
 }
 
+// A value field that has shown a value (and so got its text colour) must still look disabled
+// once the link is lost: greyed text on the style's disabled background, not black on white.
+TEST(LinkLost, ValueFieldsThatShowedValuesLookDisabled) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    for (const char* name : {"TextFieldInstMainDecay", "TextFieldInstSubHrmNo", "TextFieldInstXtraToneNo",
+                             "TextField1", "TextFieldNum"}) {
+        SCOPED_TRACE(name);
+        auto* field = h.find<QLineEdit>(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->isEnabled());
+        const QPalette standard = QApplication::palette(field);
+        EXPECT_EQ(field->palette().color(QPalette::Disabled, QPalette::Text),
+                  standard.color(QPalette::Disabled, QPalette::Text));
+        EXPECT_EQ(field->palette().color(QPalette::Disabled, QPalette::Base),
+                  standard.color(QPalette::Disabled, QPalette::Base));
+    }
+}
+
 TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {
     GuiHarness h;
     h.start();
