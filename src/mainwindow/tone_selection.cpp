@@ -228,7 +228,7 @@ void ViewController::TextFieldNumAction() {
         u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
         return;
     }
-    const std::string text = toHalfWidth(u.TextFieldNum->text().toStdString());
+    const std::string text = normalizeTypedText(u.TextFieldNum->text().toStdString());
     if (!matchesWhole(text, pattern::Digits)) {
         log("Text Field Input Error !! " + text);
         showInfoText("[TextField] Input number of positive!!");
