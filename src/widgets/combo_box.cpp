@@ -1,4 +1,5 @@
 #include "widgets/combo_box.h"
+
 #include "widgets/palette_colour.h"
 
 #include <QEvent>

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EntryCase{"Digits", "3", 2, ""},
         EntryCase{"FullWidthDigit", "\xEF\xBC\x95", 4, ""}, // full-width 5
-        EntryCase{"BlanksAround", "\xE3\x80\x80" "4 ", 3, ""}, // ideographic blank, 4, blank
+        EntryCase{"BlanksAround", "\343\200\2004 ", 3, ""}, // ideographic blank, 4, blank
         EntryCase{"Zero", "0", 0, "[TextField] Out of Range !!"},
         EntryCase{"AboveCount", "9", 0, "[TextField] Out of Range !!"},
         EntryCase{"TooLong", "123456789012345678901234567890", 0, "[TextField] Out of Range !!"},

@@ -128,8 +128,8 @@ TEST(LinkLost, ValueFieldsThatShowedValuesLookDisabled) {
     h.sim.stop();
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
-    for (const char* name : {"TextFieldInstMainDecay", "TextFieldInstSubHrmNo", "TextFieldInstXtraToneNo",
-                             "TextField1", "TextFieldNum"}) {
+    for (const char* name : {"TextFieldInstMainDecay", "TextFieldInstSubHrmNo",
+                             "TextFieldInstXtraToneNo", "TextField1", "TextFieldNum"}) {
         SCOPED_TRACE(name);
         auto* field = h.find<QLineEdit>(name);
         ASSERT_NE(field, nullptr);
