@@ -1,5 +1,7 @@
 #include "mainwindow/main_window_layout.h"
 
+#include "widgets/wheel_pass_through.h"
+
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -614,6 +616,7 @@ QWidget* Builder::mixCell(int slot) {
     auto* slider = named(new QSlider(Qt::Horizontal, parent()),
                          MixSlots[static_cast<std::size_t>(slot)].sliderName, param);
     slider->setFixedWidth(120);
+    WheelPassThrough::install(slider);
     slider->setRange(slot <= 4 || slot == 16 ? 1 : 0, 127);
     focus(slider);
     const bool pan = slot <= 4 || slot == 16;

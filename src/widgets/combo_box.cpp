@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace vimbal {
 
@@ -63,6 +64,10 @@ void ComboBox::setBackgroundColor(const QColor& color) {
     QPalette p = lineEdit()->palette();
     setEnabledColour(p, QPalette::Base, color);
     lineEdit()->setPalette(p);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {

@@ -29,6 +29,8 @@ class ComboBox : public QComboBox {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The wheel scrolls the window past the combo; it never picks an item.
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void returnPressed();

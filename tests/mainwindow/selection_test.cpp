@@ -2,6 +2,12 @@
 
 #include "gui_harness.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
 namespace vimbal::test {
 namespace {
 
@@ -301,6 +307,40 @@ TEST(InfoLine, MessageIsClearedAfterItsDelayWhateverItShowsThen) {
     EXPECT_EQ(h.text("TextFieldInfo"), "[TextField] Out of Range !!");
     h.ui().TextFieldInfo->setText("something else");
     EXPECT_TRUE(h.waitFor([&] { return h.text("TextFieldInfo").isEmpty(); }, 2000));
+}
+
+// Turning the mouse wheel over the window scrolls it; it must not pick another group or tone,
+// nor move a mix slider, on its way past a control.
+TEST(MouseWheel, PassesOverCombosAndSlidersWithoutChangingThem) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    h.vc->resize(900, 400); // small enough for the window to scroll
+    h.vc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
+    QScrollBar* scroll = h.ui().TopView->verticalScrollBar();
+    scroll->setValue(0);
+    h.sim.clearTranscript();
+    for (const char* name : {"SliderMainLevel", "SliderSubPan", "ComboBoxGrp", "ComboBoxInstName",
+                             "ComboBoxEffectName", "ComboBoxInstMainOvt"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = h.find(name);
+        ASSERT_NE(control, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        auto* slider = qobject_cast<QSlider*>(control);
+        const int before = combo ? combo->currentIndex() : slider->value();
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the mouse (sendEvent would mark it synthetic): handed on to the parents while
+        // ignored.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(control, &wheel);
+        EXPECT_EQ(combo ? combo->currentIndex() : slider->value(), before);
+    }
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(h.vc->currentToneInfo.mGrp, 0);
+    EXPECT_GT(scroll->value(), 0) << "the wheel scrolls the window instead";
 }
 
 } // namespace
