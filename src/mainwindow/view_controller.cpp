@@ -77,13 +77,9 @@ void ViewController::wireActions() {
             continue;
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonCategoryPushed(controlTag(b)); });
     }
-    // Slot 0's combo selects the shown tap of the multi-tap delay; nothing is sent.
-    connect(u.ComboBox0, &ComboBox::action, this, [this](int idx) {
-        if (currentToneData.effectToneData.algo != 7 || idx < 0)
-            return;
-        mtDlyTapSel = idx;
-        refreshEffectView(true);
-    });
+    // Inst and Effect editing (the tap selector of slot 0 is one of the effect combos)
+    wireInstControls();
+    wireEffectControls();
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

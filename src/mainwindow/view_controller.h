@@ -197,11 +197,37 @@ class ViewController : public QMainWindow {
     int cmdExtGetEditBuff(int dsp);
     void cmdGetCurrentToneInfo();
 
+    // Inst and Effect editing (inst_controls.cpp, effect_controls.cpp). Each handler reads the
+    // parameter index or effect slot from the sender's tag.
+    void InstTextFieldAction(QLineEdit* sender);
+    void InstStepperAction(Stepper* sender);
+    void InstComboBoxAction(ComboBox* sender, int item);
+    void SliderAction(QSlider* sender);
+    void PanTextFieldAction(QLineEdit* sender);
+    void InstStepperSCModeAction(Stepper* sender);
+    void InstStepperMixModeAction(Stepper* sender);
+    void ToneNoTextFieldAction(QLineEdit* sender);
+    void TuneToneStepperAction(Stepper* sender);
+    void TuneRadioPushed(RadioGroup* sender); // MatrixMainTune, MatrixSubTune, MatrixXtraTune
+    void EffectTextFieldAction(QLineEdit* sender);
+    void EffectStepperAction(Stepper* sender);
+    void EffectComboBoxAction(ComboBox* sender, int item);
+    void TextFieldDlyTimeNoteAction(QLineEdit* sender);
+    void StepperDlyTimeNoteAction(Stepper* sender);
+    void TimeRadioPushed(RadioGroup* sender); // MatrixDlyTime1 .. MatrixDlyTime3
+    // Yellow background now, white again after a moment.
+    void highlightTakenField(QLineEdit* field);
+    std::string mainTuneRadioTitle, subTuneRadioTitle, xtraTuneRadioTitle;
+    std::string time1RadioTitle, time2RadioTitle, time3RadioTitle;
+
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void wireActions();
+    // Inst and Effect editing
+    void wireInstControls();
+    void wireEffectControls();
     void startPortSearchTimer();
     void selectionLoad(int group, int entry, bool groupChoice);
     void setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled);

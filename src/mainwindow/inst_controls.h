@@ -1,0 +1,53 @@
+#pragma once
+// Small pieces shared by the Inst and Effect editing handlers of the main window.
+
+#include "model/records.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vimbal::edit {
+
+inline const QColor ChangedRed{Qt::red};
+inline const QColor ChangedPanYellow{Qt::yellow};
+inline const QColor TakenYellow{Qt::yellow};
+inline const QColor FieldWhite{Qt::white};
+inline const QColor FrameGrey{Qt::darkGray};
+
+inline QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// What the user typed, full-width characters made half-width; trimmed when asked.
+std::string typedText(const QLineEdit* field, bool trim);
+
+// Runs `run` when the user commits a typed text in the field.
+void connectTypedField(QObject* context, QLineEdit* field, std::function<void()> run);
+
+inline int valueAt(const ProjectToneData& tone, int position) {
+    return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position]
+                                                                           : 0;
+}
+
+inline bool hasPosition(const ProjectToneData& tone, int position) {
+    return position >= 0 && position < static_cast<int>(tone.pVal.size());
+}
+
+// Sets one change flag, growing the flag list when a tone came with a short one.
+inline void setFlag(std::vector<bool>& flags, int index) {
+    if (index < 0)
+        return;
+    if (index >= static_cast<int>(flags.size()))
+        flags.resize(static_cast<std::size_t>(index) + 1, false);
+    flags[static_cast<std::size_t>(index)] = true;
+}
+
+inline bool fitsValue(long long v) {
+    return v >= -32768 && v <= 32767;
+}
+
+} // namespace vimbal::edit
