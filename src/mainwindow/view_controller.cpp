@@ -77,6 +77,8 @@ void ViewController::wireActions() {
             continue;
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonCategoryPushed(controlTag(b)); });
     }
+    // Save, revert and files
+    wireSaveRevertAndFiles();
     // Inst and Effect editing (the tap selector of slot 0 is one of the effect combos)
     wireInstControls();
     wireEffectControls();

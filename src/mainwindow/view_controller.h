@@ -33,6 +33,7 @@ class QTimer;
 namespace vimbal {
 
 class SleepWatcher;
+enum class UploadOutcome; // Save, revert and files
 
 struct ViewControllerConfig {
     UiTiming ui;
@@ -186,6 +187,25 @@ class ViewController : public QMainWindow {
     void clearCategoryMuteOnSave();
     void setCategoryMuteOnSave();
     void clearCategoryMuteForce();
+
+    // Save, revert and files
+    void ButtonSavePushed(int dsp);
+    void ButtonOriginalPushed(int dsp);
+    void ButtonGrpSavePushed();
+    void ButtonGrpOriginalPushed();
+    void ButtonToneInPushed();
+    void ButtonToneOutPushed();
+    void ButtonPrjInPushed();
+    void ButtonPrjOutPushed();
+    // False when the file cannot be written (or a tone does not fit its slot).
+    bool writeToneFile(const QString& path);
+    bool readToneFile(const QString& path);
+    // False when the download failed or the file cannot be written; the file is then untouched.
+    bool writeProjectFile(const QString& path);
+    bool readProjectFile(const QString& path);
+    void wireSaveRevertAndFiles();
+    void markToneSaved(int dsp);
+    UploadOutcome cmdExtSetEditBuff(int dsp);
 
     // ---- instrument commands on the controller's link and records. Each one notices a link
     // that closed under it (read or write error) and clears isSerialConnected.

@@ -1,0 +1,193 @@
+// The four file buttons: tone pairs and whole projects stored on the computer and loaded back
+// into the instrument.
+
+#include "mainwindow/view_controller.h"
+#include "model/project_file.h"
+#include "model/tone_file.h"
+#include "protocol/edit_buffer_transfer.h"
+#include "protocol/project_transfer.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <filesystem>
+
+namespace vimbal {
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+bool ViewController::writeToneFile(const QString& path) {
+    if (saveToneFile(fsPath(path), currentToneData))
+        return true;
+    log(ToneFileWriteErrorLine);
+    return false;
+}
+
+bool ViewController::readToneFile(const QString& path) {
+    const ToneFileReadResult file = loadToneFile(fsPath(path));
+    for (const std::string& line : file.consoleLines)
+        log(line);
+    if (!file.accepted()) {
+        const std::string message = toneFileFailureText(file.check).user;
+        if (!message.empty())
+            showInfoText(QString::fromStdString(message));
+        return false;
+    }
+
+    MainWindowUi& u = *ui_;
+    WaitCursor busy;
+    currentToneDataCopyForCancel = file.tones;
+    const bool instSent = cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted;
+    const bool effectSent = cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
+    cmdGetCurrentToneInfo();
+    currentToneInfoCopyForCancel = currentToneInfo;
+    u.ComboBoxInstName->setEditText(QString::fromStdString(currentToneInfo.toneName.instName));
+    u.ComboBoxEffectName->setEditText(QString::fromStdString(currentToneInfo.toneName.effectName));
+    instNameComboIdx = currentToneInfo.instNum;
+    effectNameComboIdx = currentToneInfo.effectNum;
+    cmdExtGetEditBuff(InstProcessor);
+    cmdExtGetEditBuff(EffectProcessor);
+
+    setGroupEnabled(u.instControls(), true);
+    setGroupEnabled(u.effectControls(), true);
+    isToneInstEdited = isToneEffectEdited = false;
+    isToneInstLoaded = isToneEffectLoaded = true;
+    isToneInstOriginal = false;
+    for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
+        b->setEnabled(false);
+        b->setText("Original");
+    }
+    for (QPushButton* b :
+         {u.ButtonInstSave, u.ButtonInstSaveAs, u.ButtonEffectSave, u.ButtonEffectSaveAs})
+        b->setEnabled(true);
+    for (QPushButton* b :
+         {u.ButtonInstFactlib, u.ButtonInstRnd, u.ButtonEffectFactlib, u.ButtonEffectRnd})
+        b->setEnabled(false);
+    refreshInstView();
+    refreshEffectView(false);
+    // The window shows what the instrument reports back; a tone it did not take is no load.
+    if (!instSent || !effectSent) {
+        showInfoText("[Error] Tone upload failed.");
+        return false;
+    }
+    return true;
+}
+
+bool ViewController::writeProjectFile(const QString& path) {
+    WaitCursor busy;
+    std::vector<std::uint8_t> buffer;
+    const std::size_t size = ExtGetProject(link, buffer, true);
+    noticeLinkState();
+    // A failed download (size 0) must not replace the user's file with an empty one.
+    if (size == 0 || size > buffer.size() ||
+        !saveProjectFile(fsPath(path), std::span<const std::uint8_t>(buffer).first(size))) {
+        log(ProjectFileWriteErrorLine);
+        return false;
+    }
+    return true;
+}
+
+bool ViewController::readProjectFile(const QString& path) {
+    const ProjectFileReadResult file = loadProjectFile(fsPath(path));
+    for (const std::string& line : file.consoleLines)
+        log(line);
+    if (!file.accepted()) {
+        const std::string message = projectFileFailureText(file.check).user;
+        if (!message.empty())
+            showInfoText(QString::fromStdString(message));
+        return false;
+    }
+
+    WaitCursor busy;
+    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(file.image), true);
+    noticeLinkState();
+    if (sent != UploadOutcome::Accepted) {
+        // The instrument keeps its own project: its names and selection still stand.
+        showInfoText("[Error] Project upload failed.");
+        return false;
+    }
+    prjToneNameList.instNames.clear();
+    prjToneNameList.effectNames.clear();
+    GetProjectToneName(link, prjToneNameList);
+    noticeLinkState();
+    fillNameCombos();
+
+    // Selecting the entry reloads both edit buffers, so no mute survives it.
+    isCategoryActive.fill(true);
+    loadSelectedEntry(file.mGrp, file.mNum);
+
+    MainWindowUi& u = *ui_;
+    setGroupEnabled(u.instControls(), true);
+    setGroupEnabled(u.effectControls(), true);
+    isToneInstEdited = isToneEffectEdited = false;
+    isToneInstLoaded = isToneEffectLoaded = false;
+    isToneInstOriginal = false;
+    for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
+        b->setEnabled(false);
+        b->setText("Original");
+    }
+    u.ButtonInstSave->setEnabled(false);
+    u.ButtonEffectSave->setEnabled(false);
+    for (QPushButton* b : {u.ButtonInstSaveAs, u.ButtonInstFactlib, u.ButtonInstRnd,
+                           u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
+        b->setEnabled(true);
+    resetPairState();
+    return true;
+}
+
+// Open and save share their frame: the panel, the sync tick held during the file work, the
+// message line.
+void ViewController::ButtonToneInPushed() {
+    const auto path = questions_->chooseOpenFile("prm");
+    if (!path)
+        return;
+    stopSyncTimer();
+    log("URL: " + path->toStdString());
+    if (readToneFile(*path))
+        showInfoText(fileName(*path) + " is Loaded.");
+    startSyncTimer();
+}
+
+void ViewController::ButtonPrjInPushed() {
+    const auto path = questions_->chooseOpenFile("prj");
+    if (!path)
+        return;
+    stopSyncTimer();
+    log("URL: " + path->toStdString());
+    if (readProjectFile(*path))
+        showInfoText(fileName(*path) + " is Loaded.");
+    startSyncTimer();
+}
+
+void ViewController::ButtonToneOutPushed() {
+    const auto path = questions_->chooseSaveFile("prm");
+    if (!path)
+        return;
+    stopSyncTimer();
+    log("URL: " + path->toStdString());
+    showInfoText(writeToneFile(*path) ? fileName(*path) + " is Saved."
+                                      : "[Error] " + fileName(*path) + " is not Saved.");
+    startSyncTimer();
+}
+
+void ViewController::ButtonPrjOutPushed() {
+    const auto path = questions_->chooseSaveFile("prj");
+    if (!path)
+        return;
+    stopSyncTimer();
+    log("URL: " + path->toStdString());
+    showInfoText(writeProjectFile(*path) ? fileName(*path) + " is Saved."
+                                         : "[Error] " + fileName(*path) + " is not Saved.");
+    startSyncTimer();
+}
+
+} // namespace vimbal

@@ -1,0 +1,229 @@
+// Saving edited tones and the shown tone pair into the instrument's project, and the Original
+// buttons that switch between the edits and the last saved state.
+
+#include "mainwindow/view_controller.h"
+#include "protocol/command_set.h"
+#include "protocol/edit_buffer_transfer.h"
+
+#include <utility>
+
+namespace vimbal {
+
+namespace {
+
+struct ToneButtons {
+    QPushButton* original;
+    QPushButton* save;
+    QPushButton* saveAs;
+    QPushButton* factlib;
+    QPushButton* rnd;
+    ComboBox* name;
+};
+
+ToneButtons toneButtons(MainWindowUi& u, int dsp) {
+    if (dsp == InstProcessor)
+        return {u.ButtonInstOriginal, u.ButtonInstSave, u.ButtonInstSaveAs,
+                u.ButtonInstFactlib,  u.ButtonInstRnd,  u.ComboBoxInstName};
+    return {u.ButtonEffectOriginal, u.ButtonEffectSave, u.ButtonEffectSaveAs,
+            u.ButtonEffectFactlib,  u.ButtonEffectRnd,  u.ComboBoxEffectName};
+}
+
+ProjectToneData& half(CurrentToneData& data, int dsp) {
+    return dsp == InstProcessor ? data.instToneData : data.effectToneData;
+}
+
+std::string& toneNameOf(CurrentToneInfo& info, int dsp) {
+    return dsp == InstProcessor ? info.toneName.instName : info.toneName.effectName;
+}
+
+} // namespace
+
+void ViewController::wireSaveRevertAndFiles() {
+    MainWindowUi& u = *ui_;
+    for (int dsp : {InstProcessor, EffectProcessor}) {
+        const ToneButtons b = toneButtons(u, dsp);
+        connect(b.save, &QPushButton::clicked, this, [this, dsp] { ButtonSavePushed(dsp); });
+        connect(b.original, &QPushButton::clicked, this,
+                [this, dsp] { ButtonOriginalPushed(dsp); });
+    }
+    connect(u.ButtonGrpSave, &QPushButton::clicked, this, [this] { ButtonGrpSavePushed(); });
+    connect(u.ButtonGrpOriginal, &QPushButton::clicked, this,
+            [this] { ButtonGrpOriginalPushed(); });
+    connect(u.ButtonToneIn, &QPushButton::clicked, this, [this] { ButtonToneInPushed(); });
+    connect(u.ButtonToneOut, &QPushButton::clicked, this, [this] { ButtonToneOutPushed(); });
+    connect(u.ButtonPrjIn, &QPushButton::clicked, this, [this] { ButtonPrjInPushed(); });
+    connect(u.ButtonPrjOut, &QPushButton::clicked, this, [this] { ButtonPrjOutPushed(); });
+}
+
+UploadOutcome ViewController::cmdExtSetEditBuff(int dsp) {
+    const UploadOutcome outcome = ExtSetEditBuff(link, dsp, true, currentToneDataCopyForCancel);
+    noticeLinkState();
+    return outcome;
+}
+
+// The tone is now what the project holds: no Original to go back to, no change marks.
+void ViewController::markToneSaved(int dsp) {
+    MainWindowUi& u = *ui_;
+    const ToneButtons b = toneButtons(u, dsp);
+    b.original->setEnabled(false);
+    b.save->setEnabled(false);
+    b.name->setEnabled(true);
+    updateNameList(dsp, toneNameOf(currentToneInfo, dsp),
+                   dsp == InstProcessor ? currentToneInfo.instNum : currentToneInfo.effectNum);
+    if (dsp == InstProcessor)
+        resetInstTextColours();
+    else
+        resetEffectTextColours();
+    for (ProjectToneData* tone :
+         {&half(currentToneData, dsp), &half(currentToneDataCopyForCancel, dsp)})
+        tone->isChanged.assign(tone->isChanged.size(), false);
+}
+
+void ViewController::ButtonSavePushed(int dsp) {
+    if (dsp != InstProcessor && dsp != EffectProcessor)
+        return;
+    MainWindowUi& u = *ui_;
+    const ToneButtons b = toneButtons(u, dsp);
+    const bool inst = dsp == InstProcessor;
+    bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
+    (inst ? isToneInstLoaded : isToneEffectLoaded) = false;
+    if (edited) {
+        edited = false;
+    } else {
+        // a loaded or reverted tone is being saved
+        b.original->setText("Original");
+        b.saveAs->setEnabled(true);
+    }
+    b.factlib->setEnabled(true);
+    b.rnd->setEnabled(true);
+
+    {
+        WaitCursor busy;
+        if (inst)
+            clearCategoryMuteOnSave();
+        ExtChangeEditBuffName(link, dsp, true, half(currentToneData, dsp).name);
+        noticeLinkState();
+        cmdExtWriteEditBuffToProject(dsp,
+                                     inst ? currentToneInfo.instNum : currentToneInfo.effectNum);
+        if (inst)
+            setCategoryMuteOnSave();
+    }
+
+    half(currentToneDataCopyForCancel, dsp) = half(currentToneData, dsp);
+    setGroupEnabled(inst ? u.instControls() : u.effectControls(), true);
+    markToneSaved(dsp);
+    if (inst) {
+        isToneInstOriginal = false;
+        refreshInstView();
+    } else {
+        refreshEffectView(true);
+    }
+}
+
+void ViewController::ButtonOriginalPushed(int dsp) {
+    if (dsp != InstProcessor && dsp != EffectProcessor)
+        return;
+    MainWindowUi& u = *ui_;
+    const ToneButtons b = toneButtons(u, dsp);
+    const bool inst = dsp == InstProcessor;
+    // The window must show what the instrument plays: if the other version did not arrive,
+    // switching the view would leave a later Save writing a tone the user is not looking at.
+    if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+        return;
+    std::swap(toneNameOf(currentToneInfo, dsp), toneNameOf(currentToneInfoCopyForCancel, dsp));
+    std::swap(half(currentToneData, dsp), half(currentToneDataCopyForCancel, dsp));
+    if (inst)
+        refreshInstView();
+    else
+        refreshEffectView(true);
+
+    bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
+    b.name->setEditText(QString::fromStdString(toneNameOf(currentToneInfo, dsp)));
+    const bool showingSaved = edited;
+    b.name->setEnabled(!showingSaved);
+    if (showingSaved)
+        setGroupEnabled(inst ? u.instControls() : u.effectControls(), false);
+    b.original->setText(showingSaved ? "Edited" : "Original");
+    b.saveAs->setEnabled(!showingSaved);
+    edited = !showingSaved;
+    if (inst)
+        isToneInstOriginal = showingSaved;
+}
+
+void ViewController::ButtonGrpSavePushed() {
+    MainWindowUi& u = *ui_;
+    {
+        WaitCursor busy;
+        if (isToneInstEdited || isToneInstLoaded) {
+            clearCategoryMuteOnSave();
+            cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
+            setCategoryMuteOnSave();
+            isToneInstEdited = isToneInstLoaded = false;
+            markToneSaved(InstProcessor);
+        }
+        if (isToneEffectEdited || isToneEffectLoaded) {
+            cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
+            isToneEffectEdited = isToneEffectLoaded = false;
+            markToneSaved(EffectProcessor);
+        }
+        cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
+    }
+    currentToneInfoCopyForCancel = currentToneInfo;
+    currentToneDataCopyForCancel = currentToneData;
+    isTonePairChanged = false;
+    u.ComboBoxInstName->setEnabled(true);
+    u.ComboBoxEffectName->setEnabled(true);
+    refreshInstView();
+    refreshEffectView(false);
+    u.ButtonGrpSave->setEnabled(false);
+    u.ButtonGrpOriginal->setEnabled(false);
+    u.ButtonGrpOriginal->setText("Original");
+    showPairState();
+}
+
+void ViewController::ButtonGrpOriginalPushed() {
+    if (confirmToneDataOverwrite() != ConfirmGoOn)
+        return;
+    MainWindowUi& u = *ui_;
+    WaitCursor busy;
+    std::swap(currentToneInfo, currentToneInfoCopyForCancel);
+
+    if (cmdExtChangeToneNum(InstProcessor, currentToneInfo.instNum) == StatusOK) {
+        if (cmdExtGetEditBuff(InstProcessor) == StatusOK) {
+            currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+            refreshInstView();
+        }
+        u.ComboBoxInstName->selectItem(currentToneInfo.instNum);
+        instNameComboIdx = currentToneInfo.instNum;
+    }
+    if (cmdExtChangeToneNum(EffectProcessor, currentToneInfo.effectNum) == StatusOK) {
+        if (cmdExtGetEditBuff(EffectProcessor) == StatusOK) {
+            currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+            refreshEffectView(false);
+        }
+        u.ComboBoxEffectName->selectItem(currentToneInfo.effectNum);
+        effectNameComboIdx = currentToneInfo.effectNum;
+    }
+
+    const bool showingStored = isTonePairChanged;
+    isTonePairChanged = !showingStored;
+    setGroupEnabled(u.nameCombos(), !showingStored);
+    // The changed pair can be edited again once it is back, as after choosing it by name.
+    setGroupEnabled(u.instControls(), !showingStored);
+    setGroupEnabled(u.effectControls(), !showingStored);
+    u.ButtonGrpOriginal->setText(showingStored ? "Edited" : "Original");
+
+    isToneInstOriginal = false;
+    for (QPushButton* original : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
+        original->setText("Original");
+        original->setEnabled(false);
+    }
+    u.ButtonInstSave->setEnabled(false);
+    u.ButtonEffectSave->setEnabled(false);
+    for (QPushButton* button : {u.ButtonInstSaveAs, u.ButtonInstFactlib, u.ButtonInstRnd,
+                                u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
+        button->setEnabled(true);
+    showPairState();
+}
+
+} // namespace vimbal

@@ -1,0 +1,395 @@
+// The four file buttons against the simulated instrument: the bytes of the files written, the
+// commands sent for an accepted file, and nothing sent for a rejected one.
+
+#include "gui_harness.h"
+#include "model/tone_image.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <fstream>
+
+namespace vimbal::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FileQuestions : public ScriptedQuestions {
+  public:
+    std::optional<QString> openPath;
+    std::optional<QString> savePath;
+    std::vector<QString> extensions; // asked for, in order
+
+    std::optional<QString> chooseOpenFile(const QString& extension) override {
+        extensions.push_back(extension);
+        return openPath;
+    }
+    std::optional<QString> chooseSaveFile(const QString& extension) override {
+        extensions.push_back(extension);
+        return savePath;
+    }
+};
+
+Bytes readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+void writeBytes(const QString& path, const Bytes& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+void putLe32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void putLe16(Bytes& b, std::size_t at, int v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+// Sum of every byte but the last four, stored in the last four.
+void seal(Bytes& b) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 4 < b.size(); ++i)
+        sum += b[i];
+    putLe32(b, b.size() - 4, sum);
+}
+
+// A tone file laid out by hand: identifier, the two tone images padded to 192 bytes, sum.
+Bytes handMadeToneFile(std::uint32_t id, const ProjectToneData& inst,
+                       const ProjectToneData& effect) {
+    Bytes b(392, 0);
+    putLe32(b, 0, id);
+    const Bytes i = toneImage(inst);
+    const Bytes e = toneImage(effect);
+    std::copy(i.begin(), i.end(), b.begin() + 4);
+    std::copy(e.begin(), e.end(), b.begin() + 196);
+    seal(b);
+    return b;
+}
+
+class FileButtons : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        h.questions = files;
+        h.start();
+        ASSERT_TRUE(h.connect());
+        ASSERT_TRUE(h.vc->timerForSync->isActive());
+        h.vc->updateFileAndProjectButtons(); // as the first sync tick does
+        h.sim.clearTranscript();
+        h.console.clear();
+    }
+    QString path(const char* name) const { return dir.filePath(name); }
+    bool sent(const std::string& command) const {
+        return h.sim.transcriptText().find(command) != std::string::npos;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<FileQuestions> files = std::make_shared<FileQuestions>();
+    GuiHarness h;
+};
+
+TEST_F(FileButtons, ToneOutWritesTheShownPairInTheToneFileLayout) {
+    files->savePath = path("pair.prm");
+    // An unsaved edit is part of what is written.
+    h.vc->currentToneData.instToneData.pVal[55] = 77;
+    h.ui().ButtonToneOut->click();
+
+    const Bytes file = readBytes(path("pair.prm"));
+    ASSERT_EQ(file.size(), 392u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0x17, 0x01, 0x19, 0x20}));
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 388; ++i)
+        sum += file[i];
+    EXPECT_EQ(le32(file, 388), sum);
+    // 79 Inst values: the slot ends in 168 - 2*79 = 10 zero bytes.
+    ASSERT_EQ(h.vc->currentToneData.instToneData.pNum, 79);
+    EXPECT_EQ(Bytes(file.begin() + 186, file.begin() + 196), Bytes(10, 0));
+    const auto inst = parseToneImage(std::span(file).subspan(4, 192));
+    ASSERT_TRUE(inst);
+    EXPECT_EQ(inst->pVal[55], 77);
+    EXPECT_EQ(std::string(inst->name.c_str()), h.vc->currentToneData.instToneData.name);
+
+    EXPECT_EQ(files->extensions, std::vector<QString>{"prm"});
+    EXPECT_TRUE(h.logged("URL: " + path("pair.prm").toStdString()));
+    EXPECT_EQ(h.text("TextFieldInfo"), "pair.prm is Saved.");
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_EQ(h.sim.transcriptText(), ""); // the instrument is not asked anything
+}
+
+TEST_F(FileButtons, ToneOutIntoAnUnwritablePlaceSaysSoAndWritesNothing) {
+    files->savePath = path("missing-folder/pair.prm");
+    h.ui().ButtonToneOut->click();
+    EXPECT_FALSE(QFile::exists(path("missing-folder/pair.prm")));
+    EXPECT_TRUE(h.logged("Write Tone Binary File Error!!"));
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] pair.prm is not Saved.");
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+TEST_F(FileButtons, ToneInUploadsBothTonesAndShowsTheLoadedState) {
+    // Another stored pair, under the older identifier, so the tones differ from what is shown.
+    const ProjectToneData inst = h.sim.storedTone(InstProcessor, 5);
+    const ProjectToneData effect = h.sim.storedTone(EffectProcessor, 9);
+    ASSERT_NE(inst.pVal, h.vc->currentToneData.instToneData.pVal);
+    writeBytes(path("old.prm"), handMadeToneFile(0x20161213, inst, effect));
+    files->openPath = path("old.prm");
+    h.ui().ButtonToneIn->click();
+
+    EXPECT_EQ(files->extensions, std::vector<QString>{"prm"});
+    const std::string wire = h.sim.transcriptText();
+    const auto instUp = wire.find("vME7:0,0,1\r\n");
+    const auto effectUp = wire.find("vME7:1,0,1\r\n");
+    ASSERT_NE(instUp, std::string::npos);
+    ASSERT_NE(effectUp, std::string::npos);
+    EXPECT_LT(instUp, effectUp);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, inst.pVal);
+    EXPECT_EQ(h.sim.editBuffers().effectToneData.pVal, effect.pVal);
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, inst.pVal);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.pVal, effect.pVal);
+
+    EXPECT_EQ(h.console.at(0), "URL: " + path("old.prm").toStdString());
+    EXPECT_EQ(h.console.at(1), "Read Tone Binary: ID OK.");
+    EXPECT_EQ(h.console.at(2), "Read Tone Binary: CSum OK.");
+    EXPECT_EQ(h.text("TextFieldInfo"), "old.prm is Loaded.");
+    EXPECT_TRUE(h.vc->isToneInstLoaded && h.vc->isToneEffectLoaded);
+    EXPECT_FALSE(h.vc->isToneInstEdited || h.vc->isToneEffectEdited);
+    MainWindowUi& u = h.ui();
+    for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->text(), "Original");
+    }
+    for (QPushButton* b :
+         {u.ButtonInstSave, u.ButtonInstSaveAs, u.ButtonEffectSave, u.ButtonEffectSaveAs})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b :
+         {u.ButtonInstFactlib, u.ButtonInstRnd, u.ButtonEffectFactlib, u.ButtonEffectRnd})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+struct RejectedFile {
+    const char* name;
+    const char* extension;
+    std::function<Bytes(GuiHarness&)> bytes; // empty result: no file at all
+    const char* consoleLine;
+    const char* info;
+};
+
+Bytes validToneFile(GuiHarness& h) {
+    return handMadeToneFile(0x20190117, h.sim.storedTone(InstProcessor, 3),
+                            h.sim.storedTone(EffectProcessor, 3));
+}
+
+class RejectedFiles : public FileButtons, public ::testing::WithParamInterface<RejectedFile> {};
+
+TEST_P(RejectedFiles, ChangeNothingAndSendNothing) {
+    const RejectedFile& c = GetParam();
+    const QString file = path(c.extension[2] == 'm' ? "x.prm" : "x.prj");
+    const Bytes bytes = c.bytes(h);
+    if (!bytes.empty())
+        writeBytes(file, bytes);
+    files->openPath = file;
+    const CurrentToneData shown = h.vc->currentToneData;
+    const CurrentToneData snapshot = h.vc->currentToneDataCopyForCancel;
+    const CurrentToneData buffers = h.sim.editBuffers();
+    const Bytes project = h.sim.projectImage();
+
+    (c.extension[2] == 'm' ? h.ui().ButtonToneIn : h.ui().ButtonPrjIn)->click();
+
+    EXPECT_EQ(files->extensions, std::vector<QString>{c.extension});
+    EXPECT_TRUE(h.logged(c.consoleLine));
+    EXPECT_EQ(h.text("TextFieldInfo"), QString(c.info));
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(h.sim.editBuffers(), buffers);
+    EXPECT_EQ(h.sim.projectImage(), project);
+    EXPECT_EQ(h.vc->currentToneData, shown);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel, snapshot);
+    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded);
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, RejectedFiles,
+    ::testing::Values(
+        RejectedFile{"ToneMissing", "prm", [](GuiHarness&) { return Bytes{}; },
+                     "Read Tone Binary File Error!!", ""},
+        RejectedFile{"ToneProjectIdentifier", "prm",
+                     [](GuiHarness& h) {
+                         Bytes b = validToneFile(h);
+                         putLe32(b, 0, 0x20170508);
+                         seal(b);
+                         return b;
+                     },
+                     "Read Tone Data: ID error!!", "[Error] Tone ID is invalid."},
+        RejectedFile{"ToneShort", "prm",
+                     [](GuiHarness& h) {
+                         Bytes b = validToneFile(h);
+                         b.resize(391);
+                         return b;
+                     },
+                     "Read Tone Data: length error!!", "[Error] Data file is too short."},
+        RejectedFile{"ToneOneByteChanged", "prm",
+                     [](GuiHarness& h) {
+                         Bytes b = validToneFile(h);
+                         b[200] ^= 0x01;
+                         return b;
+                     },
+                     "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
+        RejectedFile{"ToneWithTrailingBytes", "prm",
+                     [](GuiHarness& h) {
+                         Bytes b = validToneFile(h);
+                         b.resize(500, 0);
+                         return b;
+                     },
+                     "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
+        RejectedFile{"ProjectMissing", "prj", [](GuiHarness&) { return Bytes{}; },
+                     "Read Project Binary File Error!!", ""},
+        RejectedFile{"ProjectToneFile", "prj", validToneFile, "Read Project Data: length error!!",
+                     "[Error] Data file is too short."},
+        RejectedFile{"ProjectUnknownIdentifier", "prj",
+                     [](GuiHarness& h) {
+                         Bytes b = h.sim.projectImage();
+                         putLe32(b, 0, 0x20190118);
+                         seal(b);
+                         return b;
+                     },
+                     "Read Project Data: ID error!!", "[Error] Project ID is invalid."},
+        RejectedFile{"ProjectTailByteChanged", "prj",
+                     [](GuiHarness& h) {
+                         Bytes b = h.sim.projectImage();
+                         b[32400] ^= 0x80;
+                         return b;
+                     },
+                     "Read Project Data: CSum error!!", "[Error] Check Sum is wrong."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileButtons, PrjOutSavesTheDownloadedImage) {
+    files->savePath = path("whole.prj");
+    h.ui().ButtonPrjOut->click();
+    EXPECT_EQ(files->extensions, std::vector<QString>{"prj"});
+    const Bytes file = readBytes(path("whole.prj"));
+    EXPECT_EQ(file.size(), 32512u);
+    EXPECT_EQ(file, h.sim.projectImage());
+    EXPECT_TRUE(sent("vME8:0,1\r\n"));
+    EXPECT_EQ(h.text("TextFieldInfo"), "whole.prj is Saved.");
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+TEST_F(FileButtons, AFailedDownloadLeavesTheChosenFileAsItWas) {
+    const Bytes before{1, 2, 3};
+    writeBytes(path("keep.prj"), before);
+    files->savePath = path("keep.prj");
+    sim::SimFaults faults;
+    faults.silentOn = {"vME8"};
+    h.sim.setFaults(faults);
+    h.ui().ButtonPrjOut->click();
+    EXPECT_EQ(readBytes(path("keep.prj")), before);
+    EXPECT_TRUE(h.logged("[ERR] ExtGetProject"));
+    EXPECT_TRUE(h.logged("Write Project Binary File Error"));
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] keep.prj is not Saved.");
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+struct ProjectId {
+    const char* name;
+    std::uint32_t id;
+};
+
+class ProjectIn : public FileButtons, public ::testing::WithParamInterface<ProjectId> {};
+
+TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
+    // The instrument's own project with another identifier, selection (2, 5) and entry 5 of
+    // group 2 playing Inst 12 with Effect 34.
+    Bytes image = h.sim.projectImage();
+    ASSERT_EQ(image.size(), 32512u);
+    putLe32(image, 0, GetParam().id);
+    putLe16(image, 32064, 2);
+    putLe16(image, 32066, 5);
+    putLe16(image, 30784 + 160 * 2 + 4 * 5, 12);
+    putLe16(image, 30784 + 160 * 2 + 4 * 5 + 2, 34);
+    putLe16(image, 32068 + 2 * 2, 8);
+    seal(image);
+    writeBytes(path("p.prj"), image);
+    files->openPath = path("p.prj");
+    h.vc->isToneInstLoaded = true;      // as after a tone file, now superseded
+    h.ui().ButtonCategoryMain->click(); // the new entry's tones play unmuted
+    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    h.ui().ButtonPrjIn->click();
+
+    EXPECT_EQ(h.sim.projectImage(), image);
+    EXPECT_TRUE(h.logged("Read Project Binary: ID OK."));
+    EXPECT_TRUE(h.logged("Project: (mGrp, mNum) = (2, 5)"));
+    EXPECT_TRUE(sent("vME9:1\r\n"));
+    EXPECT_TRUE(sent("vME0:2,5,1\r\n"));
+    const CurrentToneInfo info = h.sim.currentInfo();
+    EXPECT_EQ(info.mGrp, 2);
+    EXPECT_EQ(info.mNum, 5);
+    EXPECT_EQ(h.vc->currentToneInfo.instNum, 12);
+    EXPECT_EQ(h.vc->currentToneInfo.effectNum, 34);
+    EXPECT_EQ(h.text("TextFieldNum"), "06");
+    EXPECT_EQ(h.text("TextFieldMax"), "08");
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), 12);
+    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded.");
+    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded || h.vc->isToneInstEdited ||
+                 h.vc->isToneEffectEdited || h.vc->isTonePairChanged);
+    MainWindowUi& u = h.ui();
+    for (QPushButton* b : {u.ButtonInstSave, u.ButtonEffectSave, u.ButtonInstOriginal,
+                           u.ButtonEffectOriginal, u.ButtonGrpSave, u.ButtonGrpOriginal})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {u.ButtonInstSaveAs, u.ButtonInstFactlib, u.ButtonInstRnd,
+                           u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(h.vc->isCategoryActive[CategoryMain]);
+    EXPECT_EQ(qobject_cast<ImageButton*>(u.ButtonCategoryMain)->imageName(), "Green");
+    EXPECT_TRUE(u.SliderMainLevel->isEnabled());
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifiers, ProjectIn,
+                         ::testing::Values(ProjectId{"Init", 0x20161213},
+                                           ProjectId{"R", 0x20170508}, ProjectId{"X", 0x201705FF},
+                                           ProjectId{"Two", 0x20190117}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
+    Bytes image = h.sim.projectImage();
+    putLe16(image, 32064, 3);
+    seal(image);
+    writeBytes(path("p.prj"), image);
+    files->openPath = path("p.prj");
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME9", "5"}};
+    h.sim.setFaults(faults);
+    const CurrentToneInfo before = h.sim.currentInfo();
+    h.ui().ButtonPrjIn->click();
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Project upload failed.");
+    EXPECT_FALSE(sent("vME0:"));
+    EXPECT_EQ(h.sim.currentInfo(), before);
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+TEST_F(FileButtons, CancelledPanelsDoNothing) {
+    for (QPushButton* b :
+         {h.ui().ButtonToneIn, h.ui().ButtonToneOut, h.ui().ButtonPrjIn, h.ui().ButtonPrjOut})
+        b->click();
+    EXPECT_EQ(files->extensions, (std::vector<QString>{"prm", "prm", "prj", "prj"}));
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_TRUE(h.console.empty());
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+} // namespace
+} // namespace vimbal::test

@@ -1,0 +1,289 @@
+// Saving tones and the tone pair into the instrument's project, and the Original buttons,
+// against the simulated instrument.
+
+#include "gui_harness.h"
+
+#include <QTemporaryDir>
+
+namespace vimbal::test {
+namespace {
+
+struct ToneCase {
+    const char* name;
+    int dsp;
+    int index; // value changed by the edit
+};
+
+const ToneCase toneCases[] = {{"Inst", InstProcessor, 3}, {"Effect", EffectProcessor, 1}};
+
+struct Buttons {
+    QPushButton* save;
+    QPushButton* original;
+    QPushButton* saveAs;
+    QPushButton* factlib;
+    QPushButton* rnd;
+    ComboBox* name;
+};
+
+Buttons buttonsOf(MainWindowUi& u, int dsp) {
+    if (dsp == InstProcessor)
+        return {u.ButtonInstSave,    u.ButtonInstOriginal, u.ButtonInstSaveAs,
+                u.ButtonInstFactlib, u.ButtonInstRnd,      u.ComboBoxInstName};
+    return {u.ButtonEffectSave,    u.ButtonEffectOriginal, u.ButtonEffectSaveAs,
+            u.ButtonEffectFactlib, u.ButtonEffectRnd,      u.ComboBoxEffectName};
+}
+
+ProjectToneData& half(CurrentToneData& d, int dsp) {
+    return dsp == InstProcessor ? d.instToneData : d.effectToneData;
+}
+ProjectToneData half(const CurrentToneData& d, int dsp) {
+    return dsp == InstProcessor ? d.instToneData : d.effectToneData;
+}
+
+// Positions of the commands in the wire text, npos for a missing one.
+std::vector<std::size_t> positions(const std::string& wire, const std::vector<std::string>& cmds) {
+    std::vector<std::size_t> at;
+    for (const auto& c : cmds)
+        at.push_back(wire.find(c));
+    return at;
+}
+
+void expectInOrder(const std::string& wire, const std::vector<std::string>& cmds) {
+    const auto at = positions(wire, cmds);
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        ASSERT_NE(at[i], std::string::npos) << "not sent: " << cmds[i];
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << cmds[i - 1] << " before " << cmds[i];
+        }
+    }
+}
+
+class SaveRevert : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.start();
+        ASSERT_TRUE(h.connect());
+        h.sim.clearTranscript();
+        h.console.clear();
+    }
+    // A value edit as the editing controls make it: sent, stored, marked.
+    int edit(int dsp, int index) {
+        ProjectToneData& tone = half(h.vc->currentToneData, dsp);
+        const int value = tone.pVal[index] == 10 ? 11 : 10;
+        EXPECT_EQ(h.vc->cmdExtChangeEditBuffParam(dsp, index, value), StatusOK);
+        tone.pVal[index] = static_cast<std::int16_t>(value);
+        tone.isChanged[index] = true;
+        h.vc->markToneEdited(dsp);
+        return value;
+    }
+    int slotOf(int dsp) const {
+        return dsp == InstProcessor ? h.vc->currentToneInfo.instNum
+                                    : h.vc->currentToneInfo.effectNum;
+    }
+    bool& edited(int dsp) {
+        return dsp == InstProcessor ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited;
+    }
+    GuiHarness h;
+};
+
+class SaveTone : public SaveRevert, public ::testing::WithParamInterface<ToneCase> {};
+
+TEST_P(SaveTone, WritesTheEditedToneIntoItsSlotAndClearsTheMarks) {
+    const ToneCase& c = GetParam();
+    const int value = edit(c.dsp, c.index);
+    const int slot = slotOf(c.dsp);
+    const std::string name = half(h.vc->currentToneData, c.dsp).name;
+    ASSERT_NE(h.sim.storedTone(c.dsp, slot).pVal[c.index], value);
+    const Buttons b = buttonsOf(h.ui(), c.dsp);
+    ASSERT_TRUE(b.save->isEnabled());
+    b.save->click();
+
+    const std::string d = std::to_string(c.dsp);
+    expectInOrder(h.sim.transcriptText(), {"vME4:" + d + ",1," + name + "\r\n",
+                                           "vME5:" + d + "," + std::to_string(slot) + ",1\r\n"});
+    EXPECT_EQ(h.sim.storedTone(c.dsp, slot).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->currentToneDataCopyForCancel, c.dsp).pVal[c.index], value);
+    for (CurrentToneData* d : {&h.vc->currentToneData, &h.vc->currentToneDataCopyForCancel})
+        EXPECT_FALSE(half(*d, c.dsp).isChanged[c.index]);
+    EXPECT_FALSE(edited(c.dsp));
+    EXPECT_FALSE(b.save->isEnabled());
+    EXPECT_FALSE(b.original->isEnabled());
+    EXPECT_TRUE(b.factlib->isEnabled());
+    EXPECT_TRUE(b.rnd->isEnabled());
+    EXPECT_TRUE(b.name->isEnabled());
+}
+
+TEST_P(SaveTone, OriginalSwitchesBetweenTheSavedAndTheEditedTone) {
+    const ToneCase& c = GetParam();
+    const int saved = half(h.vc->currentToneData, c.dsp).pVal[c.index];
+    const int value = edit(c.dsp, c.index);
+    const Buttons b = buttonsOf(h.ui(), c.dsp);
+    const std::string upload = c.dsp == InstProcessor ? "vME7:0,0,1\r\n" : "vME7:1,0,1\r\n";
+
+    b.original->click();
+    EXPECT_NE(h.sim.transcriptText().find(upload), std::string::npos);
+    EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], saved);
+    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], saved);
+    EXPECT_EQ(b.original->text(), "Edited");
+    EXPECT_FALSE(b.name->isEnabled());
+    EXPECT_FALSE(b.saveAs->isEnabled());
+    EXPECT_FALSE(edited(c.dsp));
+    if (c.dsp == InstProcessor) {
+        EXPECT_TRUE(h.vc->isToneInstOriginal);
+        EXPECT_FALSE(h.ui().MatrixMainTune->isEnabled());
+    }
+
+    h.sim.clearTranscript();
+    b.original->click();
+    EXPECT_NE(h.sim.transcriptText().find(upload), std::string::npos);
+    EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], value);
+    EXPECT_EQ(b.original->text(), "Original");
+    EXPECT_TRUE(b.name->isEnabled());
+    EXPECT_TRUE(b.saveAs->isEnabled());
+    EXPECT_TRUE(edited(c.dsp));
+    EXPECT_FALSE(h.vc->isToneInstOriginal);
+}
+
+TEST_P(SaveTone, SavingTheShownSavedToneRetitlesOriginal) {
+    const ToneCase& c = GetParam();
+    const int saved = half(h.vc->currentToneData, c.dsp).pVal[c.index];
+    const int slot = slotOf(c.dsp);
+    edit(c.dsp, c.index);
+    const Buttons b = buttonsOf(h.ui(), c.dsp);
+    b.original->click(); // the saved tone is shown and playing
+    ASSERT_EQ(b.original->text(), "Edited");
+    b.save->click();
+
+    EXPECT_EQ(h.sim.storedTone(c.dsp, slot).pVal[c.index], saved);
+    EXPECT_EQ(b.original->text(), "Original");
+    EXPECT_FALSE(b.original->isEnabled());
+    EXPECT_TRUE(b.saveAs->isEnabled());
+    EXPECT_FALSE(h.vc->isToneInstOriginal);
+    if (c.dsp == InstProcessor) {
+        EXPECT_TRUE(h.ui().MatrixMainTune->isEnabled());
+    }
+}
+
+TEST_P(SaveTone, OriginalThatTheInstrumentRefusesChangesNothing) {
+    const ToneCase& c = GetParam();
+    const int value = edit(c.dsp, c.index);
+    sim::SimFaults faults;
+    faults.uploadFinalStatus = 3;
+    h.sim.setFaults(faults);
+    const Buttons b = buttonsOf(h.ui(), c.dsp);
+    b.original->click();
+    EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], value);
+    EXPECT_EQ(b.original->text(), "Original");
+    EXPECT_TRUE(edited(c.dsp));
+    EXPECT_TRUE(b.name->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, SaveTone, ::testing::ValuesIn(toneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveRevert, SaveWithSubMutedWritesTheRealLevelAndMutesAgain) {
+    const int level = h.vc->currentToneData.instToneData.pVal[56];
+    ASSERT_NE(level, 0);
+    h.ui().ButtonCategorySub->click();
+    ASSERT_FALSE(h.vc->isCategoryActive[CategorySub]);
+    edit(InstProcessor, 3);
+    h.sim.clearTranscript();
+    const int slot = slotOf(InstProcessor);
+    h.ui().ButtonInstSave->click();
+
+    const std::string wire = h.sim.transcriptText();
+    expectInOrder(wire, {"vME3:0, 56," + std::to_string(level) + ",1\r\n", "vME4:0,1,",
+                         "vME5:0," + std::to_string(slot) + ",1\r\n"});
+    EXPECT_NE(wire.find("vME3:0, 56,0,1\r\n", wire.find("vME5:")), std::string::npos);
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal[56], level);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal[56], 0);
+    EXPECT_FALSE(h.vc->isCategoryActive[CategorySub]);
+}
+
+TEST_F(SaveRevert, SavingALoadedToneWritesTheFilesTone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.prm");
+    const ProjectToneData fileTone = h.sim.storedTone(InstProcessor, 7);
+    h.vc->currentToneData.instToneData = fileTone;
+    ASSERT_TRUE(h.vc->writeToneFile(file));
+    ASSERT_TRUE(h.vc->readToneFile(file));
+    ASSERT_TRUE(h.vc->isToneInstLoaded);
+    const int slot = slotOf(InstProcessor);
+    ASSERT_NE(slot, 7);
+    h.ui().ButtonInstSave->click();
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal, fileTone.pVal);
+    EXPECT_FALSE(h.vc->isToneInstLoaded);
+    EXPECT_TRUE(h.vc->isToneEffectLoaded);
+}
+
+TEST_F(SaveRevert, GroupSaveWritesTheEditedToneAndTheShownPair) {
+    const CurrentToneInfo before = h.vc->currentToneInfo;
+    const int chosen = before.instNum == 20 ? 21 : 20;
+    h.vc->InstNameComboBoxAction(chosen);
+    ASSERT_TRUE(h.vc->isTonePairChanged);
+    const int value = edit(EffectProcessor, 1);
+    h.sim.clearTranscript();
+    ASSERT_TRUE(h.ui().ButtonGrpSave->isEnabled());
+    h.ui().ButtonGrpSave->click();
+
+    const std::string wire = h.sim.transcriptText();
+    expectInOrder(wire, {"vME5:1," + std::to_string(before.effectNum) + ",1\r\n",
+                         "vME1:" + std::to_string(before.mGrp) + "," + std::to_string(before.mNum) +
+                             "," + std::to_string(before.mMax) + ",1\r\n"});
+    EXPECT_EQ(wire.find("vME5:0,"), std::string::npos); // the Inst tone was not edited
+    EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), chosen);
+    EXPECT_EQ(h.sim.storedTone(EffectProcessor, before.effectNum).pVal[1], value);
+    EXPECT_FALSE(h.vc->isTonePairChanged || h.vc->isToneEffectEdited);
+    EXPECT_EQ(h.vc->currentToneInfoCopyForCancel, h.vc->currentToneInfo);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.pVal,
+              h.vc->currentToneData.effectToneData.pVal);
+    EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
+    EXPECT_FALSE(h.ui().ButtonGrpOriginal->isEnabled());
+    EXPECT_FALSE(h.ui().ButtonEffectOriginal->isEnabled());
+}
+
+TEST_F(SaveRevert, GroupOriginalSwitchesBetweenStoredAndChangedPair) {
+    const int stored = h.vc->currentToneInfo.instNum;
+    const int chosen = stored == 20 ? 21 : 20;
+    h.vc->InstNameComboBoxAction(chosen);
+    MainWindowUi& u = h.ui();
+
+    u.ButtonGrpOriginal->click();
+    EXPECT_EQ(h.sim.currentInfo().instNum, stored);
+    EXPECT_EQ(h.vc->currentToneInfo.instNum, stored);
+    EXPECT_EQ(u.ComboBoxInstName->currentIndex(), stored);
+    EXPECT_EQ(h.vc->currentToneData.instToneData, h.sim.storedTone(InstProcessor, stored));
+    EXPECT_EQ(u.ButtonGrpOriginal->text(), "Edited");
+    EXPECT_FALSE(u.ComboBoxInstName->isEnabled());
+    EXPECT_FALSE(u.MatrixMainTune->isEnabled());
+    EXPECT_FALSE(h.vc->isTonePairChanged);
+
+    u.ButtonGrpOriginal->click();
+    EXPECT_EQ(h.sim.currentInfo().instNum, chosen);
+    EXPECT_EQ(h.vc->currentToneInfo.instNum, chosen);
+    EXPECT_EQ(u.ComboBoxInstName->currentIndex(), chosen);
+    EXPECT_EQ(u.ButtonGrpOriginal->text(), "Original");
+    EXPECT_TRUE(u.ComboBoxInstName->isEnabled());
+    EXPECT_TRUE(u.MatrixMainTune->isEnabled());
+    EXPECT_TRUE(h.vc->isTonePairChanged);
+    EXPECT_TRUE(h.questions->asked.empty());
+}
+
+TEST_F(SaveRevert, GroupOriginalCancelledAtTheToneQuestionSendsNothing) {
+    const int chosen = h.vc->currentToneInfo.instNum == 20 ? 21 : 20;
+    h.vc->InstNameComboBoxAction(chosen);
+    edit(InstProcessor, 3);
+    h.sim.clearTranscript();
+    h.questions->answers = {Answer::Cancel};
+    h.ui().ButtonGrpOriginal->click();
+    EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(h.vc->currentToneInfo.instNum, chosen);
+    EXPECT_TRUE(h.vc->isTonePairChanged && h.vc->isToneInstEdited);
+    EXPECT_EQ(h.ui().ButtonGrpOriginal->text(), "Original");
+}
+
+} // namespace
+} // namespace vimbal::test
