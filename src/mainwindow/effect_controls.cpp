@@ -129,10 +129,9 @@ void ViewController::EffectStepperAction(Stepper* sender) {
     } else if (b->kind == EffectValueKind::Frequency) {
         const int key = effectFrequencyKey(algo, *p);
         const double previous = effectFreqTypePreVal.count(key) ? effectFreqTypePreVal[key] : w;
-        const double f =
-            std::clamp(frequencyStep(ValueKindFrequency, k, previous),
-                       static_cast<double>(effectMinimum(algo, *p)),
-                       static_cast<double>(effectMaximum(algo, *p)));
+        const double f = std::clamp(frequencyStep(ValueKindFrequency, k, previous),
+                                    static_cast<double>(effectMinimum(algo, *p)),
+                                    static_cast<double>(effectMaximum(algo, *p)));
         effectFreqTypePreVal[key] = f;
         v = roundFrequency(f);
         sender->setValue(v);

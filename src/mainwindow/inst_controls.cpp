@@ -139,13 +139,15 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
     }
 
     const int muteSens = valueAt(tone, InstMuteSensIdx);
-    auto restore = [&] { sender->setText(q(instValueText(i, w) + instValueSuffix(i, w, muteSens))); };
+    auto restore = [&] {
+        sender->setText(q(instValueText(i, w) + instValueSuffix(i, w, muteSens)));
+    };
     long long v = 0;
     if (isMute(i)) {
         // A mute field takes a number, "ON" or "OFF"; anything else is out of range.
         v = parseMuteEntry(text);
-    } else if (const auto n = matchesWhole(text, pattern::Number) ? parseInstNumber(i, text)
-                                                                  : std::nullopt) {
+    } else if (const auto n =
+                   matchesWhole(text, pattern::Number) ? parseInstNumber(i, text) : std::nullopt) {
         v = *n;
     } else {
         log("Text Field Input Error !! " + text);

@@ -29,8 +29,7 @@ std::string typedText(const QLineEdit* field, bool trim);
 void connectTypedField(QObject* context, QLineEdit* field, std::function<void()> run);
 
 inline int valueAt(const ProjectToneData& tone, int position) {
-    return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position]
-                                                                           : 0;
+    return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position] : 0;
 }
 
 inline bool hasPosition(const ProjectToneData& tone, int position) {
