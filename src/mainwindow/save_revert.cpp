@@ -85,30 +85,36 @@ void ViewController::ButtonSavePushed(int dsp) {
     MainWindowUi& u = *ui_;
     const ToneButtons b = toneButtons(u, dsp);
     const bool inst = dsp == InstProcessor;
-    bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
-    (inst ? isToneInstLoaded : isToneEffectLoaded) = false;
-    if (edited) {
-        edited = false;
-    } else {
-        // a loaded or reverted tone is being saved
-        b.original->setText("Original");
-        b.saveAs->setEnabled(true);
-    }
-    b.factlib->setEnabled(true);
-    b.rnd->setEnabled(true);
-
+    bool written = false;
     {
         WaitCursor busy;
         if (inst)
             clearCategoryMuteOnSave();
         ExtChangeEditBuffName(link, dsp, true, half(currentToneData, dsp).name);
         noticeLinkState();
-        cmdExtWriteEditBuffToProject(dsp,
-                                     inst ? currentToneInfo.instNum : currentToneInfo.effectNum);
+        written = cmdExtWriteEditBuffToProject(dsp, inst ? currentToneInfo.instNum
+                                                         : currentToneInfo.effectNum);
         if (inst)
             setCategoryMuteOnSave();
     }
+    // A tone the project did not take keeps its marks, so leaving the entry still asks.
+    if (!written) {
+        showInfoText(inst ? "[Error] Inst Tone is not Saved."
+                          : "[Error] Effect Tone is not Saved.");
+        return;
+    }
 
+    bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
+    (inst ? isToneInstLoaded : isToneEffectLoaded) = false;
+    if (edited) {
+        edited = false;
+    } else {
+        // a loaded or reverted tone was saved
+        b.original->setText("Original");
+        b.saveAs->setEnabled(true);
+    }
+    b.factlib->setEnabled(true);
+    b.rnd->setEnabled(true);
     half(currentToneDataCopyForCancel, dsp) = half(currentToneData, dsp);
     setGroupEnabled(inst ? u.instControls() : u.effectControls(), true);
     markToneSaved(dsp);
@@ -152,29 +158,48 @@ void ViewController::ButtonOriginalPushed(int dsp) {
 
 void ViewController::ButtonGrpSavePushed() {
     MainWindowUi& u = *ui_;
+    // What the project did not take stays marked, with its snapshot, so nothing is lost silently.
+    bool instSaved = true;
+    bool effectSaved = true;
+    bool pairSaved = false;
     {
         WaitCursor busy;
         if (isToneInstEdited || isToneInstLoaded) {
             clearCategoryMuteOnSave();
-            cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
+            instSaved = cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
             setCategoryMuteOnSave();
-            isToneInstEdited = isToneInstLoaded = false;
-            markToneSaved(InstProcessor);
+            if (instSaved) {
+                isToneInstEdited = isToneInstLoaded = false;
+                markToneSaved(InstProcessor);
+            }
         }
         if (isToneEffectEdited || isToneEffectLoaded) {
-            cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
-            isToneEffectEdited = isToneEffectLoaded = false;
-            markToneSaved(EffectProcessor);
+            effectSaved = cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
+            if (effectSaved) {
+                isToneEffectEdited = isToneEffectLoaded = false;
+                markToneSaved(EffectProcessor);
+            }
         }
-        cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
+        pairSaved =
+            cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
     }
-    currentToneInfoCopyForCancel = currentToneInfo;
-    currentToneDataCopyForCancel = currentToneData;
+    if (pairSaved)
+        currentToneInfoCopyForCancel = currentToneInfo;
+    if (instSaved)
+        currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+    if (effectSaved)
+        currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+    refreshInstView();
+    refreshEffectView(false);
+    if (!pairSaved || !instSaved || !effectSaved)
+        showInfoText("[Error] Group entry is not Saved.");
+    if (!pairSaved) {
+        showPairState();
+        return;
+    }
     isTonePairChanged = false;
     u.ComboBoxInstName->setEnabled(true);
     u.ComboBoxEffectName->setEnabled(true);
-    refreshInstView();
-    refreshEffectView(false);
     u.ButtonGrpSave->setEnabled(false);
     u.ButtonGrpOriginal->setEnabled(false);
     u.ButtonGrpOriginal->setText("Original");

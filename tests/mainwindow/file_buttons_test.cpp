@@ -180,6 +180,22 @@ TEST_F(FileButtons, ToneInUploadsBothTonesAndShowsTheLoadedState) {
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
+TEST_F(FileButtons, ToneInThatTheInstrumentRefusesIsNoLoad) {
+    writeBytes(path("t.prm"), handMadeToneFile(0x20190117, h.sim.storedTone(InstProcessor, 5),
+                                               h.sim.storedTone(EffectProcessor, 9)));
+    files->openPath = path("t.prm");
+    sim::SimFaults faults;
+    faults.uploadFinalStatus = 3;
+    h.sim.setFaults(faults);
+    const CurrentToneData buffers = h.sim.editBuffers();
+    h.ui().ButtonToneIn->click();
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Tone upload failed.");
+    EXPECT_EQ(h.sim.editBuffers(), buffers);
+    // The window shows what the instrument still plays.
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, buffers.instToneData.pVal);
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
 struct RejectedFile {
     const char* name;
     const char* extension;

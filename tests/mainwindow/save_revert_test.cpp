@@ -180,6 +180,26 @@ TEST_P(SaveTone, OriginalThatTheInstrumentRefusesChangesNothing) {
     EXPECT_TRUE(b.name->isEnabled());
 }
 
+TEST_P(SaveTone, AWriteTheProjectRefusesKeepsTheEdits) {
+    const ToneCase& c = GetParam();
+    const int saved = half(h.vc->currentToneData, c.dsp).pVal[c.index];
+    const int value = edit(c.dsp, c.index);
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME5", "1"}};
+    h.sim.setFaults(faults);
+    const Buttons b = buttonsOf(h.ui(), c.dsp);
+    b.save->click();
+    EXPECT_EQ(h.text("TextFieldInfo"), c.dsp == InstProcessor
+                                           ? "[Error] Inst Tone is not Saved."
+                                           : "[Error] Effect Tone is not Saved.");
+    EXPECT_TRUE(edited(c.dsp));
+    EXPECT_TRUE(b.save->isEnabled());
+    EXPECT_TRUE(b.original->isEnabled());
+    EXPECT_TRUE(half(h.vc->currentToneData, c.dsp).isChanged[c.index]);
+    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->currentToneDataCopyForCancel, c.dsp).pVal[c.index], saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tones, SaveTone, ::testing::ValuesIn(toneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -242,6 +262,22 @@ TEST_F(SaveRevert, GroupSaveWritesTheEditedToneAndTheShownPair) {
     EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_FALSE(h.ui().ButtonGrpOriginal->isEnabled());
     EXPECT_FALSE(h.ui().ButtonEffectOriginal->isEnabled());
+}
+
+TEST_F(SaveRevert, AGroupWriteTheInstrumentRefusesKeepsThePairChanged) {
+    const CurrentToneInfo before = h.vc->currentToneInfo;
+    const int chosen = before.instNum == 20 ? 21 : 20;
+    h.vc->InstNameComboBoxAction(chosen);
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME1", "1"}};
+    h.sim.setFaults(faults);
+    h.ui().ButtonGrpSave->click();
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Group entry is not Saved.");
+    EXPECT_TRUE(h.vc->isTonePairChanged);
+    EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
+    EXPECT_TRUE(h.ui().ButtonGrpOriginal->isEnabled());
+    EXPECT_EQ(h.vc->currentToneInfoCopyForCancel.instNum, before.instNum);
+    EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), before.instNum);
 }
 
 TEST_F(SaveRevert, GroupOriginalSwitchesBetweenStoredAndChangedPair) {
