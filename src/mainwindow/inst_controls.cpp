@@ -277,14 +277,16 @@ void ViewController::SliderAction(QSlider* sender) {
     const int v = mixWordFor(i, w, s);
     if (v == w)
         return;
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK) {
-        const QSignalBlocker block(sender);
-        sender->setValue(shownMixValue(i, w));
-        return;
-    }
     QLineEdit* now = slot >= 0 && slot < static_cast<int>(ui_->SliderNowValCollection.size())
                          ? ui_->SliderNowValCollection[slot]
                          : nullptr;
+    if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK) {
+        const QSignalBlocker block(sender);
+        sender->setValue(shownMixValue(i, w));
+        if (now)
+            now->setText(q(instValueText(i, shownMixValue(i, w))));
+        return;
+    }
     if (now) {
         now->setText(q(instValueText(i, s)));
         setControlTextColour(now, isPanNow(i) ? ChangedPanYellow : ChangedRed);
@@ -503,9 +505,13 @@ void ViewController::wireInstControls() {
         connect(c, &ComboBox::action, this, [this, c](int item) { InstComboBoxAction(c, item); });
     for (QSlider* s : u.SliderInstCollection) {
         // One change per gesture: a drag is sent when released, keys and clicks at once.
-        connect(s, &QSlider::valueChanged, this, [this, s] {
+        connect(s, &QSlider::valueChanged, this, [this, s](int value) {
             if (!s->isSliderDown())
-                SliderAction(s);
+                return SliderAction(s);
+            const int i = controlTag(s);
+            const std::size_t slot = static_cast<std::size_t>(i - InstMixMainPanIdx);
+            if (slot < ui_->SliderNowValCollection.size()) // follows the drag; sent on release
+                ui_->SliderNowValCollection[slot]->setText(q(instValueText(i, value)));
         });
         connect(s, &QSlider::sliderReleased, this, [this, s] { SliderAction(s); });
     }

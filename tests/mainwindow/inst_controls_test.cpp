@@ -305,6 +305,33 @@ TEST_F(InstEdit, ModeChangesMarkTheirImages) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 9,-5,1\r\nvME3:0, 56,552,1\r\n");
 }
 
+// A drag is one change, sent when the slider is let go; a refused one springs back.
+TEST_F(InstEdit, SliderDragIsSentOnRelease) {
+    GuiHarness& h = *harness;
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{50, 64}});
+    QSlider* slider = h.ui().SliderMainPan;
+
+    slider->setSliderDown(true);
+    slider->setValue(70);
+    slider->setValue(75);
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(h.text("MainPanNow"), "R11");
+    slider->setSliderDown(false);
+    EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 50,75,1\r\n");
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[50], 75);
+
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME3:0, 50,", "1"}};
+    h.sim.setFaults(faults);
+    slider->setSliderDown(true);
+    slider->setValue(90);
+    slider->setSliderDown(false);
+    h.sim.setFaults({});
+    EXPECT_EQ(slider->value(), 75);
+    EXPECT_EQ(h.text("MainPanNow"), "R11");
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[50], 75);
+}
+
 // A fresh window: nothing edited yet, and the instrument refusing some changes.
 TEST(InstEditFresh, FormSwitchRefusalAndHighlight) {
     GuiHarness h;
