@@ -144,50 +144,50 @@ bool ViewController::readProjectFile(const QString& path) {
     return true;
 }
 
-// Open and save share their frame: the panel, the sync tick held during the file work, the
-// message line.
-void ViewController::ButtonToneInPushed() {
-    const auto path = questions_->chooseOpenFile("prm");
+namespace {
+
+// The frame the four buttons share: nothing without a chosen file; the sync tick held while
+// the file and the instrument are busy; the outcome on the message line.
+template <class Work>
+void runFileAction(ViewController& vc, const std::optional<QString>& path, Work work) {
     if (!path)
         return;
-    stopSyncTimer();
-    log("URL: " + path->toStdString());
-    if (readToneFile(*path))
-        showInfoText(fileName(*path) + " is Loaded.");
-    startSyncTimer();
+    vc.stopSyncTimer();
+    vc.log("URL: " + path->toStdString());
+    const std::optional<QString> message = work(*path);
+    if (message)
+        vc.showInfoText(*message);
+    vc.startSyncTimer();
+}
+
+} // namespace
+
+// Readers show their own failure messages.
+void ViewController::ButtonToneInPushed() {
+    runFileAction(*this, questions_->chooseOpenFile("prm"), [this](const QString& path) {
+        return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.") : std::nullopt;
+    });
 }
 
 void ViewController::ButtonPrjInPushed() {
-    const auto path = questions_->chooseOpenFile("prj");
-    if (!path)
-        return;
-    stopSyncTimer();
-    log("URL: " + path->toStdString());
-    if (readProjectFile(*path))
-        showInfoText(fileName(*path) + " is Loaded.");
-    startSyncTimer();
+    runFileAction(*this, questions_->chooseOpenFile("prj"), [this](const QString& path) {
+        return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.") : std::nullopt;
+    });
 }
 
 void ViewController::ButtonToneOutPushed() {
-    const auto path = questions_->chooseSaveFile("prm");
-    if (!path)
-        return;
-    stopSyncTimer();
-    log("URL: " + path->toStdString());
-    showInfoText(writeToneFile(*path) ? fileName(*path) + " is Saved."
-                                      : "[Error] " + fileName(*path) + " is not Saved.");
-    startSyncTimer();
+    runFileAction(*this, questions_->chooseSaveFile("prm"), [this](const QString& path) {
+        return std::optional(writeToneFile(path) ? fileName(path) + " is Saved."
+                                                 : "[Error] " + fileName(path) + " is not Saved.");
+    });
 }
 
 void ViewController::ButtonPrjOutPushed() {
-    const auto path = questions_->chooseSaveFile("prj");
-    if (!path)
-        return;
-    stopSyncTimer();
-    log("URL: " + path->toStdString());
-    showInfoText(writeProjectFile(*path) ? fileName(*path) + " is Saved."
-                                         : "[Error] " + fileName(*path) + " is not Saved.");
-    startSyncTimer();
+    runFileAction(*this, questions_->chooseSaveFile("prj"), [this](const QString& path) {
+        return std::optional(writeProjectFile(path)
+                                 ? fileName(path) + " is Saved."
+                                 : "[Error] " + fileName(path) + " is not Saved.");
+    });
 }
 
 } // namespace vimbal
