@@ -23,6 +23,24 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+// The panels keep to one file type: a typed name of another type is no choice when opening,
+// and gets the type appended when saving.
+bool hasType(const QString& path, const QString& type) {
+    return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type) {
+    if (path && !hasType(*path, type))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> saveChoice(std::optional<QString> path, const QString& type) {
+    if (path && !hasType(*path, type))
+        *path += "." + type;
+    return path;
+}
+
 } // namespace
 
 bool ViewController::writeToneFile(const QString& path) {
@@ -164,30 +182,37 @@ void runFileAction(ViewController& vc, const std::optional<QString>& path, Work 
 
 // Readers show their own failure messages.
 void ViewController::ButtonToneInPushed() {
-    runFileAction(*this, questions_->chooseOpenFile("prm"), [this](const QString& path) {
-        return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.") : std::nullopt;
-    });
+    runFileAction(*this, openChoice(questions_->chooseOpenFile("prm"), "prm"),
+                  [this](const QString& path) {
+                      return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.")
+                                                : std::nullopt;
+                  });
 }
 
 void ViewController::ButtonPrjInPushed() {
-    runFileAction(*this, questions_->chooseOpenFile("prj"), [this](const QString& path) {
-        return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.") : std::nullopt;
-    });
+    runFileAction(*this, openChoice(questions_->chooseOpenFile("prj"), "prj"),
+                  [this](const QString& path) {
+                      return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.")
+                                                   : std::nullopt;
+                  });
 }
 
 void ViewController::ButtonToneOutPushed() {
-    runFileAction(*this, questions_->chooseSaveFile("prm"), [this](const QString& path) {
-        return std::optional(writeToneFile(path) ? fileName(path) + " is Saved."
-                                                 : "[Error] " + fileName(path) + " is not Saved.");
-    });
+    runFileAction(*this, saveChoice(questions_->chooseSaveFile("prm"), "prm"),
+                  [this](const QString& path) {
+                      return std::optional(writeToneFile(path)
+                                               ? fileName(path) + " is Saved."
+                                               : "[Error] " + fileName(path) + " is not Saved.");
+                  });
 }
 
 void ViewController::ButtonPrjOutPushed() {
-    runFileAction(*this, questions_->chooseSaveFile("prj"), [this](const QString& path) {
-        return std::optional(writeProjectFile(path)
-                                 ? fileName(path) + " is Saved."
-                                 : "[Error] " + fileName(path) + " is not Saved.");
-    });
+    runFileAction(*this, saveChoice(questions_->chooseSaveFile("prj"), "prj"),
+                  [this](const QString& path) {
+                      return std::optional(writeProjectFile(path)
+                                               ? fileName(path) + " is Saved."
+                                               : "[Error] " + fileName(path) + " is not Saved.");
+                  });
 }
 
 } // namespace vimbal

@@ -407,5 +407,23 @@ TEST_F(FileButtons, CancelledPanelsDoNothing) {
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
+TEST_F(FileButtons, PanelsKeepToTheirFileType) {
+    // A valid tone file under another name is not opened.
+    writeBytes(path("pair.txt"), validToneFile(h));
+    files->openPath = path("pair.txt");
+    h.ui().ButtonToneIn->click();
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_TRUE(h.console.empty());
+
+    files->savePath = path("pair.txt");
+    h.ui().ButtonToneOut->click();
+    EXPECT_EQ(readBytes(path("pair.txt.prm")).size(), 392u);
+    EXPECT_EQ(h.text("TextFieldInfo"), "pair.txt.prm is Saved.");
+
+    files->savePath = path("UPPER.PRM"); // the type in capitals is the type
+    h.ui().ButtonToneOut->click();
+    EXPECT_EQ(readBytes(path("UPPER.PRM")).size(), 392u);
+}
+
 } // namespace
 } // namespace vimbal::test
