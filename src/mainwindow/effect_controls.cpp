@@ -116,9 +116,13 @@ void ViewController::EffectStepperAction(Stepper* sender) {
     const int k = sender->value();
     const bool noteForm = b->kind == EffectValueKind::Time && w < 0;
     auto putBack = [&] {
-        if (noteForm)
+        if (noteForm) {
             sender->setValue(-tempo(w));
-        else if (const auto pos = stepperPosition(b->kind, w))
+            return;
+        }
+        if (b->kind == EffectValueKind::Frequency)
+            effectFreqTypePreVal[effectFrequencyKey(algo, *p)] = w;
+        if (const auto pos = stepperPosition(b->kind, w))
             sender->setValue(*pos);
     };
 

@@ -243,6 +243,23 @@ TEST_F(EffectEdit, CompressorRowsRedrawTheCurve) {
     EXPECT_NE(h.ui().CompGraphView->graphPoint(), before);
 }
 
+// A refused semitone step leaves the frequency the next step starts from.
+TEST_F(EffectEdit, RefusedFrequencyStepKeepsTheBase) {
+    GuiHarness& h = *harness;
+    load(Chorus, {{4, 120}});
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME3:1, 4,", "1"}};
+    h.sim.setFaults(faults);
+    clickUp("StepperEffect4")(h);
+    h.sim.setFaults({});
+    EXPECT_EQ(h.ui().StepperEffect4->value(), 120);
+    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal[4], 120);
+
+    h.sim.clearTranscript();
+    clickUp("StepperEffect4")(h);
+    EXPECT_EQ(h.sim.transcriptText(), "vME3:1, 4,127,1\r\n");
+}
+
 // A fresh window: nothing edited yet, and the instrument refusing some changes.
 TEST(EffectEditFresh, FormSwitchRefusalAndHighlight) {
     GuiHarness h;
