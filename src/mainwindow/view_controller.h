@@ -10,6 +10,10 @@
 //   tone_confirmations.cpp   the two overwrite questions
 //   categories.cpp           category buttons, their look and the mute rules
 //   commands.cpp             the instrument commands as operations of the controller
+//   inst_controls.cpp        editing the Inst tone: fields, steppers, combos, sliders, modes
+//   effect_controls.cpp      editing the Effect tone: rows, time and note forms, tap selector
+//   save_revert.cpp          Save, Original, group Save and group Original
+//   file_buttons.cpp         tone and project files
 
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/questions.h"
