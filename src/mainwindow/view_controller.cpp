@@ -82,6 +82,9 @@ void ViewController::wireActions() {
     // Inst and Effect editing (the tap selector of slot 0 is one of the effect combos)
     wireInstControls();
     wireEffectControls();
+    // Xtra delay and Xtra Jx editors
+    connect(u.ButtonXtraD, &QPushButton::clicked, this, [this] { openXtraDelayEditor(); });
+    connect(u.ButtonXtraJx, &QPushButton::clicked, this, [this] { openXtraJxEditor(); });
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

@@ -244,6 +244,10 @@ class ViewController : public QMainWindow {
     std::string mainTuneRadioTitle, subTuneRadioTitle, xtraTuneRadioTitle;
     std::string time1RadioTitle, time2RadioTitle, time3RadioTitle;
 
+    // ---- Xtra delay and Xtra Jx editors (windows/xtra_delay_editor.cpp, xtra_jx_editor.cpp)
+    void openXtraDelayEditor();
+    void openXtraJxEditor();
+
   protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,0 +1,243 @@
+// Editing the Xtra delay values of the current Inst tone: typed values and steppers, each
+// change sent to the instrument's Inst edit buffer and mirrored in the main window's record.
+
+#include "windows/xtra_delay_editor.h"
+
+#include "catalogue/inst_map.h"
+#include "catalogue/text_entry.h"
+#include "catalogue/value_text.h"
+#include "mainwindow/inst_controls.h"
+#include "mainwindow/view_controller.h"
+#include "widgets/stepper.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace vimbal {
+
+using namespace edit;
+
+namespace {
+
+// Xtra Types 7 to 10 are the click sounds, which have no delay envelope.
+bool isClickSound(int xtraType) {
+    return xtraType >= 7 && xtraType <= 10;
+}
+
+QColor controlHighlight() {
+    return QPalette().color(QPalette::Button).darker(108);
+}
+
+// The stepper range that covers a position's value range.
+void setStepperRangeFor(Stepper* stepper, int position, int kind) {
+    const int lo = stepperPosition(kind, instMinimum(position)).value_or(0);
+    const int hi = stepperPosition(kind, instMaximum(position)).value_or(StepTableSize - 1);
+    stepper->setRange(lo, hi);
+}
+
+} // namespace
+
+XtraDelayController::XtraDelayController(ViewController& presenter, QWidget* parent)
+    : QDialog(parent), vc_(presenter) {
+    setObjectName("XtraDelayController");
+    setWindowTitle("Xtra Delay");
+    setModal(false);
+    buildLayout();
+    viewDidLoad();
+}
+
+void XtraDelayController::buildLayout() {
+    auto* grid = new QGridLayout(this);
+    auto row = [&](int r, const char* label, const char* fieldName, const char* stepperName,
+                   int position, QLineEdit*& field, Stepper*& stepper) {
+        grid->addWidget(new QLabel(label, this), r, 0);
+        field = new QLineEdit(this);
+        field->setObjectName(fieldName);
+        field->setProperty("tag", position);
+        field->setAlignment(Qt::AlignRight);
+        field->setMaximumWidth(80);
+        grid->addWidget(field, r, 1);
+        stepper = new Stepper(this);
+        stepper->setObjectName(stepperName);
+        stepper->setProperty("tag", position);
+        grid->addWidget(stepper, r, 2);
+    };
+    row(0, "Fluct", "TextFieldXtraDFluct", "StepperXtraDFluct", 67, TextFieldXtraDFluct,
+        StepperXtraDFluct);
+    row(1, "Atck", "TextFieldXtraDAtck", "StepperXtraDAtck", 68, TextFieldXtraDAtck,
+        StepperXtraDAtck);
+    row(2, "Dcay", "TextFieldXtraDDcay", "StepperXtraDDcay", 69, TextFieldXtraDDcay,
+        StepperXtraDDcay);
+    XtraDelayCloseButton = new QPushButton("Close", this);
+    XtraDelayCloseButton->setObjectName("XtraDelayCloseButton");
+    XtraDelayCloseButton->setAutoDefault(false);
+    grid->addWidget(XtraDelayCloseButton, 3, 0, 1, 3, Qt::AlignRight);
+
+    for (QLineEdit* f : {TextFieldXtraDFluct, TextFieldXtraDAtck, TextFieldXtraDDcay})
+        connectTypedField(this, f, [this, f] { XtraDTextFieldAction(f); });
+    for (Stepper* s : {StepperXtraDFluct, StepperXtraDAtck, StepperXtraDDcay})
+        connect(s, &Stepper::action, this, [this, s] { XtraDStepperAction(s); });
+    connect(XtraDelayCloseButton, &QPushButton::clicked, this,
+            [this] { XtraDelayCloseButtonPushed(); });
+}
+
+void XtraDelayController::viewDidLoad() {
+    TextFieldXtraDCollection = {TextFieldXtraDFluct, TextFieldXtraDAtck, TextFieldXtraDDcay};
+    StepperXtraDCollection = {StepperXtraDFluct, StepperXtraDAtck, StepperXtraDDcay};
+
+    const ProjectToneData& tone = vc_.currentToneData.instToneData;
+    for (int p = InstXtraDelayFirstIdx; p <= InstXtraDelayLastIdx; ++p) {
+        const auto bound = instBinding(p);
+        if (!bound)
+            continue;
+        const int s = bound->binding.slot;
+        const int k = bound->binding.valueKind;
+        QLineEdit* field = TextFieldXtraDCollection[static_cast<std::size_t>(s)];
+        Stepper* stepper = StepperXtraDCollection[static_cast<std::size_t>(s)];
+        setStepperRangeFor(stepper, p, k);
+        field->setEnabled(true);
+        stepper->setEnabled(true);
+        setControlBackground(field, FieldWhite);
+        if (!hasPosition(tone, p)) {
+            // A tone too short to hold the value: nothing to show or edit.
+            field->clear();
+            field->setEnabled(false);
+            stepper->setEnabled(false);
+            continue;
+        }
+        const int v = tone.pVal[static_cast<std::size_t>(p)];
+        field->setText(q(instValueText(p, v)));
+        if (const auto pos = stepperPosition(k, v))
+            stepper->setValue(*pos);
+        const bool changed =
+            p < static_cast<int>(tone.isChanged.size()) && tone.isChanged[static_cast<std::size_t>(p)];
+        setControlTextColour(field, changed ? ChangedRed : QColor(Qt::black));
+    }
+
+    if (vc_.isToneInstOriginal) {
+        for (QLineEdit* f : TextFieldXtraDCollection)
+            f->setEnabled(false);
+        for (Stepper* s : StepperXtraDCollection)
+            s->setEnabled(false);
+        return;
+    }
+    if (static_cast<int>(tone.pVal.size()) > InstXtraTypeIdx &&
+        isClickSound(tone.pVal[InstXtraTypeIdx])) {
+        for (int slot : {1, 2}) {
+            QLineEdit* f = TextFieldXtraDCollection[static_cast<std::size_t>(slot)];
+            f->clear();
+            setControlBackground(f, controlHighlight());
+            f->setEnabled(false);
+            StepperXtraDCollection[static_cast<std::size_t>(slot)]->setEnabled(false);
+        }
+    }
+}
+
+void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
+    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const int p = controlTag(sender);
+    const auto bound = instBinding(p);
+    if (!sender || !bound || bound->host != InstControlHost::XtraDelayEditor ||
+        !hasPosition(tone, p))
+        return;
+    const int s = bound->binding.slot;
+    const int k = bound->binding.valueKind;
+    const int v = tone.pVal[static_cast<std::size_t>(p)];
+    auto restore = [&] { sender->setText(q(instValueText(p, v))); };
+
+    const std::string text = typedText(sender, true);
+    if (!matchesWhole(text, pattern::Number)) {
+        vc_.log("Text Field Input Error !! " + text);
+        vc_.showInfoText("[TextField] Input number !!");
+        return restore();
+    }
+    const long long w = parseInstNumber(p, text).value_or(ParseNumberLimit);
+    if (!instInRange(p, w)) {
+        vc_.showInfoText("[TextField] Out of Range !!");
+        return restore();
+    }
+    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w)) != StatusOK)
+        return restore();
+
+    setControlBackground(sender, TakenYellow);
+    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
+    if (const auto pos = stepperPosition(k, static_cast<int>(w)))
+        StepperXtraDCollection[static_cast<std::size_t>(s)]->setValue(*pos);
+    sender->setText(q(instValueText(p, static_cast<int>(w))));
+    vc_.markToneEdited(InstProcessor);
+    setControlTextColour(sender, ChangedRed);
+    setFlag(tone.isChanged, p);
+    confirmTaken(sender);
+}
+
+void XtraDelayController::confirmTaken(QLineEdit* field) {
+    QPointer<QLineEdit> guard(field);
+    QPointer<QPushButton> close(XtraDelayCloseButton);
+    QTimer::singleShot(vc_.config().ui.confirmBackground, this, [guard, close] {
+        if (!guard)
+            return;
+        setControlBackground(guard, FieldWhite);
+        // Ends the editing of the field, but only while the user is still in it.
+        if (close && guard->hasFocus()) {
+            close->setFocus();
+            guard->setFocus();
+        }
+    });
+}
+
+void XtraDelayController::XtraDStepperAction(Stepper* sender) {
+    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const int p = controlTag(sender);
+    const auto bound = instBinding(p);
+    if (!sender || !bound || bound->host != InstControlHost::XtraDelayEditor ||
+        !hasPosition(tone, p))
+        return;
+    const int s = bound->binding.slot;
+    const int k = bound->binding.valueKind;
+    const int v = tone.pVal[static_cast<std::size_t>(p)];
+    const auto stepped = stepperValue(k, sender->value());
+    if (!stepped)
+        return;
+    const int w = std::clamp(*stepped, instMinimum(p), instMaximum(p));
+    if (w == v)
+        return;
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w) != StatusOK) {
+        if (const auto pos = stepperPosition(k, v))
+            sender->setValue(*pos);
+        return;
+    }
+    QLineEdit* field = TextFieldXtraDCollection[static_cast<std::size_t>(s)];
+    field->setText(q(instValueText(p, w)));
+    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
+    vc_.markToneEdited(InstProcessor);
+    setControlTextColour(field, ChangedRed);
+    setFlag(tone.isChanged, p);
+}
+
+void XtraDelayController::XtraDelayCloseButtonPushed() {
+    close();
+}
+
+} // namespace vimbal
+
+namespace vimbal {
+
+void ViewController::openXtraDelayEditor() {
+    // One editor at a time: a second click brings the open one forward.
+    if (auto* open = findChild<XtraDelayController*>(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new XtraDelayController(*this, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+} // namespace vimbal

@@ -1,0 +1,396 @@
+// Editing the Jx values of the current Inst tone: the Jx type, FR and MR in Hz or as a ratio
+// to the Xtra tune, and the modulation and level values.
+
+#include "windows/xtra_jx_editor.h"
+
+#include "catalogue/inst_map.h"
+#include "catalogue/text_entry.h"
+#include "catalogue/value_text.h"
+#include "mainwindow/inst_controls.h"
+#include "mainwindow/view_controller.h"
+#include "widgets/combo_box.h"
+#include "widgets/radio_group.h"
+#include "widgets/stepper.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vimbal {
+
+using namespace edit;
+
+namespace {
+
+constexpr int FrIdx = 71;
+constexpr int MrIdx = 72;
+constexpr const char* RatioTitle = "Ratio";
+constexpr const char* HzTitle = "Hz";
+// Step-table indexes of the ratios 0.10 and 10.00.
+constexpr int RatioStepMin = 10;
+constexpr int RatioStepMax = 88;
+constexpr int JxHzMax = 12544;
+
+bool isRatioPosition(int p) {
+    return p == FrIdx || p == MrIdx;
+}
+
+bool flagAt(const std::vector<bool>& flags, int p) {
+    return p >= 0 && p < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(p)];
+}
+
+QColor inkFor(bool changed) {
+    return changed ? ChangedRed : QColor(Qt::black);
+}
+
+} // namespace
+
+XtraJxController::XtraJxController(ViewController& presenter, QWidget* parent)
+    : QDialog(parent), vc_(presenter) {
+    setObjectName("XtraJxController");
+    setWindowTitle("Xtra Jx");
+    setModal(false);
+    buildLayout();
+    viewDidLoad();
+}
+
+void XtraJxController::buildLayout() {
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Type", this), 0, 0);
+    ComboBoxXtraJxType = new ComboBox(this);
+    ComboBoxXtraJxType->setObjectName("ComboBoxXtraJxType");
+    ComboBoxXtraJxType->setProperty("tag", 70);
+    ComboBoxXtraJxType->setItems({"Type 1", "Type 2", "Type 3"});
+    grid->addWidget(ComboBoxXtraJxType, 0, 1, 1, 2);
+
+    auto row = [&](int r, const char* label, const char* name, int position, QLineEdit*& field,
+                   Stepper*& stepper) {
+        grid->addWidget(new QLabel(label, this), r, 0);
+        field = new QLineEdit(this);
+        field->setObjectName(QString("TextFieldXtraJx") + name);
+        field->setProperty("tag", position);
+        field->setAlignment(Qt::AlignRight);
+        field->setMaximumWidth(80);
+        grid->addWidget(field, r, 1);
+        stepper = new Stepper(this);
+        stepper->setObjectName(QString("StepperXtraJx") + name);
+        stepper->setProperty("tag", position);
+        grid->addWidget(stepper, r, 2);
+    };
+    row(1, "FR", "FR", FrIdx, TextFieldXtraJxFR, StepperXtraJxFR);
+    row(2, "MR", "MR", MrIdx, TextFieldXtraJxMR, StepperXtraJxMR);
+    row(3, "XFMod", "XFMod", 73, TextFieldXtraJxXFMod, StepperXtraJxXFMod);
+    row(4, "CarLev", "CarLev", 74, TextFieldXtraJxCarLev, StepperXtraJxCarLev);
+    row(5, "ModLev", "ModLev", 75, TextFieldXtraJxModLev, StepperXtraJxModLev);
+    row(6, "RingLev", "RingLev", 76, TextFieldXtraJxRingLev, StepperXtraJxRingLev);
+
+    auto formControls = [&](int r, const char* suffix, int position, QLabel*& unitLabel,
+                            RadioGroup*& radio) {
+        unitLabel = new QLabel(HzTitle, this);
+        unitLabel->setObjectName(QString("UnitXtraJx") + suffix);
+        grid->addWidget(unitLabel, r, 3);
+        radio = new RadioGroup({HzTitle, RatioTitle}, Qt::Vertical, this);
+        radio->setObjectName(QString("MatrixXtraJx") + suffix);
+        radio->setProperty("tag", position);
+        grid->addWidget(radio, r, 4);
+    };
+    formControls(1, "FR", FrIdx, UnitXtraJxFR, MatrixXtraJxFR);
+    formControls(2, "MR", MrIdx, UnitXtraJxMR, MatrixXtraJxMR);
+
+    XtraJxCloseButton = new QPushButton("Close", this);
+    XtraJxCloseButton->setObjectName("XtraJxCloseButton");
+    XtraJxCloseButton->setAutoDefault(false);
+    grid->addWidget(XtraJxCloseButton, 7, 0, 1, 5, Qt::AlignRight);
+
+    connect(ComboBoxXtraJxType, &ComboBox::action, this,
+            [this](int item) { ComboBoxJxFTypeAction(item); });
+    connect(MatrixXtraJxFR, &RadioGroup::action, this, [this] { RadioButtonPushed(); });
+    connect(MatrixXtraJxMR, &RadioGroup::action, this, [this] { RadioButtonMRPushed(); });
+    for (QLineEdit* f : {TextFieldXtraJxFR, TextFieldXtraJxMR, TextFieldXtraJxXFMod,
+                         TextFieldXtraJxCarLev, TextFieldXtraJxModLev, TextFieldXtraJxRingLev})
+        connectTypedField(this, f, [this, f] { XtraJxTextFieldAction(f); });
+    for (Stepper* s : {StepperXtraJxFR, StepperXtraJxMR, StepperXtraJxXFMod, StepperXtraJxCarLev,
+                       StepperXtraJxModLev, StepperXtraJxRingLev})
+        connect(s, &Stepper::action, this, [this, s] { XtraJxStepperAction(s); });
+    connect(XtraJxCloseButton, &QPushButton::clicked, this, [this] { XtraCloseButtonPushed(); });
+}
+
+double& XtraJxController::preVal(int position) {
+    return position == FrIdx ? xtraJxFrPreVal : xtraJxMrPreVal;
+}
+std::string& XtraJxController::radioTitle(int position) {
+    return position == FrIdx ? selectedRadioTitleJxFr : selectedRadioTitleJxMr;
+}
+RadioGroup* XtraJxController::matrix(int position) {
+    return position == FrIdx ? MatrixXtraJxFR : MatrixXtraJxMR;
+}
+QLabel* XtraJxController::unit(int position) {
+    return position == FrIdx ? UnitXtraJxFR : UnitXtraJxMR;
+}
+
+void XtraJxController::viewDidLoad() {
+    TextFieldXtraJxCollection = {TextFieldXtraJxFR,     TextFieldXtraJxMR,
+                                 TextFieldXtraJxXFMod,  TextFieldXtraJxCarLev,
+                                 TextFieldXtraJxModLev, TextFieldXtraJxRingLev};
+    StepperXtraJxCollection = {StepperXtraJxFR,     StepperXtraJxMR,     StepperXtraJxXFMod,
+                               StepperXtraJxCarLev, StepperXtraJxModLev, StepperXtraJxRingLev};
+    for (int p = 73; p <= InstXtraJxLastIdx; ++p) {
+        const auto bound = instBinding(p);
+        StepperXtraJxCollection[static_cast<std::size_t>(bound->binding.slot)]->setRange(
+            instMinimum(p), instMaximum(p));
+    }
+    refresh();
+}
+
+void XtraJxController::refresh() {
+    const ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const bool complete = hasPosition(tone, InstXtraJxLastIdx);
+    // A tone too short to hold the Jx values leaves nothing to edit.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != XtraJxCloseButton && w->parentWidget() == this)
+            w->setEnabled(complete);
+    if (!complete)
+        return;
+
+    for (int p = InstXtraJxFirstIdx; p <= InstXtraJxLastIdx; ++p) {
+        const int v = tone.pVal[static_cast<std::size_t>(p)];
+        const bool c = flagAt(tone.isChanged, p);
+        if (p == InstXtraJxFirstIdx) {
+            ComboBoxXtraJxType->selectItem(v);
+            comboBoxJxFTypeIdx = v;
+            setControlTextColour(ComboBoxXtraJxType, inkFor(c));
+            continue;
+        }
+        const auto bound = instBinding(p);
+        const int s = bound->binding.slot;
+        Stepper* stepper = StepperXtraJxCollection[static_cast<std::size_t>(s)];
+        if (isRatioPosition(p)) {
+            if (v < 0) {
+                unit(p)->hide();
+                matrix(p)->selectCell(1);
+                stepper->setRange(RatioStepMin, RatioStepMax);
+                stepper->setValue(stepperPosition(ValueKindStepTable, std::abs(v)).value_or(0));
+            } else {
+                unit(p)->show();
+                matrix(p)->selectCell(0);
+                stepper->setRange(instMinimum(p), JxHzMax);
+                preVal(p) = v;
+                stepper->setValue(v);
+            }
+            radioTitle(p) = matrix(p)->selectedTitle().toStdString();
+        } else if (const auto pos = stepperPosition(bound->binding.valueKind, v)) {
+            stepper->setValue(*pos);
+        }
+        QLineEdit* field = TextFieldXtraJxCollection[static_cast<std::size_t>(s)];
+        field->setText(q(instValueText(p, v)));
+        setControlTextColour(field, inkFor(c));
+    }
+}
+
+void XtraJxController::ComboBoxJxFTypeAction(int item) {
+    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const int p = controlTag(ComboBoxXtraJxType);
+    if (!hasPosition(tone, p) || item == comboBoxJxFTypeIdx)
+        return;
+    if (item < 0) {
+        ComboBoxXtraJxType->restoreItemText(comboBoxJxFTypeIdx);
+        return;
+    }
+    comboBoxJxFTypeIdx = item;
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, item) != StatusOK) {
+        // The instrument keeps its type: so do the combo and the accepted index, so that
+        // choosing the same item again is tried again.
+        const int stored = tone.pVal[static_cast<std::size_t>(p)];
+        ComboBoxXtraJxType->selectItem(stored);
+        comboBoxJxFTypeIdx = stored;
+        return;
+    }
+    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(item);
+    vc_.markToneEdited(InstProcessor);
+    setControlTextColour(ComboBoxXtraJxType, ChangedRed);
+    setFlag(tone.isChanged, p);
+    refresh();
+}
+
+void XtraJxController::RadioButtonPushed() {
+    formSwitched(FrIdx);
+}
+
+void XtraJxController::RadioButtonMRPushed() {
+    formSwitched(MrIdx);
+}
+
+void XtraJxController::formSwitched(int p) {
+    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    if (!hasPosition(tone, p) || !hasPosition(tone, InstXtraTuneIdx))
+        return;
+    const std::string t = matrix(p)->selectedTitle().toStdString();
+    if (t == radioTitle(p))
+        return;
+    const std::string previousTitle = radioTitle(p);
+    radioTitle(p) = t;
+    vc_.log("changed --->" + t);
+
+    const int v = tone.pVal[static_cast<std::size_t>(p)];
+    const double r = xtraTuneReference(tone.pVal[InstXtraTuneIdx]);
+    const int w = t == RatioTitle ? ratioFromFrequency(r, v) : frequencyFromRatio(r, v);
+    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w) != StatusOK) {
+        // The instrument kept the value in its old form: so do the tone and the window.
+        tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(v);
+        radioTitle(p) = previousTitle;
+        refresh();
+        return;
+    }
+    vc_.cmdExtWriteEditBuffToProject(InstProcessor, vc_.currentToneInfo.instNum);
+    refresh();
+}
+
+void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
+    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const int p = controlTag(sender);
+    const auto bound = instBinding(p);
+    if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor ||
+        !hasPosition(tone, p))
+        return;
+    const int s = bound->binding.slot;
+    const int v = tone.pVal[static_cast<std::size_t>(p)];
+    auto restore = [&] { sender->setText(q(instValueText(p, v))); };
+
+    const std::string text = typedText(sender, true);
+    if (!matchesWhole(text, pattern::Number)) {
+        vc_.log("Text Field Input Error !! " + text);
+        vc_.showInfoText("[TextField] Input number !!");
+        return restore();
+    }
+    const bool ratioForm = isRatioPosition(p) && radioTitle(p) == RatioTitle;
+    long long w = 0;
+    bool inRange = false;
+    if (ratioForm) {
+        w = parseRatioEntry(text).value_or(ParseNumberLimit);
+        inRange = w >= RatioCodeMin && w <= RatioCodeMax;
+    } else {
+        w = parseInstNumber(p, text).value_or(ParseNumberLimit);
+        inRange = instInRange(p, w);
+    }
+    if (!inRange) {
+        vc_.showInfoText("[TextField] Out of Range !!");
+        return restore();
+    }
+    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w)) != StatusOK)
+        return restore();
+
+    const int value = static_cast<int>(w);
+    setControlBackground(sender, TakenYellow);
+    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(value);
+    Stepper* stepper = StepperXtraJxCollection[static_cast<std::size_t>(s)];
+    if (ratioForm) {
+        stepper->setValue(stepperPosition(ValueKindStepTable, std::abs(value)).value_or(0));
+    } else if (isRatioPosition(p)) {
+        stepper->setValue(value);
+        preVal(p) = value;
+    } else if (const auto pos = stepperPosition(bound->binding.valueKind, value)) {
+        stepper->setValue(*pos);
+    }
+    sender->setText(q(instValueText(p, value)));
+    vc_.markToneEdited(InstProcessor);
+    setControlTextColour(sender, ChangedRed);
+    setFlag(tone.isChanged, p);
+    confirmTaken(sender);
+}
+
+void XtraJxController::confirmTaken(QLineEdit* field) {
+    QPointer<QLineEdit> guard(field);
+    QPointer<QPushButton> close(XtraJxCloseButton);
+    QTimer::singleShot(vc_.config().ui.confirmBackground, this, [guard, close] {
+        if (!guard)
+            return;
+        setControlBackground(guard, FieldWhite);
+        // Ends the editing of the field, but only while the user is still in it.
+        if (close && guard->hasFocus()) {
+            close->setFocus();
+            guard->setFocus();
+        }
+    });
+}
+
+void XtraJxController::XtraJxStepperAction(Stepper* sender) {
+    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const int p = controlTag(sender);
+    const auto bound = instBinding(p);
+    if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor ||
+        !hasPosition(tone, p))
+        return;
+    const int s = bound->binding.slot;
+    const int k = bound->binding.valueKind;
+    const int n = sender->value();
+    const int v = tone.pVal[static_cast<std::size_t>(p)];
+    const bool ratioForm = isRatioPosition(p) && radioTitle(p) == RatioTitle;
+    const double previousReal = isRatioPosition(p) ? preVal(p) : 0.0;
+
+    int w = 0;
+    if (isRatioPosition(p) && !ratioForm) {
+        const double f = std::clamp(frequencyStep(ValueKindFrequency, n, previousReal),
+                                    static_cast<double>(instMinimum(p)),
+                                    static_cast<double>(instMaximum(p)));
+        preVal(p) = f;
+        w = static_cast<int>(std::floor(f + 0.5));
+        sender->setValue(w);
+    } else if (ratioForm) {
+        const int entry = stepperValue(ValueKindStepTable, std::abs(n)).value_or(0);
+        w = std::clamp(n < 0 ? entry : -entry, RatioCodeMin, RatioCodeMax);
+    } else {
+        const auto stepped = stepperValue(k, n);
+        if (!stepped)
+            return;
+        w = *stepped;
+    }
+    if (w == v)
+        return;
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w) != StatusOK) {
+        if (isRatioPosition(p) && !ratioForm) {
+            // The next step starts from the frequency the instrument still has.
+            preVal(p) = previousReal;
+            sender->setValue(v);
+        } else if (ratioForm) {
+            sender->setValue(stepperPosition(ValueKindStepTable, std::abs(v)).value_or(0));
+        } else if (const auto pos = stepperPosition(k, v)) {
+            sender->setValue(*pos);
+        }
+        return;
+    }
+    QLineEdit* field = TextFieldXtraJxCollection[static_cast<std::size_t>(s)];
+    field->setText(q(instValueText(p, w)));
+    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
+    vc_.markToneEdited(InstProcessor);
+    setControlTextColour(field, ChangedRed);
+    setFlag(tone.isChanged, p);
+}
+
+void XtraJxController::XtraCloseButtonPushed() {
+    close();
+}
+
+} // namespace vimbal
+
+namespace vimbal {
+
+void ViewController::openXtraJxEditor() {
+    // One editor at a time: a second click brings the open one forward.
+    if (auto* open = findChild<XtraJxController*>(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new XtraJxController(*this, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+} // namespace vimbal
