@@ -74,6 +74,9 @@ bool ViewController::readToneFile(const QString& path) {
     effectNameComboIdx = currentToneInfo.effectNum;
     cmdExtGetEditBuff(InstProcessor);
     cmdExtGetEditBuff(EffectProcessor);
+    // The file's tone carries real levels: a category shown muted stays silent. Only after the
+    // read-back, so that the window keeps the file's levels.
+    setCategoryMuteOnSave();
 
     setGroupEnabled(u.instControls(), true);
     setGroupEnabled(u.effectControls(), true);

@@ -136,6 +136,9 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     // switching the view would leave a later Save writing a tone the user is not looking at.
     if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
         return;
+    // The uploaded tone carries the real levels: a category shown muted stays silent.
+    if (inst)
+        setCategoryMuteOnSave();
     std::swap(toneNameOf(currentToneInfo, dsp), toneNameOf(currentToneInfoCopyForCancel, dsp));
     std::swap(half(currentToneData, dsp), half(currentToneDataCopyForCancel, dsp));
     if (inst)

@@ -222,6 +222,40 @@ TEST_F(SaveRevert, SaveWithSubMutedWritesTheRealLevelAndMutesAgain) {
     EXPECT_FALSE(h.vc->isCategoryActive[CategorySub]);
 }
 
+// A whole-tone upload brings the real levels back; a category the window shows muted stays
+// silent through it.
+TEST_F(SaveRevert, WholeToneUploadsKeepAMutedCategorySilent) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.prm");
+    ASSERT_TRUE(h.vc->writeToneFile(file));
+    const int level = h.vc->currentToneData.instToneData.pVal[55];
+    ASSERT_NE(level, 0);
+    h.ui().ButtonCategoryMain->click();
+    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    edit(InstProcessor, 3);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"Original shows the saved tone", [&] { h.ui().ButtonInstOriginal->click(); }},
+        {"Original shows the edits again", [&] { h.ui().ButtonInstOriginal->click(); }},
+        {"a tone file is loaded", [&] { ASSERT_TRUE(h.vc->readToneFile(file)); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        h.sim.clearTranscript();
+        s.act();
+        const std::string wire = h.sim.transcriptText();
+        EXPECT_NE(wire.find("vME3:0, 55,0,1\r\n", wire.find("vME7:0,0,1\r\n")), std::string::npos)
+            << wire;
+        EXPECT_EQ(h.sim.editBuffers().instToneData.pVal[55], 0);
+        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[55], level);
+        EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    }
+}
+
 TEST_F(SaveRevert, SavingALoadedToneWritesTheFilesTone) {
     QTemporaryDir dir;
     const QString file = dir.filePath("t.prm");
