@@ -71,6 +71,9 @@ void ViewController::wireActions() {
             [this](int idx) { InstNameComboBoxAction(idx); });
     connect(u.ComboBoxEffectName, &ComboBox::action, this,
             [this](int idx) { EffectNameComboBoxAction(idx); });
+    // Instrument and Effect randomizers
+    connect(u.ButtonInstRnd, &QPushButton::clicked, this, [this] { openInstRandomizer(); });
+    connect(u.ButtonEffectRnd, &QPushButton::clicked, this, [this] { openEffectRandomizer(); });
     for (QWidget* button : u.categoryButtons()) {
         auto* b = qobject_cast<QPushButton*>(button);
         if (!b)

@@ -211,6 +211,11 @@ class ViewController : public QMainWindow {
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);
 
+    // ---- Instrument and Effect randomizers (windows/inst_randomizer.cpp,
+    // windows/effect_randomizer.cpp)
+    void openInstRandomizer();
+    void openEffectRandomizer();
+
     // ---- instrument commands on the controller's link and records. Each one notices a link
     // that closed under it (read or write error) and clears isSerialConnected.
     bool cmdExtSelectGroup(int group, int entry);
