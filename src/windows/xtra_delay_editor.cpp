@@ -115,8 +115,8 @@ void XtraDelayController::viewDidLoad() {
         field->setText(q(instValueText(p, v)));
         if (const auto pos = stepperPosition(k, v))
             stepper->setValue(*pos);
-        const bool changed =
-            p < static_cast<int>(tone.isChanged.size()) && tone.isChanged[static_cast<std::size_t>(p)];
+        const bool changed = p < static_cast<int>(tone.isChanged.size()) &&
+                             tone.isChanged[static_cast<std::size_t>(p)];
         setControlTextColour(field, changed ? ChangedRed : QColor(Qt::black));
     }
 

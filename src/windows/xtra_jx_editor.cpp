@@ -256,8 +256,7 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
     ProjectToneData& tone = vc_.currentToneData.instToneData;
     const int p = controlTag(sender);
     const auto bound = instBinding(p);
-    if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor ||
-        !hasPosition(tone, p))
+    if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor || !hasPosition(tone, p))
         return;
     const int s = bound->binding.slot;
     const int v = tone.pVal[static_cast<std::size_t>(p)];
@@ -324,8 +323,7 @@ void XtraJxController::XtraJxStepperAction(Stepper* sender) {
     ProjectToneData& tone = vc_.currentToneData.instToneData;
     const int p = controlTag(sender);
     const auto bound = instBinding(p);
-    if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor ||
-        !hasPosition(tone, p))
+    if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor || !hasPosition(tone, p))
         return;
     const int s = bound->binding.slot;
     const int k = bound->binding.valueKind;
@@ -336,9 +334,9 @@ void XtraJxController::XtraJxStepperAction(Stepper* sender) {
 
     int w = 0;
     if (isRatioPosition(p) && !ratioForm) {
-        const double f = std::clamp(frequencyStep(ValueKindFrequency, n, previousReal),
-                                    static_cast<double>(instMinimum(p)),
-                                    static_cast<double>(instMaximum(p)));
+        const double f =
+            std::clamp(frequencyStep(ValueKindFrequency, n, previousReal),
+                       static_cast<double>(instMinimum(p)), static_cast<double>(instMaximum(p)));
         preVal(p) = f;
         w = static_cast<int>(std::floor(f + 0.5));
         sender->setValue(w);

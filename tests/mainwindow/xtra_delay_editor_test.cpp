@@ -57,30 +57,74 @@ Act twice(Act a) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, XtraDelayEdit,
-    ::testing::Values(
-        EditCase{"BlanksAroundNumber", {{67, 10}}, typeInto(Fluct, " 42 "),
-                 "vME3:0, 67,42,1\r\n", 67, 42, {{Fluct, "42", Ink::Red}, {"StepperXtraDFluct", "42"}}},
-        EditCase{"DecimalPartDropped", {{67, 10}}, typeInto(Fluct, "12.7"),
-                 "vME3:0, 67,12,1\r\n", 67, 12, {{Fluct, "12", Ink::Red}}},
-        EditCase{"NotANumber", {{67, 10}}, typeInto(Fluct, "abc"), "", 67, 10,
-                 {{Fluct, "10", Ink::Black}}, "[TextField] Input number !!",
-                 "Text Field Input Error !! abc"},
-        EditCase{"AboveRange", {{67, 10}}, typeInto(Fluct, "101"), "", 67, 10,
-                 {{Fluct, "10", Ink::Black}}, "[TextField] Out of Range !!"},
-        EditCase{"SameValue", {{67, 10}}, typeInto(Fluct, "10"), "", 67, 10,
-                 {{Fluct, "10", Ink::Black}}},
-        EditCase{"TypedStepTableValue", {{68, 150}}, typeInto(Atck, "155"),
-                 "vME3:0, 68,155,1\r\n", 68, 155,
-                 {{Atck, "155", Ink::Red}, {"StepperXtraDAtck", "56"}}},
-        EditCase{"StepperNextTableEntry", {{68, 150}}, clickUp("StepperXtraDAtck"),
-                 "vME3:0, 68,160,1\r\n", 68, 160,
-                 {{Atck, "160", Ink::Red}, {"StepperXtraDAtck", "56"}}},
-        // The last table entry, 1000, lies above the Dcay range: the top click sends 999
-        // once, and the next click at the limit sends nothing.
-        EditCase{"StepperClampedAtTop", {{69, 944}}, twice(clickUp("StepperXtraDDcay")),
-                 "vME3:0, 69,999,1\r\n", 69, 999, {{Dcay, "999", Ink::Red}}},
-        EditCase{"StepperAtBottom", {{67, 0}}, clickDown("StepperXtraDFluct"), "", 67, 0,
-                 {{Fluct, "0", Ink::Black}}}),
+    ::testing::Values(EditCase{"BlanksAroundNumber",
+                               {{67, 10}},
+                               typeInto(Fluct, " 42 "),
+                               "vME3:0, 67,42,1\r\n",
+                               67,
+                               42,
+                               {{Fluct, "42", Ink::Red}, {"StepperXtraDFluct", "42"}}},
+                      EditCase{"DecimalPartDropped",
+                               {{67, 10}},
+                               typeInto(Fluct, "12.7"),
+                               "vME3:0, 67,12,1\r\n",
+                               67,
+                               12,
+                               {{Fluct, "12", Ink::Red}}},
+                      EditCase{"NotANumber",
+                               {{67, 10}},
+                               typeInto(Fluct, "abc"),
+                               "",
+                               67,
+                               10,
+                               {{Fluct, "10", Ink::Black}},
+                               "[TextField] Input number !!",
+                               "Text Field Input Error !! abc"},
+                      EditCase{"AboveRange",
+                               {{67, 10}},
+                               typeInto(Fluct, "101"),
+                               "",
+                               67,
+                               10,
+                               {{Fluct, "10", Ink::Black}},
+                               "[TextField] Out of Range !!"},
+                      EditCase{"SameValue",
+                               {{67, 10}},
+                               typeInto(Fluct, "10"),
+                               "",
+                               67,
+                               10,
+                               {{Fluct, "10", Ink::Black}}},
+                      EditCase{"TypedStepTableValue",
+                               {{68, 150}},
+                               typeInto(Atck, "155"),
+                               "vME3:0, 68,155,1\r\n",
+                               68,
+                               155,
+                               {{Atck, "155", Ink::Red}, {"StepperXtraDAtck", "56"}}},
+                      EditCase{"StepperNextTableEntry",
+                               {{68, 150}},
+                               clickUp("StepperXtraDAtck"),
+                               "vME3:0, 68,160,1\r\n",
+                               68,
+                               160,
+                               {{Atck, "160", Ink::Red}, {"StepperXtraDAtck", "56"}}},
+                      // The last table entry, 1000, lies above the Dcay range: the top click sends
+                      // 999 once, and the next click at the limit sends nothing.
+                      EditCase{"StepperClampedAtTop",
+                               {{69, 944}},
+                               twice(clickUp("StepperXtraDDcay")),
+                               "vME3:0, 69,999,1\r\n",
+                               69,
+                               999,
+                               {{Dcay, "999", Ink::Red}}},
+                      EditCase{"StepperAtBottom",
+                               {{67, 0}},
+                               clickDown("StepperXtraDFluct"),
+                               "",
+                               67,
+                               0,
+                               {{Fluct, "0", Ink::Black}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The instrument refusing a change leaves the tone and the controls as they were.
@@ -102,7 +146,8 @@ TEST_F(XtraDelaySuite, RefusedChangesRevert) {
     EXPECT_EQ(tone.pVal.at(68), 150);
     EXPECT_FALSE(tone.isChanged.at(67));
     EXPECT_FALSE(h.vc->isToneInstEdited);
-    checkShows(h, {{Fluct, "10", Ink::Black}, {Atck, "150", Ink::Black}, {"StepperXtraDAtck", "55"}});
+    checkShows(h,
+               {{Fluct, "10", Ink::Black}, {Atck, "150", Ink::Black}, {"StepperXtraDAtck", "55"}});
 }
 
 // An accepted typed value is confirmed by a yellow background that goes again.
@@ -149,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Lock, XtraDelayLock,
                                            LockCase{"Click", 8, false, true, false, false, ""},
                                            LockCase{"ClickLast", 10, false, true, false, false, ""},
                                            LockCase{"Jx", 11, false, true, true, true, "150"},
-                                           LockCase{"Original", 6, true, false, false, false, "150"}),
+                                           LockCase{"Original", 6, true, false, false, false,
+                                                    "150"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
