@@ -88,6 +88,13 @@ void ViewController::wireActions() {
     // Xtra delay and Xtra Jx editors
     connect(u.ButtonXtraD, &QPushButton::clicked, this, [this] { openXtraDelayEditor(); });
     connect(u.ButtonXtraJx, &QPushButton::clicked, this, [this] { openXtraJxEditor(); });
+    // Save As dialogs and factory tone selectors
+    connect(u.ButtonInstSaveAs, &QPushButton::clicked, this, [this] { openSaveAsDialog(0); });
+    connect(u.ButtonEffectSaveAs, &QPushButton::clicked, this, [this] { openSaveAsDialog(1); });
+    connect(u.ButtonInstFactlib, &QPushButton::clicked, this,
+            [this] { openFactoryToneSelector(0); });
+    connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
+            [this] { openFactoryToneSelector(1); });
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

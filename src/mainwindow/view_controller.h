@@ -253,6 +253,11 @@ class ViewController : public QMainWindow {
     void openXtraDelayEditor();
     void openXtraJxEditor();
 
+    // ---- Save As dialogs and factory tone selectors (windows/save_as_dialog.cpp,
+    // windows/factory_tone_selector.cpp); dsp 0 Inst, 1 Effect
+    void openSaveAsDialog(int dsp);
+    void openFactoryToneSelector(int dsp);
+
   protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,0 +1,140 @@
+#include "windows/factory_tone_selector.h"
+
+#include "catalogue/factory_tones.h"
+#include "mainwindow/view_controller.h"
+#include "widgets/combo_box.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vimbal {
+
+FactoryToneSelector::FactoryToneSelector(ViewController& presenter, int dsp)
+    : QDialog(&presenter), vc_(presenter),
+      dsp_(dsp == InstProcessor ? InstProcessor : EffectProcessor) {
+    setObjectName(inst() ? "FactoryInstSelForm" : "FactoryEffectSelForm");
+    setWindowTitle(inst() ? "Factory Inst Tones" : "Factory Effect Tones");
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    originalToneInfo = vc_.currentToneInfo;
+    originalTone = inst() ? vc_.currentToneData.instToneData : vc_.currentToneData.effectToneData;
+    originalCancelTone_ = cancelTone();
+
+    const auto& library = inst() ? factoryInstTones() : factoryEffectTones();
+    for (std::size_t i = 0; i < library.size(); ++i)
+        dataSource.push_back({QString::number(i + 1).rightJustified(2, u'0'),
+                              QString::fromStdString(library[i].name)});
+
+    table_ = new QTableWidget(static_cast<int>(dataSource.size()), columnName.size(), this);
+    table_->setObjectName(inst() ? "TableInstFactory" : "TableEffectFactory");
+    table_->setHorizontalHeaderLabels(columnName);
+    for (int r = 0; r < static_cast<int>(dataSource.size()); ++r)
+        for (int k = 0; k < columnName.size(); ++k)
+            table_->setItem(r, k, new QTableWidgetItem(dataSource[r][k]));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->resizeColumnToContents(0);
+    table_->setMinimumSize(260, 420);
+    table_->installEventFilter(this);
+    // Clicking the row that is already selected plays it again, as choosing it anew does.
+    connect(table_, &QTableWidget::cellPressed, this, [this](int row, int) { selectRow(row); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) {
+                if (now.isValid() && QApplication::mouseButtons() == Qt::NoButton)
+                    selectRow(now.row());
+            });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+}
+
+ProjectToneData& FactoryToneSelector::cancelTone() {
+    return inst() ? vc_.currentToneDataCopyForCancel.instToneData
+                  : vc_.currentToneDataCopyForCancel.effectToneData;
+}
+
+void FactoryToneSelector::selectRow(int row) {
+    const auto& library = inst() ? factoryInstTones() : factoryEffectTones();
+    if (row < 0 || row >= static_cast<int>(library.size()))
+        return;
+    vc_.log((inst() ? "I_Factory Row: " : "E_Factory Row: ") + std::to_string(row));
+    cancelTone() = toProjectTone(library[row]);
+    WaitCursor busy;
+    vc_.cmdExtSetEditBuff(dsp_);
+}
+
+void FactoryToneSelector::keep() {
+    vc_.log("Return Key pushed.");
+    MainWindowUi& u = vc_.ui();
+    ComboBox* name = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
+    {
+        WaitCursor busy;
+        vc_.cmdGetCurrentToneInfo();
+        const CurrentToneInfo& info = vc_.currentToneInfo;
+        name->setEditText(
+            QString::fromStdString(inst() ? info.toneName.instName : info.toneName.effectName));
+        (inst() ? vc_.instNameComboIdx : vc_.effectNameComboIdx) =
+            inst() ? info.instNum : info.effectNum;
+        vc_.cmdExtGetEditBuff(dsp_);
+    }
+    vc_.markToneEdited(dsp_);
+    if (inst())
+        vc_.refreshInstView();
+    else
+        vc_.refreshEffectView(false);
+    name->setEnabled(true);
+    isRevertFlg = false;
+    accept();
+}
+
+void FactoryToneSelector::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == KEY_RETURN) {
+        if (table_->selectionModel()->hasSelection())
+            keep();
+        return; // Return never closes the window by itself
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool FactoryToneSelector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == KEY_RETURN) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FactoryToneSelector::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        vc_.log("View is closed.");
+        std::string& cancelName = inst() ? vc_.currentToneInfoCopyForCancel.toneName.instName
+                                         : vc_.currentToneInfoCopyForCancel.toneName.effectName;
+        cancelName = inst() ? originalToneInfo.toneName.instName
+                            : originalToneInfo.toneName.effectName;
+        if (isRevertFlg) {
+            // The upload sends the snapshot's tone: place the tone that played before there.
+            cancelTone() = originalTone;
+            WaitCursor busy;
+            vc_.cmdExtSetEditBuff(dsp_);
+        }
+        cancelTone() = originalCancelTone_;
+    }
+    QDialog::done(result);
+}
+
+// Opened from ButtonInstFactlib and ButtonEffectFactlib.
+void ViewController::openFactoryToneSelector(int dsp) {
+    auto* selector = new FactoryToneSelector(*this, dsp);
+    selector->open();
+}
+
+} // namespace vimbal

@@ -1,0 +1,219 @@
+#include "windows/save_as_dialog.h"
+
+#include "mainwindow/view_controller.h"
+#include "model/records.h"
+#include "protocol/command_set.h"
+#include "widgets/combo_box.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+namespace vimbal {
+
+namespace {
+
+constexpr int BareNameLimit = 12;
+constexpr int DisplayNameLimit = 16;
+
+// Characters as the user perceives them: a letter with combining marks or an emoji sequence
+// counts once.
+int perceivedLength(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+ProjectToneData& half(CurrentToneData& data, int dsp) {
+    return dsp == InstProcessor ? data.instToneData : data.effectToneData;
+}
+
+} // namespace
+
+QString displayPrefix(const QString& letter, int toneIdx) {
+    return letter + QString::number(toneIdx + 1).rightJustified(2, u'0') + ":";
+}
+
+SaveAsName parseSaveAsEntry(const QString& text, int toneIdx, const QString& letter) {
+    SaveAsName out;
+    const int length = perceivedLength(text);
+    const qsizetype colon = text.indexOf(u':');
+    const QString bareLimit = "Name length is longger.\nInput within 12 characters.";
+    const QString displayLimit =
+        "Name length is longger.\nInput within 16 characters include " + letter + ":XX.";
+    QString name;
+    QString display;
+    if (colon < 0) {
+        if (length > BareNameLimit) {
+            out.refusal = bareLimit;
+            return out;
+        }
+        name = text;
+        display = displayPrefix(letter, toneIdx) + text;
+    } else {
+        if (length > DisplayNameLimit) {
+            out.refusal = displayLimit;
+            return out;
+        }
+        name = text.mid(colon + 1);
+        display = text;
+    }
+    out.name = name.toStdString();
+    out.display = display.toStdString();
+    // Characters outside ASCII take several bytes: a name that passes the character limits may
+    // still not fit the tone's name field, and a cut name would not be what the user typed.
+    if (out.name.size() > static_cast<std::size_t>(ToneNameBytes))
+        out.refusal = colon < 0 ? bareLimit : displayLimit;
+    return out;
+}
+
+SaveAsDialog::SaveAsDialog(ViewController& presenter, int dsp)
+    : QDialog(&presenter), vc_(presenter), dsp_(dsp == InstProcessor ? InstProcessor
+                                                                     : EffectProcessor) {
+    const QString side = inst() ? "Inst" : "Effect";
+    setObjectName(inst() ? "InstSaveAsViewController" : "EffecttSaveAsViewController");
+    setWindowTitle(inst() ? "Save Inst Tone As" : "Save Effect Tone As");
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    combo_ = new ComboBox(this);
+    combo_->setObjectName(side + "SaveAsCombo");
+    combo_->setMinimumWidth(220);
+    copy_ = new QPushButton("Copy", this);
+    copy_->setObjectName(side + "CopyButton");
+    save_ = new QPushButton("Save", this);
+    save_->setObjectName(side + "SaveAsButtonSave");
+    // Return belongs to the combo's text; only a click saves.
+    copy_->setAutoDefault(false);
+    save_->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(copy_);
+    buttons->addStretch();
+    buttons->addWidget(save_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(combo_);
+    layout->addLayout(buttons);
+
+    selectToneIdx = inst() ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
+    const auto& names = inst() ? vc_.prjToneNameList.instNames : vc_.prjToneNameList.effectNames;
+    QStringList items;
+    for (const std::string& n : names)
+        items << QString::fromStdString(n);
+    combo_->setItems(items);
+    combo_->selectItem(selectToneIdx);
+
+    connect(combo_, &ComboBox::action, this, [this](int idx) { comboAction(idx); });
+    connect(copy_, &QPushButton::clicked, this, [this] { copyPushed(); });
+    connect(save_, &QPushButton::clicked, this, [this] { savePushed(); });
+}
+
+bool SaveAsDialog::inst() const {
+    return dsp_ == InstProcessor;
+}
+
+QString SaveAsDialog::letter() const {
+    return inst() ? "I" : "E";
+}
+
+void SaveAsDialog::comboAction(int idx) {
+    vc_.log((inst() ? "InstSaveAs: index = " : "EffectSaveAs: index = ") + std::to_string(idx));
+    if (idx != -1)
+        selectToneIdx = idx;
+}
+
+void SaveAsDialog::copyPushed() {
+    ComboBox* mainName = inst() ? vc_.ui().ComboBoxInstName : vc_.ui().ComboBoxEffectName;
+    const QStringList parts = mainName->currentText().split(u':');
+    if (parts.size() < 2)
+        return;
+    combo_->setEditText(displayPrefix(letter(), selectToneIdx) + parts[1]);
+}
+
+void SaveAsDialog::savePushed() {
+    const SaveAsName entry = parseSaveAsEntry(combo_->currentText(), selectToneIdx, letter());
+    if (!entry.refusal.isEmpty()) {
+        vc_.showInfoText(entry.refusal);
+        return;
+    }
+    MainWindowUi& u = vc_.ui();
+    const int dsp = dsp_;
+    std::string& infoName = inst() ? vc_.currentToneInfo.toneName.instName
+                                   : vc_.currentToneInfo.toneName.effectName;
+    std::string& cancelInfoName = inst() ? vc_.currentToneInfoCopyForCancel.toneName.instName
+                                         : vc_.currentToneInfoCopyForCancel.toneName.effectName;
+    auto& listNames = inst() ? vc_.prjToneNameList.instNames : vc_.prjToneNameList.effectNames;
+    std::int16_t& toneNum = inst() ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
+
+    // The name goes to the edit buffer first; a buffer that did not take it is not saved under
+    // a name the project would then not hold.
+    bool renamed = false;
+    bool written = false;
+    {
+        WaitCursor busy;
+        renamed = ExtChangeEditBuffName(vc_.link, dsp, true, entry.name);
+        if (renamed) {
+            half(vc_.currentToneData, dsp).name = entry.name;
+            if (inst())
+                vc_.clearCategoryMuteOnSave();
+            written = vc_.cmdExtWriteEditBuffToProject(dsp, selectToneIdx);
+            if (inst())
+                vc_.setCategoryMuteOnSave();
+        }
+    }
+    if (!written) {
+        // Nothing is marked saved: the tone keeps its edits and the sheet stays open.
+        if (renamed)
+            vc_.markToneEdited(dsp);
+        vc_.showInfoText(inst() ? "[Error] Inst Tone is not Saved."
+                                : "[Error] Effect Tone is not Saved.");
+        return;
+    }
+
+    infoName = entry.display;
+    if (selectToneIdx >= 0 && selectToneIdx < static_cast<int>(listNames.size()))
+        listNames[selectToneIdx] = entry.display;
+    cancelInfoName = entry.display;
+    half(vc_.currentToneDataCopyForCancel, dsp) = half(vc_.currentToneData, dsp);
+    (inst() ? vc_.isToneInstEdited : vc_.isToneEffectEdited) = false;
+    (inst() ? vc_.isToneInstLoaded : vc_.isToneEffectLoaded) = false;
+    ComboBox* mainName = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
+    mainName->setEditText(QString::fromStdString(entry.display));
+
+    if (selectToneIdx != toneNum) {
+        if (vc_.cmdExtChangeToneNum(dsp, selectToneIdx) != StatusOK)
+            vc_.log("[Err] changeToneNum");
+        vc_.isTonePairChanged = true;
+        vc_.showPairState();
+        u.ButtonGrpOriginal->setEnabled(true);
+        u.ButtonGrpSave->setEnabled(true);
+    }
+    toneNum = static_cast<std::int16_t>(selectToneIdx);
+    vc_.updateNameList(dsp, entry.display, selectToneIdx);
+    (inst() ? vc_.instNameComboIdx : vc_.effectNameComboIdx) = selectToneIdx;
+    mainName->selectItem(selectToneIdx);
+
+    (inst() ? u.ButtonInstOriginal : u.ButtonEffectOriginal)->setEnabled(false);
+    (inst() ? u.ButtonInstSave : u.ButtonEffectSave)->setEnabled(false);
+    (inst() ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->setEnabled(true);
+    (inst() ? u.ButtonInstRnd : u.ButtonEffectRnd)->setEnabled(true);
+    mainName->setEnabled(true);
+    if (inst())
+        vc_.resetInstTextColours();
+    else
+        vc_.resetEffectTextColours();
+    clearChangeFlags(half(vc_.currentToneData, dsp));
+    clearChangeFlags(half(vc_.currentToneDataCopyForCancel, dsp));
+    accept();
+}
+
+// Opened from ButtonInstSaveAs and ButtonEffectSaveAs.
+void ViewController::openSaveAsDialog(int dsp) {
+    auto* dialog = new SaveAsDialog(*this, dsp);
+    dialog->open();
+}
+
+} // namespace vimbal
