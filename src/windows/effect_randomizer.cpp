@@ -39,6 +39,7 @@ void EffectRndForm::exec() {
                          noteFormSelectors(), *source, work))
         return;
     vc.currentToneDataCopyForCancel.effectToneData = tone;
+    lastSent_ = tone;
     vc.cmdExtSetEditBuff(EffectProcessor);
     vc.markToneEdited(EffectProcessor);
     vc.refreshEffectView(false);
@@ -46,7 +47,10 @@ void EffectRndForm::exec() {
 }
 
 void EffectRndForm::closing() {
-    vc.currentToneDataCopyForCancel.effectToneData = originalEffectTone_;
+    // Only while the snapshot still holds what the randomizer sent: after another tone was
+    // loaded meanwhile, the snapshot belongs to that tone.
+    if (lastSent_ && vc.currentToneDataCopyForCancel.effectToneData == *lastSent_)
+        vc.currentToneDataCopyForCancel.effectToneData = originalEffectTone_;
 }
 
 EffectRndForm* openEffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

@@ -8,6 +8,8 @@
 
 #include "model/records.h"
 
+#include <optional>
+
 namespace vimbal {
 
 class EffectRndForm : public RandomizerForm {
@@ -27,6 +29,8 @@ class EffectRndForm : public RandomizerForm {
   private:
     NoteFormSelectors noteFormSelectors() const;
     ProjectToneData originalEffectTone_;
+    // The tone the last Exec placed in the snapshot, if any.
+    std::optional<ProjectToneData> lastSent_;
 };
 
 // Opens the window for the main window (or brings the open one to the front) drawing from

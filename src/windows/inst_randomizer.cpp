@@ -19,6 +19,7 @@ void InstRndForm::exec() {
     ProjectToneData& tone = vc.currentToneData.instToneData;
     randomizeInst(tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(), *source, work);
     vc.currentToneDataCopyForCancel.instToneData = tone;
+    lastSent_ = tone;
     vc.cmdExtSetEditBuff(InstProcessor);
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
@@ -26,7 +27,10 @@ void InstRndForm::exec() {
 }
 
 void InstRndForm::closing() {
-    vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
+    // Only while the snapshot still holds what the randomizer sent: after another tone was
+    // loaded meanwhile, the snapshot belongs to that tone.
+    if (lastSent_ && vc.currentToneDataCopyForCancel.instToneData == *lastSent_)
+        vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
 }
 
 InstRndForm* openInstRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

@@ -6,6 +6,8 @@
 
 #include "model/records.h"
 
+#include <optional>
+
 namespace vimbal {
 
 class InstRndForm : public RandomizerForm {
@@ -24,6 +26,8 @@ class InstRndForm : public RandomizerForm {
 
   private:
     ProjectToneData originalInstTone_;
+    // The tone the last Exec placed in the snapshot, if any.
+    std::optional<ProjectToneData> lastSent_;
 };
 
 // Opens the window for the main window (or brings the open one to the front) drawing from

@@ -254,6 +254,16 @@ TEST_F(InstRandomizerWindow, ExecSendsTheRandomizedToneAndClosingRestoresTheOrig
     EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, original.pVal);
 }
 
+TEST_F(InstRandomizerWindow, ClosingAfterAnotherToneWasLoadedLeavesItsSnapshot) {
+    InstRndForm* form = open(std::deque<std::uint64_t>(9, 0));
+    form->Button_Exec->click();
+    h.showTone(InstProcessor, h.sim.storedTone(InstProcessor, 5));
+    const ProjectToneData loaded = h.vc->currentToneDataCopyForCancel.instToneData;
+    ASSERT_NE(loaded.pVal, form->originalInstTone().pVal);
+    form->close();
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData, loaded);
+}
+
 TEST_F(InstRandomizerWindow, LevelBoxAndRateField) {
     InstRndForm* form = open({});
     form->Button_Check->click();
