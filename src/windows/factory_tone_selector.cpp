@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,8 +52,11 @@ FactoryToneSelector::FactoryToneSelector(ViewController& presenter, int dsp)
                     selectRow(now.row());
             });
 
+    auto* hint = new QLabel("Choose a tone to hear it. Return keeps it; closing goes back.", this);
+    hint->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
+    layout->addWidget(hint);
 }
 
 ProjectToneData& FactoryToneSelector::cancelTone() {
