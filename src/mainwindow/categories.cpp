@@ -1,6 +1,7 @@
 // The four category buttons: muting a voice category in the instrument's edit buffer only,
 // their look, and the rules that keep mutes out of saved tones.
 
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 
 namespace vimbal {
@@ -89,6 +90,12 @@ static void setSlidersEnabled(const MainWindowUi& u, int category, bool enabled)
         if (slot >= 0 && slot < static_cast<int>(u.SliderInstCollection.size()))
             u.SliderInstCollection[slot]->setEnabled(enabled);
     }
+}
+
+void edit::lockMutedLevelSliders(ViewController& vc) {
+    for (int k = 0; k < 4; ++k)
+        if (!vc.isCategoryActive[static_cast<std::size_t>(k)])
+            setSlidersEnabled(vc.ui(), k, false);
 }
 
 void ViewController::ButtonCategoryPushed(int category) {

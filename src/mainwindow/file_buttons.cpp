@@ -1,6 +1,7 @@
 // The four file buttons: tone pairs and whole projects stored on the computer and loaded back
 // into the instrument.
 
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "model/project_file.h"
 #include "model/tone_file.h"
@@ -94,6 +95,7 @@ bool ViewController::readToneFile(const QString& path) {
          {u.ButtonInstFactlib, u.ButtonInstRnd, u.ButtonEffectFactlib, u.ButtonEffectRnd})
         b->setEnabled(false);
     refreshInstView();
+    edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
     // The window shows what the instrument reports back; a tone it did not take is no load.
     if (!instSent || !effectSent) {

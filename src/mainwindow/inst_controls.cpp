@@ -174,6 +174,7 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
     markToneEdited(InstProcessor);
     setFlag(tone.isChanged, i);
     refreshInstView();
+    lockMutedLevelSliders(*this);
     // After the refresh, which gives every field its plain background back.
     highlightTakenField(sender);
 }
@@ -195,6 +196,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
         if (const auto pos = stepperPosition(kind, w))
             sender->setValue(*pos);
         refreshInstView();
+        lockMutedLevelSliders(*this);
     };
 
     long long v = 0;
@@ -236,6 +238,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
     setControlTextColour(field, ChangedRed);
     setFlag(tone.isChanged, i);
     refreshInstView();
+    lockMutedLevelSliders(*this);
 }
 
 void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
@@ -264,6 +267,7 @@ void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
     setControlTextColour(sender, ChangedRed);
     setFlag(tone.isChanged, i);
     refreshInstView();
+    lockMutedLevelSliders(*this);
 }
 
 void ViewController::SliderAction(QSlider* sender) {
@@ -484,12 +488,14 @@ void ViewController::TuneRadioPushed(RadioGroup* sender) {
             snapshot.pVal[i] = static_cast<std::int16_t>(snapshotValue);
         stored->clear();
         refreshInstView();
+        lockMutedLevelSliders(*this);
         return;
     }
     // A change of form alone is no edit: the stored tone follows at once.
     if (!isToneInstEdited)
         cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
     refreshInstView();
+    lockMutedLevelSliders(*this);
 }
 
 void ViewController::wireInstControls() {

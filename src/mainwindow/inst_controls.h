@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace vimbal {
+class ViewController;
+}
+
 namespace vimbal::edit {
 
 inline const QColor ChangedRed{Qt::red};
@@ -27,6 +31,10 @@ std::string typedText(const QLineEdit* field, bool trim);
 
 // Runs `run` when the user commits a typed text in the field.
 void connectTypedField(QObject* context, QLineEdit* field, std::function<void()> run);
+
+// A redraw of the Inst side enables every control: the level sliders of muted categories are
+// locked again, so that a muted level cannot be edited.
+void lockMutedLevelSliders(ViewController& vc);
 
 inline int valueAt(const ProjectToneData& tone, int position) {
     return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position] : 0;

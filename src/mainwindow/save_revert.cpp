@@ -1,6 +1,7 @@
 // Saving edited tones and the shown tone pair into the instrument's project, and the Original
 // buttons that switch between the edits and the last saved state.
 
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
@@ -121,6 +122,7 @@ void ViewController::ButtonSavePushed(int dsp) {
     if (inst) {
         isToneInstOriginal = false;
         refreshInstView();
+        edit::lockMutedLevelSliders(*this);
     } else {
         refreshEffectView(true);
     }
@@ -141,10 +143,13 @@ void ViewController::ButtonOriginalPushed(int dsp) {
         setCategoryMuteOnSave();
     std::swap(toneNameOf(currentToneInfo, dsp), toneNameOf(currentToneInfoCopyForCancel, dsp));
     std::swap(half(currentToneData, dsp), half(currentToneDataCopyForCancel, dsp));
-    if (inst)
+    if (inst) {
         refreshInstView();
-    else
+        edit::lockMutedLevelSliders(*this);
+        edit::lockMutedLevelSliders(*this);
+    } else {
         refreshEffectView(true);
+    }
 
     bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
     b.name->setEditText(QString::fromStdString(toneNameOf(currentToneInfo, dsp)));
@@ -193,6 +198,7 @@ void ViewController::ButtonGrpSavePushed() {
     if (effectSaved)
         currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
     refreshInstView();
+    edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
     if (!pairSaved || !instSaved || !effectSaved)
         showInfoText("[Error] Group entry is not Saved.");
@@ -220,6 +226,7 @@ void ViewController::ButtonGrpOriginalPushed() {
         if (cmdExtGetEditBuff(InstProcessor) == StatusOK) {
             currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
             refreshInstView();
+            edit::lockMutedLevelSliders(*this);
         }
         u.ComboBoxInstName->selectItem(currentToneInfo.instNum);
         instNameComboIdx = currentToneInfo.instNum;
@@ -238,6 +245,7 @@ void ViewController::ButtonGrpOriginalPushed() {
     setGroupEnabled(u.nameCombos(), !showingStored);
     // The changed pair can be edited again once it is back, as after choosing it by name.
     setGroupEnabled(u.instControls(), !showingStored);
+    edit::lockMutedLevelSliders(*this);
     setGroupEnabled(u.effectControls(), !showingStored);
     u.ButtonGrpOriginal->setText(showingStored ? "Edited" : "Original");
 

@@ -3,6 +3,7 @@
 
 #include "gui_harness.h"
 
+#include <QSlider>
 #include <QTemporaryDir>
 
 namespace vimbal::test {
@@ -253,6 +254,40 @@ TEST_F(SaveRevert, WholeToneUploadsKeepAMutedCategorySilent) {
         EXPECT_EQ(h.sim.editBuffers().instToneData.pVal[55], 0);
         EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[55], level);
         EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    }
+}
+
+// Redrawing the Inst side after an edit, a save or a load must not unlock a muted level.
+TEST_F(SaveRevert, AMutedCategorysLevelSliderStaysLocked) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.prm");
+    ASSERT_TRUE(h.vc->writeToneFile(file));
+    h.ui().ButtonCategoryDry->click();
+    ASSERT_FALSE(h.vc->isCategoryActive[CategoryDry]);
+    auto* decay = h.find<QLineEdit>("TextFieldInstMainDecay");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a typed value", [&] {
+             decay->setText(decay->text() == "2.5" ? "3.0" : "2.5");
+             decay->setModified(true);
+             QTest::keyClick(decay, Qt::Key_Return);
+         }},
+        {"Original twice", [&] {
+             h.ui().ButtonInstOriginal->click();
+             h.ui().ButtonInstOriginal->click();
+         }},
+        {"Save", [&] { h.ui().ButtonInstSave->click(); }},
+        {"a tone file is loaded", [&] { ASSERT_TRUE(h.vc->readToneFile(file)); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_FALSE(h.find<QSlider>("SliderDryCLev")->isEnabled());
+        EXPECT_FALSE(h.find<QSlider>("SliderDryELev")->isEnabled());
+        EXPECT_TRUE(h.find<QSlider>("SliderMainLevel")->isEnabled());
     }
 }
 
