@@ -3,10 +3,9 @@
 // the chosen group) of the current Effect tone with random values and sends the tone to the
 // Effect edit buffer.
 
+#include "model/records.h"
 #include "windows/effect_randomizer_rules.h"
 #include "windows/inst_randomizer_form.h"
-
-#include "model/records.h"
 
 #include <optional>
 

@@ -28,7 +28,6 @@ using NoteFormSelectors = std::array<bool, 4>;
 // Randomizes an Effect tone of algorithm `algo` in place. False, with nothing changed, for an
 // algorithm outside 1..9. `target` matters only for the multi-tap delay.
 bool randomizeEffect(int algo, std::vector<std::int16_t>& pVal, int target, int level, int rate,
-                     const NoteFormSelectors& noteForm, RandomSource& source,
-                     RandomizerWork& work);
+                     const NoteFormSelectors& noteForm, RandomSource& source, RandomizerWork& work);
 
 } // namespace vimbal

@@ -2,9 +2,8 @@
 // The instrument randomizer: replaces the Main, Sub or Xtra engine (or all three) of the
 // current Inst tone with random values and sends the tone to the Inst edit buffer.
 
-#include "windows/inst_randomizer_form.h"
-
 #include "model/records.h"
+#include "windows/inst_randomizer_form.h"
 
 #include <optional>
 

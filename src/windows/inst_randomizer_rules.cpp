@@ -17,7 +17,19 @@ int gradedGeometric(double u, int rnd, int a) {
 
 namespace {
 
-enum class Rule { Fixed, Uniform, Linear, Level, Choice, Scale, Tune, LongTime, ShortTime, JxFreq, Tap };
+enum class Rule {
+    Fixed,
+    Uniform,
+    Linear,
+    Level,
+    Choice,
+    Scale,
+    Tune,
+    LongTime,
+    ShortTime,
+    JxFreq,
+    Tap
+};
 
 struct Step {
     int position;
@@ -171,30 +183,64 @@ std::vector<Step> simpleSteps(int engine) {
 std::vector<Step> gradedSteps(int engine) {
     const Rule L = Rule::Linear;
     if (engine == SEL_MAIN_PRM)
-        return {{0, Rule::Fixed, 50}, {1, Rule::Choice}, {2, L},      {3, Rule::Tune},
-                {4, L},               {5, L},            {6, L},      {7, L},
-                {8, L},               {9, Rule::Scale},  {10, Rule::Fixed, 0}, {11, Rule::Fixed, 0}};
+        return {{0, Rule::Fixed, 50},
+                {1, Rule::Choice},
+                {2, L},
+                {3, Rule::Tune},
+                {4, L},
+                {5, L},
+                {6, L},
+                {7, L},
+                {8, L},
+                {9, Rule::Scale},
+                {10, Rule::Fixed, 0},
+                {11, Rule::Fixed, 0}};
     if (engine == SEL_SUB_PRM)
-        return {{12, Rule::Fixed, 50}, {13, Rule::Choice},   {14, L},
-                {15, Rule::Tune},      {16, Rule::LongTime}, {17, L},
-                {18, L},               {19, L},              {20, L},
-                {21, Rule::Scale},     {22, Rule::Fixed, 0}, {23, Rule::Fixed, 0},
-                {24, L},               {25, Rule::Tap, 24}};
-    return {{26, Rule::Fixed, 50}, {27, Rule::Choice},    {28, Rule::Tune},
-            {29, Rule::LongTime},  {30, L},               {31, L},
-            {32, L},               {33, L},               {34, L},
-            {35, Rule::Fixed, 0},  {36, L},               {37, Rule::Tap, 36},
-            {67, L},               {68, L},               {69, Rule::ShortTime},
-            {70, Rule::Choice},    {71, Rule::JxFreq},    {72, Rule::JxFreq},
-            {73, L},               {74, Rule::Fixed, 100}, {75, Rule::Level},
-            {76, Rule::Level},     {77, Rule::Scale}};
+        return {{12, Rule::Fixed, 50},
+                {13, Rule::Choice},
+                {14, L},
+                {15, Rule::Tune},
+                {16, Rule::LongTime},
+                {17, L},
+                {18, L},
+                {19, L},
+                {20, L},
+                {21, Rule::Scale},
+                {22, Rule::Fixed, 0},
+                {23, Rule::Fixed, 0},
+                {24, L},
+                {25, Rule::Tap, 24}};
+    return {{26, Rule::Fixed, 50},
+            {27, Rule::Choice},
+            {28, Rule::Tune},
+            {29, Rule::LongTime},
+            {30, L},
+            {31, L},
+            {32, L},
+            {33, L},
+            {34, L},
+            {35, Rule::Fixed, 0},
+            {36, L},
+            {37, Rule::Tap, 36},
+            {67, L},
+            {68, L},
+            {69, Rule::ShortTime},
+            {70, Rule::Choice},
+            {71, Rule::JxFreq},
+            {72, Rule::JxFreq},
+            {73, L},
+            {74, Rule::Fixed, 100},
+            {75, Rule::Level},
+            {76, Rule::Level},
+            {77, Rule::Scale}};
 }
 
 } // namespace
 
 void randomizeInst(std::vector<std::int16_t>& pVal, int target, int level, int rate,
                    RandomSource& source, RandomizerWork& work) {
-    static constexpr int levelPositions[] = {InstMixMainLevIdx, InstMixSubLevIdx, InstMixXtraLevIdx};
+    static constexpr int levelPositions[] = {InstMixMainLevIdx, InstMixSubLevIdx,
+                                             InstMixXtraLevIdx};
     InstRandomizer randomizer(pVal, rate, source, work);
     for (int engine = SEL_MAIN_PRM; engine <= SEL_XTRA_PRM; ++engine) {
         if (target != engine && target != SEL_M_S_X_PRM)

@@ -1,7 +1,7 @@
 // The effect randomizer: per-algorithm rules and its window against the simulated instrument.
 
-#include "gui_harness.h"
 #include "catalogue/effect_tables.h"
+#include "gui_harness.h"
 #include "windows/effect_randomizer.h"
 #include "windows/effect_randomizer_rules.h"
 
@@ -40,7 +40,7 @@ struct Result {
 };
 
 Result randomized(int algo, std::vector<std::pair<int, int>> start, int target, int level, int rate,
-        std::deque<std::uint64_t> draws, NoteFormSelectors note = allMs) {
+                  std::deque<std::uint64_t> draws, NoteFormSelectors note = allMs) {
     Result r;
     r.v.assign(static_cast<std::size_t>(effectParamCount(algo)), 0);
     for (auto [p, x] : start)
@@ -60,13 +60,13 @@ TEST(EffectRandomizerRules, DelayLeftTimeInNoteFormIsKept) {
     const NoteFormSelectors leftNote{false, true, false, false};
     // simple: 0, 2, 3, 4, 8, 9 draw; 1 is skipped
     const Result simple = randomized(EffectAlgoDelay, {{1, -5}, {2, 300}}, 0, RND_LEV_SIMPLE, 50,
-                           {1, 99, 0, 0, 0, 0}, leftNote);
+                                     {1, 99, 0, 0, 0, 0}, leftNote);
     EXPECT_EQ(simple.left, 0u);
     EXPECT_EQ(simple.v[1], -5);
     EXPECT_EQ(simple.v[2], 1 + 99);
     // graded: a negative time is left alone without a draw
     const Result graded = randomized(EffectAlgoDelay, {{1, -5}, {2, 100}}, 0, RND_LEV_COMPL, 100,
-                           {3, 127, 0, 0, 0, 0});
+                                     {3, 127, 0, 0, 0, 0});
     EXPECT_EQ(graded.left, 0u);
     EXPECT_EQ(graded.v[1], -5);
     EXPECT_EQ(graded.v[2], 10000); // step index 128
@@ -93,7 +93,12 @@ TEST(EffectRandomizerRules, GradedGeometricRowsStayOnTheirSpans) {
         // SpaceR draws: 0, 1, 2, then 4 only when positive, 5
         {"SpaceR delay 0 kept", EffectAlgoSpaceR, {{4, 0}}, 100, {0, 0, 0, 0}, 4, 0},
         {"SpaceR delay moves", EffectAlgoSpaceR, {{4, 10}}, 100, {0, 0, 0, 130, 0}, 4, 12000},
-        {"Reverb time rate 0", EffectAlgoReverb, {{0, 450}}, 0, std::deque<std::uint64_t>(7, 5), 0,
+        {"Reverb time rate 0",
+         EffectAlgoReverb,
+         {{0, 450}},
+         0,
+         std::deque<std::uint64_t>(7, 5),
+         0,
          450},
     };
     for (const Case& c : cases) {
@@ -106,8 +111,8 @@ TEST(EffectRandomizerRules, GradedGeometricRowsStayOnTheirSpans) {
 TEST(EffectRandomizerRules, MultiTapTargets) {
     const int algo = EffectAlgoMultiTapDelay;
     // Graded levels draw R mod 101 even though the range is 0..127.
-    const Result levels =
-        randomized(algo, {}, SEL_LEV_PRM, RND_LEV_COMPL, 100, std::deque<std::uint64_t>(10, 0x7fffffff));
+    const Result levels = randomized(algo, {}, SEL_LEV_PRM, RND_LEV_COMPL, 100,
+                                     std::deque<std::uint64_t>(10, 0x7fffffff));
     EXPECT_EQ(levels.left, 0u);
     for (int p = 11; p <= 20; ++p)
         EXPECT_EQ(levels.v[p], 2147483647 % 101) << p;
@@ -118,7 +123,8 @@ TEST(EffectRandomizerRules, MultiTapTargets) {
     // Times then pans; taps 0..9 follow selector 1, the feedback time selector 2.
     const NoteFormSelectors firstNote{false, true, false, false};
     std::deque<std::uint64_t> draws(1 + 10, 4); // feedback time, then pans
-    const Result timesPans = randomized(algo, {{0, 77}}, SEL_TIME_PAN, RND_LEV_SIMPLE, 50, draws, firstNote);
+    const Result timesPans =
+        randomized(algo, {{0, 77}}, SEL_TIME_PAN, RND_LEV_SIMPLE, 50, draws, firstNote);
     EXPECT_EQ(timesPans.left, 0u);
     EXPECT_EQ(timesPans.v[0], 77);
     EXPECT_EQ(timesPans.v[10], 4);
@@ -127,9 +133,10 @@ TEST(EffectRandomizerRules, MultiTapTargets) {
 
     // Graded pans: (R mod 127) + 1; feedback and damping linear.
     const Result pans = randomized(algo, {{21, 64}}, SEL_PAN_PRM, RND_LEV_COMPL, 50,
-                         std::deque<std::uint64_t>(10, 126));
+                                   std::deque<std::uint64_t>(10, 126));
     EXPECT_EQ(pans.v[21], (64 + 127) / 2);
-    const Result fb = randomized(algo, {{31, 40}, {32, 40}}, SEL_FB_HFD, RND_LEV_COMPL, 100, {60, 0});
+    const Result fb =
+        randomized(algo, {{31, 40}, {32, 40}}, SEL_FB_HFD, RND_LEV_COMPL, 100, {60, 0});
     EXPECT_EQ(fb.v[31], 60);
     EXPECT_EQ(fb.v[32], 5);
 }
@@ -158,14 +165,14 @@ TEST_F(EffectRandomizerWindow, TargetListFollowsTheAlgorithm) {
     for (int algo = EffectAlgoFirst; algo <= EffectAlgoLast; ++algo) {
         h.showTone(EffectProcessor, h.storedEffectTone(algo));
         ASSERT_EQ(h.vc->currentToneData.effectToneData.algo, algo);
-        EffectRndForm* form = openEffectRndForm(*h.vc, std::make_unique<ScriptedDraws>(
-                                                           std::deque<std::uint64_t>{}));
+        EffectRndForm* form =
+            openEffectRndForm(*h.vc, std::make_unique<ScriptedDraws>(std::deque<std::uint64_t>{}));
         QStringList items;
         for (int i = 0; i < form->ComboBox_Target->count(); ++i)
             items << form->ComboBox_Target->itemText(i);
         if (algo == EffectAlgoMultiTapDelay)
-            EXPECT_EQ(items, QStringList({"TimePrm", "Lev Prm", "Pan Prm", "TimePan", "T+L+P",
-                                          "FB/HFD"}));
+            EXPECT_EQ(items,
+                      QStringList({"TimePrm", "Lev Prm", "Pan Prm", "TimePan", "T+L+P", "FB/HFD"}));
         else
             EXPECT_EQ(items, QStringList({"Reg.Prm"})) << algo;
         form->close();

@@ -73,8 +73,8 @@ std::vector<std::int16_t> instValues(std::initializer_list<std::pair<int, int>> 
 }
 
 TEST(InstRandomizerGraded, RateZeroKeepsMainValuesButSetsTheFixedOnesAndDrawsRnd) {
-    auto v = instValues({{0, 10}, {1, 5}, {2, 7}, {3, 440}, {4, 9}, {5, -51}, {9, 3},
-                         {10, 1}, {11, 2}, {55, 0}});
+    auto v = instValues(
+        {{0, 10}, {1, 5}, {2, 7}, {3, 440}, {4, 9}, {5, -51}, {9, 3}, {10, 1}, {11, 2}, {55, 0}});
     const auto before = v;
     ScriptedRandom s({100, 100, 100, 100, 100, 100, 100, 100, 100, 100});
     RandomizerWork w;
@@ -112,16 +112,41 @@ TEST(InstRandomizerGraded, RulesAtRates) {
         {"choice at 100 is the draw", SEL_MAIN_PRM, 100, {{1, 5}}, mainDraws(12, 0, 0, 0), 1, 12},
         {"choice at 1 is the draw", SEL_MAIN_PRM, 1, {{1, 5}}, mainDraws(12, 0, 0, 0), 1, 12},
         {"linear halfway", SEL_MAIN_PRM, 50, {{2, 7}}, mainDraws(0, 4, 0, 0), 2, 6},
-        {"linear truncates toward zero", SEL_MAIN_PRM, 50, {{5, -51}}, mainDraws(0, 0, 0, 0), 5,
+        {"linear truncates toward zero",
+         SEL_MAIN_PRM,
+         50,
+         {{5, -51}},
+         mainDraws(0, 0, 0, 0),
+         5,
          -75},
-        {"tune in Hz moves geometrically", SEL_MAIN_PRM, 50, {{3, 440}}, mainDraws(0, 0, 69, 0),
-         3, 622},
-        {"tune in Hz at 100 is the note's frequency", SEL_MAIN_PRM, 100, {{3, 440}},
-         mainDraws(0, 0, 45, 0), 3, 220},
-        {"tune as note code moves linearly", SEL_MAIN_PRM, 50, {{3, -5700}},
-         mainDraws(0, 0, 0, 0), 3, -3450},
-        {"scale at 100 packs mode and scale", SEL_MAIN_PRM, 100, {{9, 3}},
-         {0, 0, 0, 0, 0, 0, 0, 0, 31, 14}, 9, 1 * 256 + 1},
+        {"tune in Hz moves geometrically",
+         SEL_MAIN_PRM,
+         50,
+         {{3, 440}},
+         mainDraws(0, 0, 69, 0),
+         3,
+         622},
+        {"tune in Hz at 100 is the note's frequency",
+         SEL_MAIN_PRM,
+         100,
+         {{3, 440}},
+         mainDraws(0, 0, 45, 0),
+         3,
+         220},
+        {"tune as note code moves linearly",
+         SEL_MAIN_PRM,
+         50,
+         {{3, -5700}},
+         mainDraws(0, 0, 0, 0),
+         3,
+         -3450},
+        {"scale at 100 packs mode and scale",
+         SEL_MAIN_PRM,
+         100,
+         {{9, 3}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 31, 14},
+         9,
+         1 * 256 + 1},
         {"Main level 5 stays", SEL_MAIN_PRM, 50, {{55, 5}}, mainDraws(0, 0, 0, 0), 55, 5},
     };
     for (const Case& c : cases) {
@@ -143,7 +168,7 @@ TEST(InstRandomizerGraded, SubTimeAndTap) {
     randomizeInst(v, SEL_SUB_PRM, RND_LEV_COMPL, 50, s, w);
     EXPECT_EQ(s.left(), 0u);
     EXPECT_EQ(v[12], 50);
-    EXPECT_EQ(v[16], 10); // 100 x (1 / 100)^0.5
+    EXPECT_EQ(v[16], 10);    // 100 x (1 / 100)^0.5
     EXPECT_EQ(w.Rnd[25], 0); // no delay: the tap draws 0
     EXPECT_EQ(v[25], 3);
     EXPECT_EQ(v[56], 70);
@@ -167,14 +192,14 @@ TEST(InstRandomizerGraded, XtraJxFrequencyAndLevels) {
     EXPECT_EQ(v[26], 50);
     EXPECT_EQ(v[74], 100);
     EXPECT_EQ(v[57], 9);
-    EXPECT_EQ(v[71], -150); // rate 0 keeps a ratio
+    EXPECT_EQ(v[71], -150);    // rate 0 keeps a ratio
     EXPECT_EQ(w.Rnd[71], -10); // ratio 0.10: step index 10
     EXPECT_EQ(v[72], 0);       // no graded result from 0 Hz: kept
     EXPECT_EQ(w.Rnd[75], 33);
 
     auto up = instValues({{71, -150}});
     std::deque<std::uint64_t> d2(20, 0); // Xtra Delay 0: the tap draws nothing
-    d2[13] = 78; // step index 88 = 1000: ratio 10.00
+    d2[13] = 78;                         // step index 88 = 1000: ratio 10.00
     ScriptedRandom s2(d2);
     randomizeInst(up, SEL_XTRA_PRM, RND_LEV_COMPL, 100, s2, w);
     EXPECT_EQ(up[71], -1000);
@@ -275,8 +300,9 @@ TEST_F(InstRandomizerWindow, LevelBoxAndRateField) {
         const char* typed;
         const char* shown;
         int rate;
-    } cases[] = {{"150", "50", 50}, {"abc", "50", 50}, {"\xef\xbc\x93\xef\xbc\x90", nullptr, 30},
-                 {"100", nullptr, 100}, {"0", nullptr, 0}, {"-5", "00", 0}};
+    } cases[] = {
+        {"150", "50", 50},     {"abc", "50", 50}, {"\xef\xbc\x93\xef\xbc\x90", nullptr, 30},
+        {"100", nullptr, 100}, {"0", nullptr, 0}, {"-5", "00", 0}};
     for (const Case& c : cases) {
         form->TextField_Rate->setText(QString::fromUtf8(c.typed));
         form->TextFieldRateAction();
