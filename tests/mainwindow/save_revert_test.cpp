@@ -270,12 +270,14 @@ TEST_F(SaveRevert, AMutedCategorysLevelSliderStaysLocked) {
         std::function<void()> act;
     };
     const Step steps[] = {
-        {"a typed value", [&] {
+        {"a typed value",
+         [&] {
              decay->setText(decay->text() == "2.5" ? "3.0" : "2.5");
              decay->setModified(true);
              QTest::keyClick(decay, Qt::Key_Return);
          }},
-        {"Original twice", [&] {
+        {"Original twice",
+         [&] {
              h.ui().ButtonInstOriginal->click();
              h.ui().ButtonInstOriginal->click();
          }},
