@@ -122,8 +122,8 @@ void FactoryToneSelector::done(int result) {
         vc_.log("View is closed.");
         std::string& cancelName = inst() ? vc_.currentToneInfoCopyForCancel.toneName.instName
                                          : vc_.currentToneInfoCopyForCancel.toneName.effectName;
-        cancelName = inst() ? originalToneInfo.toneName.instName
-                            : originalToneInfo.toneName.effectName;
+        cancelName =
+            inst() ? originalToneInfo.toneName.instName : originalToneInfo.toneName.effectName;
         if (isRevertFlg) {
             // The upload sends the snapshot's tone: place the tone that played before there.
             cancelTone() = originalTone;

@@ -71,8 +71,8 @@ SaveAsName parseSaveAsEntry(const QString& text, int toneIdx, const QString& let
 }
 
 SaveAsDialog::SaveAsDialog(ViewController& presenter, int dsp)
-    : QDialog(&presenter), vc_(presenter), dsp_(dsp == InstProcessor ? InstProcessor
-                                                                     : EffectProcessor) {
+    : QDialog(&presenter), vc_(presenter),
+      dsp_(dsp == InstProcessor ? InstProcessor : EffectProcessor) {
     const QString side = inst() ? "Inst" : "Effect";
     setObjectName(inst() ? "InstSaveAsViewController" : "EffecttSaveAsViewController");
     setWindowTitle(inst() ? "Save Inst Tone As" : "Save Effect Tone As");
@@ -141,8 +141,8 @@ void SaveAsDialog::savePushed() {
     }
     MainWindowUi& u = vc_.ui();
     const int dsp = dsp_;
-    std::string& infoName = inst() ? vc_.currentToneInfo.toneName.instName
-                                   : vc_.currentToneInfo.toneName.effectName;
+    std::string& infoName =
+        inst() ? vc_.currentToneInfo.toneName.instName : vc_.currentToneInfo.toneName.effectName;
     std::string& cancelInfoName = inst() ? vc_.currentToneInfoCopyForCancel.toneName.instName
                                          : vc_.currentToneInfoCopyForCancel.toneName.effectName;
     auto& listNames = inst() ? vc_.prjToneNameList.instNames : vc_.prjToneNameList.effectNames;

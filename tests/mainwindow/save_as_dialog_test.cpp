@@ -71,8 +71,8 @@ TEST(SaveAsEntry, NamesAndLimits) {
         {"ABCDEFGHIJKL", 0, "I", "ABCDEFGHIJKL", "I01:ABCDEFGHIJKL", ""},
         {"ABCDEFGHIJKLM", 4, "I", "", "", bare},
         {"I05:ABCDEFGHIJKLM", 4, "I", "", "", withI},
-        {"E05:ABCDEFGHIJKLM", 4, "E",
-         "", "", "Name length is longger.\nInput within 16 characters include E:XX."},
+        {"E05:ABCDEFGHIJKLM", 4, "E", "", "",
+         "Name length is longger.\nInput within 16 characters include E:XX."},
         {twelveAccented, 1, "I", twelveAccented.toStdString(),
          "I02:" + twelveAccented.toStdString(), ""},
         {"I02:" + twelveAccented, 1, "I", twelveAccented.toStdString(),
@@ -121,9 +121,8 @@ TEST_P(SaveAsSave, RenamesWritesAndMakesTheSlotCurrent) {
     const std::string d = std::to_string(c.dsp);
     const std::string t = std::to_string(c.target);
     // an edit that the save makes the saved state
-    ProjectToneData& live =
-        c.dsp == InstProcessor ? h.vc->currentToneData.instToneData
-                               : h.vc->currentToneData.effectToneData;
+    ProjectToneData& live = c.dsp == InstProcessor ? h.vc->currentToneData.instToneData
+                                                   : h.vc->currentToneData.effectToneData;
     ASSERT_EQ(h.vc->cmdExtChangeEditBuffParam(c.dsp, 1, live.pVal[1] == 5 ? 6 : 5), StatusOK);
     live.pVal[1] = live.pVal[1] == 5 ? 6 : 5;
     live.isChanged[1] = true;
