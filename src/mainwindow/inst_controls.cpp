@@ -37,6 +37,17 @@ void edit::connectTypedField(QObject* context, QLineEdit* field, std::function<v
     });
 }
 
+void edit::keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int value) {
+    ProjectToneData& tone = vc.currentToneData.instToneData;
+    if (!hasPosition(tone, position))
+        return;
+    field->setText(q(instValueText(position, value)));
+    tone.pVal[static_cast<std::size_t>(position)] = static_cast<std::int16_t>(value);
+    vc.markToneEdited(InstProcessor);
+    setControlTextColour(field, ChangedRed);
+    setFlag(tone.isChanged, position);
+}
+
 namespace {
 
 struct TuneControls {

@@ -36,6 +36,10 @@ void connectTypedField(QObject* context, QLineEdit* field, std::function<void()>
 // locked again, so that a muted level cannot be edited.
 void lockMutedLevelSliders(ViewController& vc);
 
+// The instrument took `value` for Inst `position`: the record keeps it, the tone counts as edited
+// and the field shows the value's text in the changed colour.
+void keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int value);
+
 inline int valueAt(const ProjectToneData& tone, int position) {
     return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position] : 0;
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "widgets/stepper.h"
+#include "windows/single_window.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -212,12 +213,7 @@ void XtraDelayController::XtraDStepperAction(Stepper* sender) {
             sender->setValue(*pos);
         return;
     }
-    QLineEdit* field = TextFieldXtraDCollection[static_cast<std::size_t>(s)];
-    field->setText(q(instValueText(p, w)));
-    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
-    vc_.markToneEdited(InstProcessor);
-    setControlTextColour(field, ChangedRed);
-    setFlag(tone.isChanged, p);
+    keepTakenInstValue(vc_, TextFieldXtraDCollection[static_cast<std::size_t>(s)], p, w);
 }
 
 void XtraDelayController::XtraDelayCloseButtonPushed() {
@@ -229,15 +225,7 @@ void XtraDelayController::XtraDelayCloseButtonPushed() {
 namespace vimbal {
 
 void ViewController::openXtraDelayEditor() {
-    // One editor at a time: a second click brings the open one forward.
-    if (auto* open = findChild<XtraDelayController*>(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* window = new XtraDelayController(*this, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    showSingleWindow<XtraDelayController>(*this);
 }
 
 } // namespace vimbal

@@ -11,6 +11,7 @@
 #include "widgets/combo_box.h"
 #include "widgets/radio_group.h"
 #include "widgets/stepper.h"
+#include "windows/single_window.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -363,12 +364,7 @@ void XtraJxController::XtraJxStepperAction(Stepper* sender) {
         }
         return;
     }
-    QLineEdit* field = TextFieldXtraJxCollection[static_cast<std::size_t>(s)];
-    field->setText(q(instValueText(p, w)));
-    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
-    vc_.markToneEdited(InstProcessor);
-    setControlTextColour(field, ChangedRed);
-    setFlag(tone.isChanged, p);
+    keepTakenInstValue(vc_, TextFieldXtraJxCollection[static_cast<std::size_t>(s)], p, w);
 }
 
 void XtraJxController::XtraCloseButtonPushed() {
@@ -380,15 +376,7 @@ void XtraJxController::XtraCloseButtonPushed() {
 namespace vimbal {
 
 void ViewController::openXtraJxEditor() {
-    // One editor at a time: a second click brings the open one forward.
-    if (auto* open = findChild<XtraJxController*>(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* window = new XtraJxController(*this, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    showSingleWindow<XtraJxController>(*this);
 }
 
 } // namespace vimbal
