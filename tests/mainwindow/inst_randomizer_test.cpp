@@ -307,8 +307,9 @@ TEST_F(InstRandomizerWindow, LevelBoxAndRateField) {
         form->TextField_Rate->setText(QString::fromUtf8(c.typed));
         form->TextFieldRateAction();
         EXPECT_EQ(form->rate(), c.rate) << c.typed;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(form->TextField_Rate->text(), c.shown) << c.typed;
+        }
     }
     form->Stepper_Rate->setValue(7);
     form->StepperRateAction();

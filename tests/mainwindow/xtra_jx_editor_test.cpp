@@ -243,7 +243,6 @@ TEST_F(XtraJxSuite, RefusedChangesCanBeRetried) {
 
 // The Original view of the main window does not lock the Jx editor.
 TEST_F(XtraJxSuite, StaysEnabledInOriginalView) {
-    GuiHarness& h = *harness;
     XtraJxController* w = openWith({{73, 0}}, true);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->TextFieldXtraJxXFMod->isEnabled());
