@@ -8,7 +8,7 @@ namespace {
 
 // One row of an algorithm's own table; a row may cover several positions (the taps of the
 // multi-tap delay). A null unit means the unit label stays hidden.
-struct OwnRowSpec {
+struct OwnRowLayout {
     int firstPosition;
     int lastPosition;
     EffectControlKind control;
@@ -26,7 +26,7 @@ struct OwnRowSpec {
     EffectItemList textItems;
 };
 
-struct SharedRowSpec {
+struct SharedRowLayout {
     EffectControlKind control;
     int slot;
     const char* label;
@@ -42,7 +42,7 @@ struct SharedRowSpec {
 
 // clang-format off
 // shared block: effect position, ambience type, ambience level, compressor switch .. gain
-const SharedRowSpec kSharedRows[] = {
+const SharedRowLayout kSharedRows[] = {
     {EffectControlKind::ComboBox, 16, "FxMtrx", "Effect Position", "", nullptr, {0, 1}, false, {0, 0}, EffectTextRule::Items, EffectItemList::EffectPosition},
     {EffectControlKind::ComboBox, 17, "AmbienceType", "AmbienceType", "", nullptr, {0, 5}, false, {0, 0}, EffectTextRule::Items, EffectItemList::AmbienceType},
     {EffectControlKind::TextField, 18, "Ambience Lev", "Ambience Level", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectTextRule::Integer, EffectItemList::None},
@@ -56,7 +56,7 @@ const SharedRowSpec kSharedRows[] = {
 };
 
 // 1 Reverb, pNum 23
-const OwnRowSpec kAlgo1Rows[] = {
+const OwnRowLayout kAlgo1Rows[] = {
     {0, 0, EffectControlKind::TextField, 0, "Time", "Reverb Time", "0.1 <-> 100.0 sec", "sec", {1, 1000}, true, {1, 88}, EffectValueKind::StepTable, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
     {1, 1, EffectControlKind::TextField, 1, "Pre Delay", "Pre Delay", "0 <-> 200 ms", "ms", {0, 200}, true, {0, 60}, EffectValueKind::StepTable, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {2, 2, EffectControlKind::TextField, 2, "ER Dens", "Early Reflection Density", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -75,7 +75,7 @@ const OwnRowSpec kAlgo1Rows[] = {
 };
 
 // 2 Delay, pNum 26
-const OwnRowSpec kAlgo2Rows[] = {
+const OwnRowLayout kAlgo2Rows[] = {
     {0, 0, EffectControlKind::ComboBox, 0, "Type", "Delay Time", "", nullptr, {0, 3}, false, {0, 0}, EffectValueKind::Plain, EffectTextRule::Items, EffectItemList::DelayType, EffectItemList::DelayType},
     {1, 1, EffectControlKind::TextField, 1, "Time L", "Delay TIme Lch", "0.1 <-> 1000.0 ms", "ms", {1, 10000}, true, {1, 128}, EffectValueKind::Time, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
     {2, 2, EffectControlKind::TextField, 2, "Time R", "Delay TIme Rch", "0.1 <-> 1000.0 ms", "ms", {1, 10000}, true, {1, 128}, EffectValueKind::Time, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
@@ -95,7 +95,7 @@ const OwnRowSpec kAlgo2Rows[] = {
 };
 
 // 3 Chorus, pNum 19
-const OwnRowSpec kAlgo3Rows[] = {
+const OwnRowLayout kAlgo3Rows[] = {
     {0, 0, EffectControlKind::ComboBox, 0, "Type", "Chorus Type", "", nullptr, {0, 5}, false, {0, 0}, EffectValueKind::Plain, EffectTextRule::Items, EffectItemList::ChorusType, EffectItemList::ChorusType},
     {1, 1, EffectControlKind::TextField, 1, "Mod Rate", "Modulation Rate", "0.1 <-> 10.0 Hz", "Hz", {1, 100}, true, {1, 100}, EffectValueKind::Plain, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
     {2, 2, EffectControlKind::TextField, 2, "Mod Depth", "Modulation Depth", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -108,7 +108,7 @@ const OwnRowSpec kAlgo3Rows[] = {
 };
 
 // 4 Flanger, pNum 21
-const OwnRowSpec kAlgo4Rows[] = {
+const OwnRowLayout kAlgo4Rows[] = {
     {0, 0, EffectControlKind::TextField, 0, "  RATE", "Modulation Rate", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {1, 1, EffectControlKind::TextField, 1, " DEPTH", "Modulation Depth", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {2, 2, EffectControlKind::TextField, 2, "MANUAL", "Manual", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -123,7 +123,7 @@ const OwnRowSpec kAlgo4Rows[] = {
 };
 
 // 5 Phaser, pNum 22
-const OwnRowSpec kAlgo5Rows[] = {
+const OwnRowLayout kAlgo5Rows[] = {
     {0, 0, EffectControlKind::TextField, 0, "  RATE", "Modulation Rate", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {1, 1, EffectControlKind::TextField, 1, " DEPTH", "Modulation Depth", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {2, 2, EffectControlKind::TextField, 2, "MANUAL", "Manual", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -139,7 +139,7 @@ const OwnRowSpec kAlgo5Rows[] = {
 };
 
 // 6 Wah, pNum 20
-const OwnRowSpec kAlgo6Rows[] = {
+const OwnRowLayout kAlgo6Rows[] = {
     {0, 0, EffectControlKind::ComboBox, 0, "Type", "Wah Type", "", nullptr, {0, 4}, false, {0, 0}, EffectValueKind::Plain, EffectTextRule::Items, EffectItemList::WahType, EffectItemList::WahType},
     {1, 1, EffectControlKind::TextField, 1, "Manual Freq", "Manual Frequency", "0 <-> 100", nullptr, {0, 100}, true, {0, 100}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {2, 2, EffectControlKind::TextField, 2, "Freq Min", "Frequency Minimum", "100 <-> 1000 Hz", "Hz", {100, 1000}, true, {100, 1000}, EffectValueKind::Frequency, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -153,7 +153,7 @@ const OwnRowSpec kAlgo6Rows[] = {
 };
 
 // 7 M.Tap Delay, pNum 51
-const OwnRowSpec kAlgo7Rows[] = {
+const OwnRowLayout kAlgo7Rows[] = {
     {0, 9, EffectControlKind::TextField, 1, "Time", "Delay Time", "1 <-> 1000.0 ms", "ms", {0, 12000}, true, {0, 131}, EffectValueKind::Time, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
     {10, 10, EffectControlKind::TextField, 2, "Time FB", "Delay Time Feedback", "1 <-> 1000.0 ms", "ms", {0, 12000}, true, {0, 131}, EffectValueKind::Time, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
     {11, 20, EffectControlKind::TextField, 3, "Lev", "Level", "0 <-> 127", nullptr, {0, 127}, true, {0, 127}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -171,7 +171,7 @@ const OwnRowSpec kAlgo7Rows[] = {
 };
 
 // 8 SpaceR, pNum 22
-const OwnRowSpec kAlgo8Rows[] = {
+const OwnRowLayout kAlgo8Rows[] = {
     {0, 0, EffectControlKind::TextField, 0, "Azimuth", "Azimuth", "-174 <-> 180 deg", "deg", {-29, 30}, true, {-29, 30}, EffectValueKind::Plain, EffectTextRule::SignedTimesSix, EffectItemList::None, EffectItemList::None},
     {1, 1, EffectControlKind::ComboBox, 1, "AutoRevo", "Auto Revolution", "", nullptr, {0, 2}, false, {0, 0}, EffectValueKind::Plain, EffectTextRule::Items, EffectItemList::AutoRevolution, EffectItemList::AutoRevolution},
     {2, 2, EffectControlKind::TextField, 2, "RevoSpeed", "Revolution Speed", "1 <-> 600 rpm", "rpm", {1, 600}, true, {1, 79}, EffectValueKind::StepTable, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
@@ -189,7 +189,7 @@ const OwnRowSpec kAlgo8Rows[] = {
 };
 
 // 9 SpaceZ, pNum 18
-const OwnRowSpec kAlgo9Rows[] = {
+const OwnRowLayout kAlgo9Rows[] = {
     {0, 0, EffectControlKind::TextField, 0, "Spread", "Spread", "1 <-> 10", nullptr, {1, 10}, true, {1, 10}, EffectValueKind::Plain, EffectTextRule::Integer, EffectItemList::None, EffectItemList::None},
     {1, 1, EffectControlKind::ComboBox, 1, "DlySw", "Delay Switch", "", nullptr, {0, 1}, false, {0, 0}, EffectValueKind::Plain, EffectTextRule::Items, EffectItemList::Switch, EffectItemList::Switch},
     {2, 2, EffectControlKind::TextField, 2, "DTime L", "Delay Time L", "0.0 <-> 1200.0 ms", "ms", {0, 12000}, true, {0, 131}, EffectValueKind::Time, EffectTextRule::Tenths, EffectItemList::None, EffectItemList::None},
@@ -214,15 +214,15 @@ constexpr int SharedRowCount = 10;
 constexpr const char* TapSelectorLabel = "Tap No.";
 constexpr const char* TapSelectorTooltip = "Slect Tap Number";
 
-struct AlgoSpec {
+struct AlgoLayout {
     const char* name;
     int pNum;
     bool ambience;
     int blockStart;
-    std::span<const OwnRowSpec> rows;
+    std::span<const OwnRowLayout> rows;
 };
 
-const std::array<AlgoSpec, 9> kAlgos = {{
+const std::array<AlgoLayout, 9> kAlgos = {{
     {"Reverb", 23, false, 15, kAlgo1Rows},
     {"Delay", 26, true, 16, kAlgo2Rows},
     {"Chorus", 19, true, 9, kAlgo3Rows},
@@ -268,11 +268,11 @@ SlotInfo slotInfo(const char* label, const char* tooltip, const char* rangeText,
     return SlotInfo{true, label, tooltip, rangeText, unitOf(unit)};
 }
 
-AlgoTables buildTables(const AlgoSpec& spec, int algo) {
+AlgoTables buildTables(const AlgoLayout& layout, int algo) {
     AlgoTables t;
-    t.positions.resize(static_cast<std::size_t>(spec.pNum));
+    t.positions.resize(static_cast<std::size_t>(layout.pNum));
     t.slotPosition.fill(-1);
-    for (const OwnRowSpec& row : spec.rows) {
+    for (const OwnRowLayout& row : layout.rows) {
         for (int p = row.firstPosition; p <= row.lastPosition; ++p) {
             PositionInfo& info = t.positions[static_cast<std::size_t>(p)];
             info.binding = {row.control, row.slot, row.kind};
@@ -296,7 +296,7 @@ AlgoTables buildTables(const AlgoSpec& spec, int algo) {
     }
 
     std::vector<int> shared = {SharedFxPos};
-    if (spec.ambience) {
+    if (layout.ambience) {
         shared.push_back(SharedAmbType);
         shared.push_back(SharedAmbLevel);
     }
@@ -304,8 +304,8 @@ AlgoTables buildTables(const AlgoSpec& spec, int algo) {
         shared.push_back(r);
     }
     for (std::size_t i = 0; i < shared.size(); ++i) {
-        const SharedRowSpec& row = kSharedRows[shared[i]];
-        const int p = spec.blockStart + static_cast<int>(i);
+        const SharedRowLayout& row = kSharedRows[shared[i]];
+        const int p = layout.blockStart + static_cast<int>(i);
         PositionInfo& info = t.positions[static_cast<std::size_t>(p)];
         info.binding = {row.control, row.slot, EffectValueKind::Plain};
         info.range = row.range;
@@ -318,7 +318,7 @@ AlgoTables buildTables(const AlgoSpec& spec, int algo) {
         t.slotPosition[static_cast<std::size_t>(row.slot)] = p;
     }
     // The ambience rows keep their texts also where the algorithm leaves them empty.
-    for (const SharedRowSpec& row : kSharedRows) {
+    for (const SharedRowLayout& row : kSharedRows) {
         t.slots[static_cast<std::size_t>(row.slot)] =
             slotInfo(row.label, row.tooltip, row.rangeText, row.unit);
     }
@@ -337,7 +337,7 @@ const std::array<AlgoTables, 9>& allTables() {
     return tables;
 }
 
-const AlgoSpec* specOf(int algo) {
+const AlgoLayout* layoutOf(int algo) {
     return isEffectAlgorithm(algo) ? &kAlgos[static_cast<std::size_t>(algo - 1)] : nullptr;
 }
 
@@ -449,48 +449,48 @@ bool isEffectAlgorithm(int algo) {
 }
 
 std::string_view effectAlgorithmName(int algo) {
-    const AlgoSpec* spec = specOf(algo);
-    return spec != nullptr ? std::string_view(spec->name) : std::string_view();
+    const AlgoLayout* layout = layoutOf(algo);
+    return layout != nullptr ? std::string_view(layout->name) : std::string_view();
 }
 
 int effectParamCount(int algo) {
-    const AlgoSpec* spec = specOf(algo);
-    return spec != nullptr ? spec->pNum : 0;
+    const AlgoLayout* layout = layoutOf(algo);
+    return layout != nullptr ? layout->pNum : 0;
 }
 
 bool effectHasAmbience(int algo) {
-    const AlgoSpec* spec = specOf(algo);
-    return spec != nullptr && spec->ambience;
+    const AlgoLayout* layout = layoutOf(algo);
+    return layout != nullptr && layout->ambience;
 }
 
 std::optional<int> effectSharedBlockStart(int algo) {
-    const AlgoSpec* spec = specOf(algo);
-    if (spec == nullptr) {
+    const AlgoLayout* layout = layoutOf(algo);
+    if (layout == nullptr) {
         return std::nullopt;
     }
-    return spec->blockStart;
+    return layout->blockStart;
 }
 
 std::optional<int> effectAmbienceTypePosition(int algo) {
     if (!effectHasAmbience(algo)) {
         return std::nullopt;
     }
-    return specOf(algo)->blockStart + 1;
+    return layoutOf(algo)->blockStart + 1;
 }
 
 std::optional<int> effectAmbienceLevelPosition(int algo) {
     if (!effectHasAmbience(algo)) {
         return std::nullopt;
     }
-    return specOf(algo)->blockStart + 2;
+    return layoutOf(algo)->blockStart + 2;
 }
 
 std::optional<int> effectCompressorSwitchPosition(int algo) {
-    const AlgoSpec* spec = specOf(algo);
-    if (spec == nullptr) {
+    const AlgoLayout* layout = layoutOf(algo);
+    if (layout == nullptr) {
         return std::nullopt;
     }
-    return spec->blockStart + (spec->ambience ? 3 : 1);
+    return layout->blockStart + (layout->ambience ? 3 : 1);
 }
 
 std::optional<int> effectCompressorThresholdPosition(int algo) {
