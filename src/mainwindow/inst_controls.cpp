@@ -93,15 +93,20 @@ int shownMixValue(int position, int storedValue) {
 } // namespace
 
 void ViewController::highlightTakenField(QLineEdit* field) {
+    flashTakenField(this, field, ui_->TextFieldNum, config_.ui.confirmBackground);
+}
+
+void edit::flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAway,
+                           std::chrono::milliseconds duration) {
     setControlBackground(field, TakenYellow);
     QPointer<QLineEdit> guard(field);
-    QTimer::singleShot(config_.ui.confirmBackground, this, [this, guard] {
+    QPointer<QWidget> away(focusAway);
+    QTimer::singleShot(duration, context, [guard, away] {
         if (!guard || controlBackground(guard) != TakenYellow)
             return;
         setControlBackground(guard, FieldWhite);
-        // Ends the editing of the field, but only while the user is still in it.
-        if (guard->hasFocus()) {
-            ui_->TextFieldNum->setFocus();
+        if (away && guard->hasFocus()) {
+            away->setFocus();
             guard->setFocus();
         }
     });

@@ -4,6 +4,7 @@
 #include "model/records.h"
 
 #include <QColor>
+#include <chrono>
 #include <QLineEdit>
 #include <QString>
 #include <functional>
@@ -39,6 +40,12 @@ void lockMutedLevelSliders(ViewController& vc);
 // The instrument took `value` for Inst `position`: the record keeps it, the tone counts as edited
 // and the field shows the value's text in the changed colour.
 void keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int value);
+
+// Shows a field the instrument has just taken with a yellow background for a moment; then the
+// background turns white again and, while the user is still in the field, its editing ends
+// (focus moves to `focusAway` and back).
+void flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAway,
+                     std::chrono::milliseconds duration);
 
 inline int valueAt(const ProjectToneData& tone, int position) {
     return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position] : 0;

@@ -166,7 +166,6 @@ void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
     if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w)) != StatusOK)
         return restore();
 
-    setControlBackground(sender, TakenYellow);
     tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
     if (const auto pos = stepperPosition(k, static_cast<int>(w)))
         StepperXtraDCollection[static_cast<std::size_t>(s)]->setValue(*pos);
@@ -178,18 +177,7 @@ void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
 }
 
 void XtraDelayController::confirmTaken(QLineEdit* field) {
-    QPointer<QLineEdit> guard(field);
-    QPointer<QPushButton> close(XtraDelayCloseButton);
-    QTimer::singleShot(vc_.config().ui.confirmBackground, this, [guard, close] {
-        if (!guard)
-            return;
-        setControlBackground(guard, FieldWhite);
-        // Ends the editing of the field, but only while the user is still in it.
-        if (close && guard->hasFocus()) {
-            close->setFocus();
-            guard->setFocus();
-        }
-    });
+    flashTakenField(this, field, XtraDelayCloseButton, vc_.config().ui.confirmBackground);
 }
 
 void XtraDelayController::XtraDStepperAction(Stepper* sender) {

@@ -287,7 +287,6 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
         return restore();
 
     const int value = static_cast<int>(w);
-    setControlBackground(sender, TakenYellow);
     tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(value);
     Stepper* stepper = StepperXtraJxCollection[static_cast<std::size_t>(s)];
     if (ratioForm) {
@@ -306,18 +305,7 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
 }
 
 void XtraJxController::confirmTaken(QLineEdit* field) {
-    QPointer<QLineEdit> guard(field);
-    QPointer<QPushButton> close(XtraJxCloseButton);
-    QTimer::singleShot(vc_.config().ui.confirmBackground, this, [guard, close] {
-        if (!guard)
-            return;
-        setControlBackground(guard, FieldWhite);
-        // Ends the editing of the field, but only while the user is still in it.
-        if (close && guard->hasFocus()) {
-            close->setFocus();
-            guard->setFocus();
-        }
-    });
+    flashTakenField(this, field, XtraJxCloseButton, vc_.config().ui.confirmBackground);
 }
 
 void XtraJxController::XtraJxStepperAction(Stepper* sender) {
