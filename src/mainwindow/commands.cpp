@@ -4,6 +4,7 @@
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
+#include "protocol/project_transfer.h"
 
 namespace vimbal {
 
@@ -20,16 +21,22 @@ bool ViewController::cmdExtSelectGroup(int group, int entry) {
     return ok;
 }
 
-bool ViewController::cmdExtWriteGroup(int group, int entry, int count) {
-    const bool ok = ExtWriteGroup(link, group, entry, count, true);
+bool ViewController::cmdExtWriteGroup(int group, int entry, int count, bool flag) {
+    const bool ok = ExtWriteGroup(link, group, entry, count, flag);
     noticeLinkState();
     return ok;
 }
 
-int ViewController::cmdExtChangeToneNum(int dsp, int tone) {
-    const int status = ExtChangeToneNum(link, dsp, tone, true);
+int ViewController::cmdExtChangeToneNum(int dsp, int tone, bool flag) {
+    const int status = ExtChangeToneNum(link, dsp, tone, flag);
     noticeLinkState();
     return status;
+}
+
+bool ViewController::cmdGetProjectGroupList(int group, ProjectGrpList& target) {
+    const bool ok = GetProjectGroupList(link, group, target);
+    noticeLinkState();
+    return ok;
 }
 
 int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value) {

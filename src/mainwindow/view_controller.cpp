@@ -95,6 +95,9 @@ void ViewController::wireActions() {
             [this] { openFactoryToneSelector(0); });
     connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
             [this] { openFactoryToneSelector(1); });
+    // Group editor and block diagram
+    connect(u.ButtonGrpEdit, &QPushButton::clicked, this, [this] { openGroupEditor(); });
+    connect(u.ButtonDictionary, &QPushButton::clicked, this, [this] { openBlockDiagram(); });
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

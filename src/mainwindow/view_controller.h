@@ -218,9 +218,12 @@ class ViewController : public QMainWindow {
 
     // ---- instrument commands on the controller's link and records. Each one notices a link
     // that closed under it (read or write error) and clears isSerialConnected.
+    // The group editor and the tone info list pass the flag false; everything else true.
     bool cmdExtSelectGroup(int group, int entry);
-    bool cmdExtWriteGroup(int group, int entry, int count);
-    int cmdExtChangeToneNum(int dsp, int tone);
+    bool cmdExtWriteGroup(int group, int entry, int count, bool flag = true);
+    int cmdExtChangeToneNum(int dsp, int tone, bool flag = true);
+    // False when the instrument did not answer; `target` is then as it was.
+    bool cmdGetProjectGroupList(int group, ProjectGrpList& target);
     int cmdExtChangeEditBuffParam(int dsp, int index, int value);
     bool cmdExtWriteEditBuffToProject(int dsp, int slot);
     int cmdExtGetEditBuff(int dsp);
@@ -257,6 +260,10 @@ class ViewController : public QMainWindow {
     // windows/factory_tone_selector.cpp); dsp 0 Inst, 1 Effect
     void openSaveAsDialog(int dsp);
     void openFactoryToneSelector(int dsp);
+
+    // ---- group editor and block diagram (windows/group_editor.cpp, windows/block_diagram.cpp)
+    void openGroupEditor();
+    void openBlockDiagram();
 
   protected:
     void showEvent(QShowEvent* event) override;
