@@ -66,8 +66,8 @@ int nextGroup(int g) {
 
 int EditFormViewController::entryCount(const ProjectGrpList& group) {
     const int count = std::clamp<int>(group.gMax, 0, DspMemoryNum);
-    return std::min({count, static_cast<int>(group.instNum.size()),
-                     static_cast<int>(group.effectNum.size())});
+    return std::min(
+        {count, static_cast<int>(group.instNum.size()), static_cast<int>(group.effectNum.size())});
 }
 
 EditFormViewController::EditFormViewController(ViewController& presenter)
@@ -93,8 +93,9 @@ void EditFormViewController::buildLayout() {
     };
     button_from_vimbal = button("button_from_vimbal", "From Vimbal",
                                 "Show the groups of the Vimbal's project as the source");
-    button_from_sdc = button("button_from_sdc", "From File...",
-                             "Show the groups of a project file (an SD card project) as the source");
+    button_from_sdc =
+        button("button_from_sdc", "From File...",
+               "Show the groups of a project file (an SD card project) as the source");
     button_to_save =
         button("button_to_save", "Save...", "Save the Vimbal's project as a project file");
     button_write = button("button_write", "Write  >",
@@ -126,8 +127,7 @@ void EditFormViewController::buildLayout() {
                 [this, tag](int row, int) { tableViewShouldSelectRow(tag, row); });
         connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, tag](const QModelIndex& now, const QModelIndex&) {
-                    if (!quiet_ && now.isValid() &&
-                        QApplication::mouseButtons() == Qt::NoButton)
+                    if (!quiet_ && now.isValid() && QApplication::mouseButtons() == Qt::NoButton)
                         tableViewShouldSelectRow(tag, now.row());
                 });
         (tag == SoundFrom ? tableView_from : tableView_to) = table;
@@ -327,8 +327,8 @@ bool EditFormViewController::playEntry(int group, int entry) {
     WaitCursor busy;
     played_.reset();
     if (!vc_.cmdExtSelectGroup(group, entry)) {
-        status_->showMessage("[Error] The Vimbal did not select entry " +
-                             entryLabel(group, entry) + ".");
+        status_->showMessage("[Error] The Vimbal did not select entry " + entryLabel(group, entry) +
+                             ".");
         return false;
     }
     // A newly selected entry plays its stored levels: no category stays muted.
@@ -390,7 +390,8 @@ bool EditFormViewController::playFileEntry(int entry) {
     vc_.reloadCurrentEntry();
     vc_.showCurrentEntry();
     MainWindowUi& u = vc_.ui();
-    u.ComboBoxInstName->setEditText(QString::fromStdString(fileToneLabel(InstToneDataArray, i, 'I')));
+    u.ComboBoxInstName->setEditText(
+        QString::fromStdString(fileToneLabel(InstToneDataArray, i, 'I')));
     u.ComboBoxEffectName->setEditText(
         QString::fromStdString(fileToneLabel(EffectToneDataArray, f, 'E')));
     vc_.categoryLookForGroup(vc_.currentToneInfo.mGrp);
@@ -486,8 +487,8 @@ void EditFormViewController::buttonFromSdcPushed() {
         // A short or damaged file would put garbage tones and entries into the project.
         if (!file.consoleLines.empty())
             vc_.log(file.consoleLines.back());
-        status_->showMessage(QString::fromStdString(projectFileFailureText(file.check).user) +
-                             " " + name + " is not used.");
+        status_->showMessage(QString::fromStdString(projectFileFailureText(file.check).user) + " " +
+                             name + " is not used.");
         return;
     }
     auto tones = toneAreaToList(projectToneArea(file.image));
@@ -611,10 +612,10 @@ bool EditFormViewController::writeFromFile(int s, int t) {
                                 twoDigits(I + 1) + " could not be put back.");
         return false;
     }
-    const std::string instLabel = "I" + twoDigits(I + 1).toStdString() + ":" +
-                                  displayName(newInst.name);
-    const std::string effectLabel = "E" + twoDigits(F + 1).toStdString() + ":" +
-                                    displayName(newEffect.name);
+    const std::string instLabel =
+        "I" + twoDigits(I + 1).toStdString() + ":" + displayName(newInst.name);
+    const std::string effectLabel =
+        "E" + twoDigits(F + 1).toStdString() + ":" + displayName(newEffect.name);
     vc_.updateNameList(InstProcessor, instLabel, I);
     vc_.updateNameList(EffectProcessor, effectLabel, F);
 

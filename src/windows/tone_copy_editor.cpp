@@ -52,18 +52,19 @@ const char* const ReadAgainHint =
 } // namespace
 
 ProjectToneData ToneEditForm::defaultInstTone() {
-    return storedForm(makeTone(
-        0, "Naked", {50,  0,   14,   56,  20,  20,   26,  11, 17,  0,  1,   0,   88,  0,   1,   438,
-                     473, 0,   43,   10,  19,  0,    0,   0,  0,   1,  100, 0,   1000, 100, 0,   100,
-                     0,   0,   0,    0,   0,   1,    100, 0,  10,  5000, 0, 10,  20000, 20, 7,   24,
-                     50,  4,   64,   64,  64,  1,    127, 0,  0,   0,  100, 100, 100, 100, 100, 100,
-                     100, 100, 64,   0,   0,   50,   1,   -100, -150, 0, 100, 100, 0,  0}));
+    return storedForm(
+        makeTone(0, "Naked",
+                 {50,  0,   14, 56, 20, 20, 26,  11,   17,   0,    1,   0,   88,    0,   1,   438,
+                  473, 0,   43, 10, 19, 0,  0,   0,    0,    1,    100, 0,   1000,  100, 0,   100,
+                  0,   0,   0,  0,  0,  1,  100, 0,    10,   5000, 0,   10,  20000, 20,  7,   24,
+                  50,  4,   64, 64, 64, 1,  127, 0,    0,    0,    100, 100, 100,   100, 100, 100,
+                  100, 100, 64, 0,  0,  50, 1,   -100, -150, 0,    100, 100, 0,     0}));
 }
 
 ProjectToneData ToneEditForm::defaultEffectTone() {
-    return storedForm(makeTone(2, "Delay Zero", {0,   2500, 3000, 70, 80,   100, 0,  100, 10,
-                                                 0,   180,  0,    50, 100,  100, 1,  0,   0,
-                                                 70,  0,    -120, 10, 1,    50,  300, 0}));
+    return storedForm(
+        makeTone(2, "Delay Zero", {0,   2500, 3000, 70, 80, 100, 0, 100,  10, 0, 180, 0,   50,
+                                   100, 100,  1,    0,  0,  70,  0, -120, 10, 1, 50,  300, 0}));
 }
 
 ToneEditForm::ToneEditForm(ViewController& presenter) : QDialog(&presenter), vc_(presenter) {
@@ -94,7 +95,8 @@ void ToneEditForm::buildLayout() {
     CloseButton = new QPushButton("Close", this);
     CloseButton->setObjectName("CloseButton");
     CloseButton->setAutoDefault(false);
-    from_VimbalButton->setToolTip("Fill the source list with the tone pairs of the Vimbal's project");
+    from_VimbalButton->setToolTip(
+        "Fill the source list with the tone pairs of the Vimbal's project");
     from_MacButton->setToolTip("Fill the source list with the tone pairs of a project file");
     to_VimbalButton->setToolTip("Write the target list into the Vimbal's project; its groups stay");
     to_MacButton->setToolTip(
@@ -104,8 +106,8 @@ void ToneEditForm::buildLayout() {
 
     for (int tag : {IDX_FROM, IDX_TO}) {
         auto& rows = tag == IDX_FROM ? dataSource_from : dataSource_to;
-        QTableView* view = tag == IDX_FROM ? new QTableView(controls_)
-                                           : new TargetTableView(controls_);
+        QTableView* view =
+            tag == IDX_FROM ? new QTableView(controls_) : new TargetTableView(controls_);
         view->setObjectName(tag == IDX_FROM ? "tableView_from" : "tableView_to");
         view->setProperty("tag", tag);
         auto* model = new TonePairTableModel(rows, columnName, tag == IDX_TO, view);
@@ -129,8 +131,7 @@ void ToneEditForm::buildLayout() {
                 [this, tag](const QModelIndex& i) { tableViewShouldSelectRow(tag, i.row()); });
         connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, tag](const QModelIndex& now, const QModelIndex&) {
-                    if (!quiet_ && now.isValid() &&
-                        QApplication::mouseButtons() == Qt::NoButton)
+                    if (!quiet_ && now.isValid() && QApplication::mouseButtons() == Qt::NoButton)
                         tableViewShouldSelectRow(tag, now.row());
                 });
     }
@@ -262,10 +263,9 @@ void ToneEditForm::audition(int row) {
     WaitCursor busy;
     const bool inst = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted;
     const bool effect = inst && vc_.cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
-    status_->showMessage(inst && effect
-                             ? QString()
-                             : "[Error] The Vimbal did not take the pair of row " +
-                                   twoDigits(row + 1) + ".");
+    status_->showMessage(inst && effect ? QString()
+                                        : "[Error] The Vimbal did not take the pair of row " +
+                                              twoDigits(row + 1) + ".");
 }
 
 void ToneEditForm::renumber(std::vector<QStringList>& rows) {
@@ -337,8 +337,8 @@ void ToneEditForm::buttonFromMacAction() {
         // A short or damaged file would put garbage tones into the list.
         if (!file.consoleLines.empty())
             vc_.log(file.consoleLines.back());
-        status_->showMessage(QString::fromStdString(projectFileFailureText(file.check).user) +
-                             " " + QFileInfo(*path).fileName() + " is not used.");
+        status_->showMessage(QString::fromStdString(projectFileFailureText(file.check).user) + " " +
+                             QFileInfo(*path).fileName() + " is not used.");
         return;
     }
     takeSourceProject(file.image);

@@ -57,8 +57,7 @@ DecodedRows decodeRows(const QByteArray& bytes, int rowCount) {
 
 TonePairTableModel::TonePairTableModel(const std::vector<QStringList>& rows, QStringList columns,
                                        bool dragRows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows), columns_(std::move(columns)),
-      dragRows_(dragRows) {}
+    : QAbstractTableModel(parent), rows_(rows), columns_(std::move(columns)), dragRows_(dragRows) {}
 
 void TonePairTableModel::reload() {
     if (rowCount() > 0)
@@ -90,8 +89,7 @@ QVariant TonePairTableModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant TonePairTableModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant TonePairTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
         return columns_[section];
     return {};
@@ -135,8 +133,8 @@ Qt::DropActions TonePairTableModel::supportedDropActions() const {
     return dragRows_ ? Qt::MoveAction : Qt::IgnoreAction;
 }
 
-bool TonePairTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row,
-                                         int, const QModelIndex& parent) const {
+bool TonePairTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                         const QModelIndex& parent) const {
     if (!dragRows_ || action != Qt::MoveAction || !data ||
         !data->hasFormat(ToneEditForm::DRAG_TYPE))
         return false;

@@ -105,12 +105,11 @@ TEST_F(SdProjectEditor, OpensOnTheCurrentGroupWithTwoGroupReadsOnly) {
     for (QTableWidget* t : {f->tableView_from, f->tableView_to}) {
         ASSERT_EQ(t->rowCount(), group.gMax);
         EXPECT_EQ(selectedRow(t), 3);
-        EXPECT_EQ(rowText(t, 3),
-                  (QStringList{"C-04",
-                               QString::fromStdString(
-                                   h.vc->prjToneNameList.instNames[group.instNum[3]]),
-                               QString::fromStdString(
-                                   h.vc->prjToneNameList.effectNames[group.effectNum[3]])}));
+        EXPECT_EQ(
+            rowText(t, 3),
+            (QStringList{
+                "C-04", QString::fromStdString(h.vc->prjToneNameList.instNames[group.instNum[3]]),
+                QString::fromStdString(h.vc->prjToneNameList.effectNames[group.effectNum[3]])}));
     }
     EXPECT_TRUE(rowText(f->tableView_to, 3)[1].startsWith(
         QString::asprintf("I%02d:", group.instNum[3] + 1)));
@@ -188,13 +187,12 @@ TEST_F(SdProjectEditor, WriteFromTheInstrumentChangesOnlyTheTargetEntry) {
             ASSERT_EQ(entryOf(after, g, e),
                       g == 1 && e == 4 ? entryOf(before, 0, 2) : entryOf(before, g, e))
                 << g << "," << e;
-    EXPECT_EQ(Bytes(after.begin(), after.begin() + 32064),
-              [&] {
-                  Bytes b(before.begin(), before.begin() + 32064);
-                  std::copy(after.begin() + 30784 + 160 + 16, after.begin() + 30784 + 160 + 20,
-                            b.begin() + 30784 + 160 + 16);
-                  return b;
-              }());
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 32064), [&] {
+        Bytes b(before.begin(), before.begin() + 32064);
+        std::copy(after.begin() + 30784 + 160 + 16, after.begin() + 30784 + 160 + 20,
+                  b.begin() + 30784 + 160 + 16);
+        return b;
+    }());
     EXPECT_EQ(Bytes(after.begin() + 32068, after.begin() + 32084),
               Bytes(before.begin() + 32068, before.begin() + 32084));
     // The target list shows the new pair; the instrument plays the source entry again.
@@ -285,8 +283,7 @@ struct BadSdFile {
     bool wrongSum;
 };
 
-class SdProjectBadFile : public SdProjectEditor,
-                         public ::testing::WithParamInterface<BadSdFile> {};
+class SdProjectBadFile : public SdProjectEditor, public ::testing::WithParamInterface<BadSdFile> {};
 
 TEST_P(SdProjectBadFile, IsRefusedWithAMessageAndChangesNothing) {
     EditFormViewController* f = open();

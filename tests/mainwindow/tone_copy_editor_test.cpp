@@ -20,14 +20,13 @@ namespace {
 // The default pair as the editor must store it, written out by hand: the Inst tone's 78 values
 // come back from its slot with a 79th value 0.
 const std::vector<int> NakedValues{
-    50,  0,   14,  56,  20,  20,  26,  11,  17,  0,   1,    0,    88,  0,   1,   438, 473,
-    0,   43,  10,  19,  0,   0,   0,   0,   1,   100,  0,    1000, 100, 0,   100, 0,   0,
-    0,   0,   0,   1,   100, 0,   10,  5000, 0,  10,   20000, 20,  7,   24,  50,  4,   64,
-    64,  64,  1,   127, 0,   0,   0,   100, 100, 100, 100,  100,  100, 100, 100, 64,  0,
-    0,   50,  1,   -100, -150, 0, 100, 100, 0,   0,   0};
-const std::vector<int> DelayZeroValues{0,  2500, 3000, 70, 80, 100, 0,   100, 10,
-                                       0,  180,  0,    50, 100, 100, 1,  0,   0,
-                                       70, 0,    -120, 10, 1,  50,  300, 0};
+    50,  0,   14, 56, 20, 20, 26,  11,   17,   0,    1,   0,   88,    0,   1,   438,
+    473, 0,   43, 10, 19, 0,  0,   0,    0,    1,    100, 0,   1000,  100, 0,   100,
+    0,   0,   0,  0,  0,  1,  100, 0,    10,   5000, 0,   10,  20000, 20,  7,   24,
+    50,  4,   64, 64, 64, 1,  127, 0,    0,    0,    100, 100, 100,   100, 100, 100,
+    100, 100, 64, 0,  0,  50, 1,   -100, -150, 0,    100, 100, 0,     0,   0};
+const std::vector<int> DelayZeroValues{0,   2500, 3000, 70, 80, 100, 0, 100,  10, 0, 180, 0,   50,
+                                       100, 100,  1,    0,  0,  70,  0, -120, 10, 1, 50,  300, 0};
 
 Bytes nakedSlot() {
     return handSlot(0, "Naked", NakedValues);
@@ -155,9 +154,8 @@ TEST_P(ToneCopyAdd, CopiesSourceRowFiveIntoTargetRowTwelve) {
     else
         f->AddButton->click();
 
-    EXPECT_EQ(rowText(f, 1, 12),
-              (QStringList{"13", QString::fromStdString(displayName(inst5.name)),
-                           QString::fromStdString(displayName(effect5.name))}));
+    EXPECT_EQ(rowText(f, 1, 12), (QStringList{"13", QString::fromStdString(displayName(inst5.name)),
+                                              QString::fromStdString(displayName(effect5.name))}));
     EXPECT_EQ(selectedRow(f->tableView_to), 13);
     EXPECT_EQ(f->prjToneDataList_to.instToneData[12], f->prjToneDataList_from.instToneData[5]);
     EXPECT_EQ(f->prjToneDataList_to.effectToneData[12], f->prjToneDataList_from.effectToneData[5]);
@@ -315,12 +313,12 @@ TEST_P(ToneCopyBadFile, IsRefusedWithAMessageAndChangesNothing) {
     EXPECT_EQ(wire(), ""); // nothing auditioned
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ToneCopyBadFile,
-    ::testing::Values(BadFile{"ShorterThanTheToneArea", 30783, 0},
-                      BadFile{"ShorterThanAProject", 32000, 0}, BadFile{"WrongSum", 0, 1},
-                      BadFile{"WrongIdentifier", 0, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ToneCopyBadFile,
+                         ::testing::Values(BadFile{"ShorterThanTheToneArea", 30783, 0},
+                                           BadFile{"ShorterThanAProject", 32000, 0},
+                                           BadFile{"WrongSum", 0, 1},
+                                           BadFile{"WrongIdentifier", 0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToneCopyEditor, AnUnreadableFileIsSaidOnTheConsoleAndTheWindow) {
     ToneEditForm* f = open();
