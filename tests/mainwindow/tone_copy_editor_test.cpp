@@ -162,6 +162,7 @@ TEST_P(ToneCopyAdd, CopiesSourceRowFiveIntoTargetRowTwelve) {
     EXPECT_EQ(rowText(f, 1, 11), (QStringList{"12", "blank", "blank"}));
     EXPECT_EQ(rowText(f, 1, 13), (QStringList{"14", "blank", "blank"}));
     EXPECT_EQ(h.logged("Return Key pushed."), GetParam().returnKey);
+    saveShot(f, "tone_copy_editor_added.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ToneCopyAdd,
@@ -242,9 +243,16 @@ TEST_F(ToneCopyEditor, DeleteResetsTheTargetRowAndToFileWritesTheDefaultPairTher
 TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKeepsTheGroups) {
     ToneEditForm* f = open();
     ASSERT_NE(f, nullptr);
+    f->show();
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
+    const auto look = watchBusyLook(f, "tone_copy_editor_busy.png");
     f->to_VimbalButton->click();
+    EXPECT_TRUE(look->seen);
+    EXPECT_TRUE(look->barShown);
+    EXPECT_TRUE(look->waitCursor);
+    EXPECT_EQ(look->line, "Reading the Vimbal's project...");
+    EXPECT_FALSE(f->findChild<QProgressBar*>("progressTransfer")->isVisible());
 
     const Bytes expected = withToneArea(before, std::vector<Bytes>(80, nakedSlot()),
                                         std::vector<Bytes>(80, delayZeroSlot()));
@@ -370,6 +378,7 @@ TEST_P(ToneCopyFailedDownload, LeavesToVimbalAndToFileOffAndWritesNothing) {
     EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."))
         << f->infoText().toStdString();
     EXPECT_TRUE(f->infoText().contains("To Vimbal and To File stay off"));
+    saveShot(f, "tone_copy_editor_failed_read.png");
     // Pressed anyway (as a queued click would): nothing is uploaded.
     f->buttonToVimbalAction();
     EXPECT_EQ(wire().find("vME9"), std::string::npos);
