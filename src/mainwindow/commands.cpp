@@ -65,4 +65,13 @@ void ViewController::cmdGetCurrentToneInfo() {
     noticeLinkState();
 }
 
+bool ViewController::cmdGetProjectToneName() {
+    prjToneNameList.instNames.clear();
+    prjToneNameList.effectNames.clear();
+    GetProjectToneName(link, prjToneNameList);
+    noticeLinkState();
+    return prjToneNameList.instNames.size() == static_cast<std::size_t>(Dsp1PatchNum) &&
+           prjToneNameList.effectNames.size() == static_cast<std::size_t>(Dsp2PatchNum);
+}
+
 } // namespace vimbal

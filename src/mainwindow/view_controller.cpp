@@ -98,6 +98,9 @@ void ViewController::wireActions() {
     // Group editor and block diagram
     connect(u.ButtonGrpEdit, &QPushButton::clicked, this, [this] { openGroupEditor(); });
     connect(u.ButtonDictionary, &QPushButton::clicked, this, [this] { openBlockDiagram(); });
+    // Tone copy editor and SD-card project editor
+    connect(u.ButtonPrjEdit, &QPushButton::clicked, this, [this] { openToneCopyEditor(); });
+    connect(u.ButtonPrjEdit2, &QPushButton::clicked, this, [this] { openSdProjectEditor(); });
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

@@ -7,6 +7,7 @@
 #include "mainwindow/view_controller.h"
 #include "widgets/stepper.h"
 #include "windows/tone_info_list.h"
+#include "windows/window_status.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -188,6 +189,10 @@ GrpEditForm::GrpEditForm(ViewController& presenter, QWidget* parent)
 
 void GrpEditForm::buildLayout() {
     auto* outer = new QVBoxLayout(this);
+    controls_ = new QWidget(this);
+    auto* inner = new QVBoxLayout(controls_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(controls_, 1);
     auto* lists = new QGridLayout;
     lists->setHorizontalSpacing(6);
     const char* names[DspMemoryGrp] = {"tableView_A",  "tableView_B",  "tableView_C",
@@ -227,7 +232,7 @@ void GrpEditForm::buildLayout() {
         lists->addWidget(view, 1, g);
         tableViewCollection.push_back(view);
     }
-    outer->addLayout(lists);
+    inner->addLayout(lists);
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Tone No.", this));
@@ -262,19 +267,15 @@ void GrpEditForm::buildLayout() {
     button_close = new QPushButton("Close", this);
     button_close->setObjectName("button_close");
     row->addWidget(button_close);
-    outer->addLayout(row);
+    inner->addLayout(row);
 
     unreadableNote = new QLabel(this);
     unreadableNote->setObjectName("LabelGrpEditUnreadable");
     unreadableNote->setWordWrap(true);
     unreadableNote->hide();
     outer->addWidget(unreadableNote);
-    messageLine = new QLabel(this);
-    messageLine->setObjectName("TextFieldGrpEditInfo");
-    messageLine->setWordWrap(true);
-    messageLine->setMinimumHeight(messageLine->fontMetrics().height() * 2 + 4);
-    messageLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    outer->addWidget(messageLine);
+    status = new WindowStatus(this);
+    outer->addWidget(status);
 
     for (QPushButton* b : {button_insert, button_toneInfo, button_dump, button_write, button_close})
         b->setAutoDefault(false);
@@ -349,7 +350,7 @@ void GrpEditForm::selectRow(int tag, int row) {
 }
 
 void GrpEditForm::showMessage(const QString& text) {
-    messageLine->setText(text);
+    status->showMessage(text);
 }
 
 void GrpEditForm::tableViewAction(int tag) {
@@ -542,7 +543,7 @@ void GrpEditForm::buttonWritePushed() {
         showMessage("Not connected to the instrument: nothing was written.");
         return;
     }
-    WaitCursor busy;
+    BusyStretch busy(*status, *controls_, "Writing the groups to the instrument...");
     QStringList skipped;
     for (int g = 0; g < DspMemoryGrp; ++g) {
         if (!dataSourceCollection[static_cast<std::size_t>(g)].readable) {

@@ -25,6 +25,7 @@ namespace vimbal {
 
 class Stepper;
 class ViewController;
+class WindowStatus;
 
 // Where a drag over a group list would land: in the gap before row `gap` (a drop between rows
 // or below the last one), or onto a row.
@@ -88,7 +89,7 @@ class GrpEditForm : public QDialog {
     Stepper* stepper_insert{};
     QPushButton *button_insert{}, *button_toneInfo{}, *button_dump{}, *button_write{},
         *button_close{};
-    QLabel* messageLine{};
+    WindowStatus* status{};
     QLabel* unreadableNote{};
 
     void viewDidLoad();
@@ -126,6 +127,7 @@ class GrpEditForm : public QDialog {
     bool writeGroup(int g);
 
     ViewController& vc_;
+    QWidget* controls_{};
     GroupLists onInstrument_;
     std::array<bool, DspMemoryGrp> written_{};
     bool closing_ = false;

@@ -10,6 +10,7 @@
 #include "windows/block_diagram.h"
 #include "windows/group_editor.h"
 #include "windows/tone_info_list.h"
+#include "windows/window_status.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -98,7 +99,7 @@ class GroupEditor : public ::testing::Test {
         QTest::keyClick(form->textField_insert, Qt::Key_Return);
     }
     void pressDelete(int g) { QTest::keyClick(list(g), Qt::Key_Backspace); }
-    QString message() const { return form->messageLine->text(); }
+    QString message() const { return form->status->message(); }
 
     // Drops what a drag of `row` of group `from` carries at a point of group `to`'s list.
     bool drop(int from, int row, int to, QPoint at) {
@@ -482,7 +483,7 @@ TEST(GroupEditorRead, AFailedReadIsShownUnreadableAndNotWritten) {
     EXPECT_EQ(wire.find("vME1:2,"), std::string::npos);
     EXPECT_NE(wire.find("vME1:3,0,20,0\r\n"), std::string::npos);
     EXPECT_EQ(h.sim.group(2).gMax, 16);
-    EXPECT_EQ(form->messageLine->text(),
+    EXPECT_EQ(form->status->message(),
               "The groups are written to the instrument, except group C, which could not be "
               "read and is left as it is.");
     delete form.data();
