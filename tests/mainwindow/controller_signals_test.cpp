@@ -50,8 +50,9 @@ TEST_F(ControllerSignals, ConnectionChangesAreTold) {
 TEST_F(ControllerSignals, CompanionWindowsCloseWhenTheConnectionGoes) {
     for (bool linkLost : {false, true}) {
         SCOPED_TRACE(linkLost ? "link lost" : "disconnect");
-        if (!h.vc->isSerialConnected) // after the Disconnect of the first round
+        if (!h.vc->isSerialConnected) { // after the Disconnect of the first round
             ASSERT_TRUE(h.connect());
+        }
         loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{27, 11}});
         h.ui().ButtonXtraD->click();
         h.ui().ButtonXtraJx->click();
