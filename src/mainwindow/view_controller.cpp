@@ -98,8 +98,9 @@ void ViewController::wireActions() {
     // Companion windows not available yet: a null opener keeps the button disabled.
     setWindowOpener(u.ButtonGrpEdit, nullptr);    // group editor
     setWindowOpener(u.ButtonDictionary, nullptr); // tone info list
-    setWindowOpener(u.ButtonPrjEdit, nullptr);    // tone copy editor
-    setWindowOpener(u.ButtonPrjEdit2, nullptr);   // SD-card project editor
+    // Tone copy editor and SD-card project editor
+    setWindowOpener(u.ButtonPrjEdit, [this] { openToneCopyEditor(); });
+    setWindowOpener(u.ButtonPrjEdit2, [this] { openSdProjectEditor(); });
 }
 
 void ViewController::setWindowOpener(QPushButton* button, std::function<void()> open) {

@@ -64,7 +64,6 @@ RandomizerForm::RandomizerForm(ViewController& controller, const QString& title,
 void RandomizerForm::followMainWindow() {
     connect(&vc, &ViewController::originalShown, this, [this] { updateExec(); });
     connect(&vc, &ViewController::originalLeft, this, [this] { updateExec(); });
-    connect(&vc, &ViewController::connected, this, [this] { updateExec(); });
     connect(&vc, &ViewController::disconnected, this, &QWidget::close);
     connect(&vc, &ViewController::linkLost, this, &QWidget::close);
     updateExec();
