@@ -6,6 +6,8 @@
 #include "protocol/edit_buffer_transfer.h"
 #include "protocol/project_transfer.h"
 
+#include <QTimer>
+
 namespace vimbal {
 
 void ViewController::noticeLinkState() {
@@ -33,15 +35,15 @@ int ViewController::cmdExtChangeToneNum(int dsp, int tone, bool flag) {
     return status;
 }
 
-bool ViewController::cmdGetProjectGroupList(int group, ProjectGrpList& target) {
-    const bool ok = GetProjectGroupList(link, group, target);
-    noticeLinkState();
-    return ok;
-}
-
-int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value) {
+int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value,
+                                              ValueSource source) {
     const int status = ExtChangeEditBuffParam(link, dsp, index, value, true);
     noticeLinkState();
+    // The handler stores the value after this returns: tell the windows once it has.
+    if (status == StatusOK)
+        QTimer::singleShot(0, this, [this, dsp, index, source] {
+            emit shownToneValueChanged(dsp, index, source);
+        });
     return status;
 }
 
@@ -63,6 +65,12 @@ void ViewController::cmdGetCurrentToneInfo() {
     GetCurrentGroupToneNum(link, currentToneInfo);
     GetCurrentToneName(link, currentToneInfo);
     noticeLinkState();
+}
+
+bool ViewController::cmdGetProjectGroupList(int group, ProjectGrpList& target) {
+    const bool ok = GetProjectGroupList(link, group, target);
+    noticeLinkState();
+    return ok;
 }
 
 bool ViewController::cmdGetProjectToneName() {

@@ -185,6 +185,8 @@ GrpEditForm::GrpEditForm(ViewController& presenter, QWidget* parent)
     setWindowTitle("Group Edit");
     buildLayout();
     viewDidLoad();
+    connect(&vc_, &ViewController::disconnected, this, [this] { connectionLost(); });
+    connect(&vc_, &ViewController::linkLost, this, [this] { connectionLost(); });
 }
 
 void GrpEditForm::buildLayout() {

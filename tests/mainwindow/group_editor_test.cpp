@@ -515,6 +515,29 @@ TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
     EXPECT_EQ(h.sim.currentInfo().instNum, 11);
 }
 
+// A lost link leaves the window to look at and close, with nothing left to send.
+TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
+    ASSERT_NE(open(), nullptr);
+    click(0, 0);
+    form->button_insert->click();
+    form->button_toneInfo->click();
+    QPointer<ToneInfoForm> info = form->findChild<ToneInfoForm*>();
+    ASSERT_NE(info, nullptr);
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    EXPECT_TRUE(info.isNull() || !info->isVisible());
+    EXPECT_FALSE(form->button_write->isEnabled());
+    EXPECT_FALSE(form->button_insert->isEnabled());
+    EXPECT_FALSE(list(0)->isEnabled());
+    EXPECT_TRUE(form->button_close->isEnabled());
+    EXPECT_EQ(message(), "The connection to the instrument is gone: the groups can no longer be "
+                         "written.");
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.questions->asked.empty());
+}
+
 TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
     h.vc->isToneInstEdited = true;
     h.questions->answers = {Answer::Cancel};
