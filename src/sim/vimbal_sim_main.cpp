@@ -27,6 +27,7 @@ constexpr const char* Usage =
     "  --status PREFIX=TEXT  answer commands starting with PREFIX with status TEXT (repeatable)\n"
     "  --upload-status N     answer every binary upload with final status N\n"
     "  --bad-checksum        send edit buffers with a wrong checksum\n"
+    "  --flip-download-bit   flip one bit of a literal byte in the project download\n"
     "  --hang-up PREFIX      drop the line halfway through the reply to PREFIX (repeatable)\n"
     "  --require-edit-mode   refuse edit commands unless in edit mode\n"
     "  --upload-timeout MS   wait this long for an upload packet (default 1000)\n";
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
             options.realtime = true;
         } else if (arg == "--bad-checksum") {
             faults.corruptEditBuffChecksum = true;
+        } else if (arg == "--flip-download-bit") {
+            faults.flipDownloadBit = true;
         } else if (arg == "--no-version") {
             faults.silentOn.insert("vMG0");
         } else if (arg == "--require-edit-mode") {
