@@ -3,6 +3,7 @@
 
 #include "app/editor_options.h"
 #include "mainwindow/view_controller.h"
+#include "model/atomic_file.h"
 #include "sim/sim_instrument.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    vimbal::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vimbal Editor");
 

@@ -3,6 +3,7 @@
 
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "model/atomic_file.h"
 #include "model/project_file.h"
 #include "model/tone_file.h"
 #include "protocol/edit_buffer_transfer.h"
@@ -24,30 +25,47 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// The panels keep to one file type: a typed name of another type is no choice when opening,
-// and gets the type appended when saving.
+// The panels keep to one file type: a file of another type is no choice when opening, and a
+// name without the type gets it appended when saving.
 bool hasType(const QString& path, const QString& type) {
     return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QString> openChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
+std::optional<QString> openChoice(ViewController& vc, std::optional<QString> path,
+                                  const QString& type) {
+    if (path && !hasType(*path, type)) {
+        vc.showInfoText("[Error] " + fileName(*path) + " is not a ." + type + " file.");
+        return std::nullopt;
+    }
+    return path;
+}
+
+// The panel's own question, if any, was about the name as typed: a file that exists under the
+// name with the type appended is asked about before it is replaced.
+std::optional<QString> saveChoice(ViewController& vc, std::optional<QString> path,
+                                  const QString& type) {
+    if (!path || hasType(*path, type))
+        return path;
+    *path += "." + type;
+    if (QFileInfo::exists(*path) && vc.ask("\"" + fileName(*path) + "\" already exists.",
+                                           "Do you want to replace it?") != Answer::Yes)
         return std::nullopt;
     return path;
 }
 
-std::optional<QString> saveChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
-        *path += "." + type;
-    return path;
+QString notSaved(const QString& path, const std::string& reason) {
+    return "[Error] " + fileName(path) + " is not Saved (" + QString::fromStdString(reason) + ").";
 }
 
 } // namespace
 
-bool ViewController::writeToneFile(const QString& path) {
-    if (saveToneFile(fsPath(path), currentToneData))
+bool ViewController::writeToneFile(const QString& path, std::string* reason) {
+    const FileWriteResult written = saveToneFile(fsPath(path), currentToneData);
+    if (written.ok())
         return true;
     log(ToneFileWriteErrorLine);
+    if (reason)
+        *reason = written.detail;
     return false;
 }
 
@@ -105,17 +123,30 @@ bool ViewController::readToneFile(const QString& path) {
     return true;
 }
 
-bool ViewController::writeProjectFile(const QString& path) {
+bool ViewController::writeProjectFile(const QString& path, std::string* reason) {
     WaitCursor busy;
     std::vector<std::uint8_t> buffer;
     const std::size_t size = ExtGetProject(link, buffer, true);
     noticeLinkState();
-    // A failed download (size 0) must not replace the user's file with an empty one.
-    if (size == 0 || size > buffer.size() ||
-        !saveProjectFile(fsPath(path), std::span<const std::uint8_t>(buffer).first(size))) {
+    auto fail = [&](const std::string& why) {
         log(ProjectFileWriteErrorLine);
+        if (reason)
+            *reason = why;
         return false;
+    };
+    // A failed download (size 0) must not replace the user's file with an empty one, nor a
+    // damaged one with a valid file's name: the image passes the checks a file read passes.
+    if (size == 0 || size > buffer.size())
+        return fail("the project download failed");
+    const std::span<const std::uint8_t> image = std::span<const std::uint8_t>(buffer).first(size);
+    const ProjectFileReadResult check = checkDownloadedProject(image);
+    if (!check.accepted()) {
+        log(check.consoleLines.back());
+        return fail("the downloaded project is damaged");
     }
+    const FileWriteResult written = saveProjectFile(fsPath(path), image);
+    if (!written.ok())
+        return fail(written.detail);
     return true;
 }
 
@@ -187,7 +218,7 @@ void runFileAction(ViewController& vc, const std::optional<QString>& path, Work 
 
 // Readers show their own failure messages.
 void ViewController::ButtonToneInPushed() {
-    runFileAction(*this, openChoice(questions_->chooseOpenFile("prm"), "prm"),
+    runFileAction(*this, openChoice(*this, questions_->chooseOpenFile("prm"), "prm"),
                   [this](const QString& path) {
                       return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.")
                                                 : std::nullopt;
@@ -195,7 +226,7 @@ void ViewController::ButtonToneInPushed() {
 }
 
 void ViewController::ButtonPrjInPushed() {
-    runFileAction(*this, openChoice(questions_->chooseOpenFile("prj"), "prj"),
+    runFileAction(*this, openChoice(*this, questions_->chooseOpenFile("prj"), "prj"),
                   [this](const QString& path) {
                       return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.")
                                                    : std::nullopt;
@@ -203,20 +234,22 @@ void ViewController::ButtonPrjInPushed() {
 }
 
 void ViewController::ButtonToneOutPushed() {
-    runFileAction(*this, saveChoice(questions_->chooseSaveFile("prm"), "prm"),
+    runFileAction(*this, saveChoice(*this, questions_->chooseSaveFile("prm"), "prm"),
                   [this](const QString& path) {
-                      return std::optional(writeToneFile(path)
+                      std::string reason;
+                      return std::optional(writeToneFile(path, &reason)
                                                ? fileName(path) + " is Saved."
-                                               : "[Error] " + fileName(path) + " is not Saved.");
+                                               : notSaved(path, reason));
                   });
 }
 
 void ViewController::ButtonPrjOutPushed() {
-    runFileAction(*this, saveChoice(questions_->chooseSaveFile("prj"), "prj"),
+    runFileAction(*this, saveChoice(*this, questions_->chooseSaveFile("prj"), "prj"),
                   [this](const QString& path) {
-                      return std::optional(writeProjectFile(path)
+                      std::string reason;
+                      return std::optional(writeProjectFile(path, &reason)
                                                ? fileName(path) + " is Saved."
-                                               : "[Error] " + fileName(path) + " is not Saved.");
+                                               : notSaved(path, reason));
                   });
 }
 

@@ -1,6 +1,7 @@
 #include "questions.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,8 +37,36 @@ std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
     return path;
 }
 
+namespace {
+
+// Gives a typed name its type before the panel checks for an existing file, so that its
+// question is about the file that would be replaced ("notes.txt" is saved as "notes.txt.prm",
+// and it is "notes.txt.prm" that the panel asks about). The default suffix alone covers only
+// names without any suffix.
+class TypedSaveDialog : public QFileDialog {
+  public:
+    TypedSaveDialog(QWidget* parent, const QString& extension)
+        : QFileDialog(parent), extension_(extension) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QFileInfo chosen(files.first());
+            if (!chosen.isDir() && chosen.suffix().compare(extension_, Qt::CaseInsensitive) != 0)
+                selectFile(chosen.absoluteFilePath() + "." + extension_);
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    QString extension_;
+};
+
+} // namespace
+
 std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
-    QFileDialog dialog(parent_);
+    TypedSaveDialog dialog(parent_, extension);
+    dialog.setObjectName("SavePanel");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);

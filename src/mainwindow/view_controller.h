@@ -201,11 +201,13 @@ class ViewController : public QMainWindow {
     void ButtonToneOutPushed();
     void ButtonPrjInPushed();
     void ButtonPrjOutPushed();
-    // False when the file cannot be written (or a tone does not fit its slot).
-    bool writeToneFile(const QString& path);
+    // False when the file cannot be written (or a tone does not fit its slot), with the reason
+    // in `reason` when given.
+    bool writeToneFile(const QString& path, std::string* reason = nullptr);
     bool readToneFile(const QString& path);
-    // False when the download failed or the file cannot be written; the file is then untouched.
-    bool writeProjectFile(const QString& path);
+    // False when the download failed or is damaged, or the file cannot be written; the file is
+    // then untouched and `reason` (when given) says why.
+    bool writeProjectFile(const QString& path, std::string* reason = nullptr);
     bool readProjectFile(const QString& path);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
