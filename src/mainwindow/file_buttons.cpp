@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 namespace vimbal {
@@ -25,47 +26,19 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// The panels keep to one file type: a file of another type is no choice when opening, and a
-// name without the type gets it appended when saving.
-bool hasType(const QString& path, const QString& type) {
-    return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
-}
-
-std::optional<QString> openChoice(ViewController& vc, std::optional<QString> path,
-                                  const QString& type) {
-    if (path && !hasType(*path, type)) {
-        vc.showInfoText("[Error] " + fileName(*path) + " is not a ." + type + " file.");
-        return std::nullopt;
-    }
-    return path;
-}
-
-// The panel's own question, if any, was about the name as typed: a file that exists under the
-// name with the type appended is asked about before it is replaced.
-std::optional<QString> saveChoice(ViewController& vc, std::optional<QString> path,
-                                  const QString& type) {
-    if (!path || hasType(*path, type))
-        return path;
-    *path += "." + type;
-    if (QFileInfo::exists(*path) && vc.ask("\"" + fileName(*path) + "\" already exists.",
-                                           "Do you want to replace it?") != Answer::Yes)
-        return std::nullopt;
-    return path;
-}
-
 QString notSaved(const QString& path, const std::string& reason) {
     return "[Error] " + fileName(path) + " is not Saved (" + QString::fromStdString(reason) + ").";
 }
 
 } // namespace
 
-bool ViewController::writeToneFile(const QString& path, std::string* reason) {
+bool ViewController::writeToneFile(const QString& path, QString* failure) {
     const FileWriteResult written = saveToneFile(fsPath(path), currentToneData);
     if (written.ok())
         return true;
     log(ToneFileWriteErrorLine);
-    if (reason)
-        *reason = written.detail;
+    if (failure)
+        *failure = notSaved(path, written.detail);
     return false;
 }
 
@@ -123,30 +96,84 @@ bool ViewController::readToneFile(const QString& path) {
     return true;
 }
 
-bool ViewController::writeProjectFile(const QString& path, std::string* reason) {
+namespace {
+
+// Holds the sync tick while a project moves over the line, and starts it again afterwards if it
+// ran before.
+class SyncHold {
+  public:
+    explicit SyncHold(ViewController& vc) : vc_(vc), ticking_(vc.timerForSync->isActive()) {
+        vc_.stopSyncTimer();
+    }
+    ~SyncHold() {
+        if (ticking_ && vc_.isSerialConnected)
+            vc_.startSyncTimer();
+    }
+    SyncHold(const SyncHold&) = delete;
+    SyncHold& operator=(const SyncHold&) = delete;
+
+  private:
+    ViewController& vc_;
+    bool ticking_;
+};
+
+QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> image) {
+    if (size == 0)
+        return "[Error] The Vimbal's project could not be read.";
+    if (size != ProjectImageSize)
+        return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
+            .arg(size)
+            .arg(ProjectImageSize);
+    switch (checkProjectFile(image).check) {
+    case ProjectFileCheck::Accepted:
+        return {};
+    case ProjectFileCheck::BadIdentifier:
+        return "[Error] The Vimbal's project has an unknown ID.";
+    default:
+        return "[Error] The Vimbal's project failed its check sum.";
+    }
+}
+
+} // namespace
+
+ProjectDownload ViewController::downloadProject(bool flag) {
+    const SyncHold hold(*this);
     WaitCursor busy;
     std::vector<std::uint8_t> buffer;
-    const std::size_t size = ExtGetProject(link, buffer, true);
+    const std::size_t size = ExtGetProject(link, buffer, flag);
     noticeLinkState();
-    auto fail = [&](const std::string& why) {
+    ProjectDownload result;
+    const auto image = std::span<const std::uint8_t>(buffer).first(std::min(size, buffer.size()));
+    result.failure = projectDownloadFailure(size, image);
+    if (result.ok())
+        result.image.assign(image.begin(), image.end());
+    return result;
+}
+
+UploadOutcome ViewController::uploadProject(std::span<const std::uint8_t> image) {
+    const SyncHold hold(*this);
+    WaitCursor busy;
+    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(image), true);
+    noticeLinkState();
+    return sent;
+}
+
+bool ViewController::writeProjectFile(const QString& path, QString* failure) {
+    // A failed or damaged download must not replace the user's file.
+    const ProjectDownload project = downloadProject(true);
+    if (!project.ok()) {
         log(ProjectFileWriteErrorLine);
-        if (reason)
-            *reason = why;
+        if (failure)
+            *failure = project.failure + " " + fileName(path) + " is not Saved.";
         return false;
-    };
-    // A failed download (size 0) must not replace the user's file with an empty one, nor a
-    // damaged one with a valid file's name: the image passes the checks a file read passes.
-    if (size == 0 || size > buffer.size())
-        return fail("the project download failed");
-    const std::span<const std::uint8_t> image = std::span<const std::uint8_t>(buffer).first(size);
-    const ProjectFileReadResult check = checkDownloadedProject(image);
-    if (!check.accepted()) {
-        log(check.consoleLines.back());
-        return fail("the downloaded project is damaged");
     }
-    const FileWriteResult written = saveProjectFile(fsPath(path), image);
-    if (!written.ok())
-        return fail(written.detail);
+    const FileWriteResult written = saveProjectFile(fsPath(path), project.image);
+    if (!written.ok()) {
+        log(ProjectFileWriteErrorLine);
+        if (failure)
+            *failure = notSaved(path, written.detail);
+        return false;
+    }
     return true;
 }
 
@@ -162,17 +189,12 @@ bool ViewController::readProjectFile(const QString& path) {
     }
 
     WaitCursor busy;
-    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(file.image), true);
-    noticeLinkState();
-    if (sent != UploadOutcome::Accepted) {
+    if (uploadProject(file.image) != UploadOutcome::Accepted) {
         // The instrument keeps its own project: its names and selection still stand.
         showInfoText("[Error] Project upload failed.");
         return false;
     }
-    prjToneNameList.instNames.clear();
-    prjToneNameList.effectNames.clear();
-    GetProjectToneName(link, prjToneNameList);
-    noticeLinkState();
+    cmdGetProjectToneName();
     fillNameCombos();
 
     // Selecting the entry reloads both edit buffers, so no mute survives it.
@@ -218,38 +240,43 @@ void runFileAction(ViewController& vc, const std::optional<QString>& path, Work 
 
 // Readers show their own failure messages.
 void ViewController::ButtonToneInPushed() {
-    runFileAction(*this, openChoice(*this, questions_->chooseOpenFile("prm"), "prm"),
+    QString refusal;
+    runFileAction(*this, openChoice(questions_->chooseOpenFile("prm"), "prm", &refusal),
                   [this](const QString& path) {
                       return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.")
                                                 : std::nullopt;
                   });
+    if (!refusal.isEmpty())
+        showInfoText(refusal);
 }
 
 void ViewController::ButtonPrjInPushed() {
-    runFileAction(*this, openChoice(*this, questions_->chooseOpenFile("prj"), "prj"),
+    QString refusal;
+    runFileAction(*this, openChoice(questions_->chooseOpenFile("prj"), "prj", &refusal),
                   [this](const QString& path) {
                       return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.")
                                                    : std::nullopt;
                   });
+    if (!refusal.isEmpty())
+        showInfoText(refusal);
 }
 
 void ViewController::ButtonToneOutPushed() {
-    runFileAction(*this, saveChoice(*this, questions_->chooseSaveFile("prm"), "prm"),
+    runFileAction(*this, saveChoice(*questions_, questions_->chooseSaveFile("prm"), "prm"),
                   [this](const QString& path) {
-                      std::string reason;
-                      return std::optional(writeToneFile(path, &reason)
-                                               ? fileName(path) + " is Saved."
-                                               : notSaved(path, reason));
+                      QString failure;
+                      return std::optional(
+                          writeToneFile(path, &failure) ? fileName(path) + " is Saved." : failure);
                   });
 }
 
 void ViewController::ButtonPrjOutPushed() {
-    runFileAction(*this, saveChoice(*this, questions_->chooseSaveFile("prj"), "prj"),
+    runFileAction(*this, saveChoice(*questions_, questions_->chooseSaveFile("prj"), "prj"),
                   [this](const QString& path) {
-                      std::string reason;
-                      return std::optional(writeProjectFile(path, &reason)
+                      QString failure;
+                      return std::optional(writeProjectFile(path, &failure)
                                                ? fileName(path) + " is Saved."
-                                               : notSaved(path, reason));
+                                               : failure);
                   });
 }
 

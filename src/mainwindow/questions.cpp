@@ -25,6 +25,32 @@ Answer QtQuestions::askYesNoCancel(const QString& message, const QString& inform
     return Answer::Cancel;
 }
 
+static bool hasType(const QString& path, const QString& type) {
+    return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type,
+                                  QString* refusal) {
+    if (path && !hasType(*path, type)) {
+        if (refusal)
+            *refusal = "[Error] " + QFileInfo(*path).fileName() + " is not a ." + type + " file.";
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QString> saveChoice(Questions& questions, std::optional<QString> path,
+                                  const QString& type) {
+    if (!path || hasType(*path, type))
+        return path;
+    *path += "." + type;
+    if (QFileInfo::exists(*path) &&
+        questions.askYesNoCancel("\"" + QFileInfo(*path).fileName() + "\" already exists.",
+                                 "Do you want to replace it?") != Answer::Yes)
+        return std::nullopt;
+    return path;
+}
+
 static QString filterFor(const QString& extension) {
     return QString("%1 files (*.%2)").arg(extension.toUpper(), extension);
 }

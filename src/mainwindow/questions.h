@@ -23,6 +23,15 @@ class Questions {
     virtual std::optional<QString> chooseSaveFile(const QString& extension) = 0;
 };
 
+// The panels keep to one file type. Opening: a chosen file of another type is no choice, and
+// `refusal` (when given) says so for the user. Saving: a name without the type gets it
+// appended; the panel's own question was about the name as typed, so a file that exists
+// under the appended name is asked about before it may be replaced.
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type,
+                                  QString* refusal = nullptr);
+std::optional<QString> saveChoice(Questions& questions, std::optional<QString> path,
+                                  const QString& type);
+
 class QtQuestions : public Questions {
   public:
     explicit QtQuestions(QWidget* parent) : parent_(parent) {}

@@ -357,7 +357,7 @@ TEST_F(FileButtons, AFailedDownloadLeavesTheChosenFileAsItWas) {
     EXPECT_TRUE(h.logged("[ERR] ExtGetProject"));
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
     EXPECT_EQ(h.text("TextFieldInfo"),
-              "[Error] keep.prj is not Saved (the project download failed).");
+              "[Error] The Vimbal's project could not be read. keep.prj is not Saved.");
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
@@ -373,10 +373,9 @@ TEST_F(FileButtons, ADamagedDownloadIsNotWrittenOverTheUsersFile) {
     h.ui().ButtonPrjOut->click();
     EXPECT_EQ(readBytes(path("keep.prj")), before);
     EXPECT_TRUE(sent("vME8:0,1\r\n"));
-    EXPECT_TRUE(h.logged("Read Project Data: CSum error!!"));
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
     EXPECT_EQ(h.text("TextFieldInfo"),
-              "[Error] keep.prj is not Saved (the downloaded project is damaged).");
+              "[Error] The Vimbal's project failed its check sum. keep.prj is not Saved.");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.prj"});
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
