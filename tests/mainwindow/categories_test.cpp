@@ -120,7 +120,9 @@ TEST(MutedCategory, StaysSilentThroughToneLoads) {
     h.start();
     ASSERT_TRUE(h.connect());
     const CurrentToneInfo info = h.vc->currentToneInfo;
-    const int other = info.instNum == 5 ? 6 : 5;
+    int other = 0; // another stored Inst tone with a Main level to hear
+    while (other == info.instNum || h.sim.storedTone(InstProcessor, other).pVal.at(55) == 0)
+        ++other;
     h.ui().ButtonCategoryMain->click();
     ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
     struct Step {
@@ -135,7 +137,12 @@ TEST(MutedCategory, StaysSilentThroughToneLoads) {
         {"the changed pair again", [&] { h.ui().ButtonGrpOriginal->click(); }, other},
         {"an entry loaded for another window",
          [&] { h.vc->loadSelectedEntry(info.mGrp, info.mNum); }, info.instNum},
-        {"the current entry reloaded", [&] { h.vc->reloadCurrentEntry(); }, info.instNum},
+        {"an entry selected by another window, then reloaded",
+         [&] {
+             ASSERT_TRUE(h.vc->cmdExtSelectGroup(info.mGrp, info.mNum));
+             h.vc->reloadCurrentEntry();
+         },
+         info.instNum},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
