@@ -84,10 +84,16 @@ int ViewController::categoryLevelSend(int category, bool stored) {
     auto level = [&](int p, bool real) {
         return real && p < static_cast<int>(values.size()) ? static_cast<int>(values[p]) : 0;
     };
+    // A mute changes what the instrument plays, not the tone: the windows are not told.
+    auto send = [this](int p, int value) {
+        const int status = ExtChangeEditBuffParam(link, InstProcessor, p, value, true);
+        noticeLinkState();
+        return status;
+    };
     std::vector<int> taken;
     bool refused = false;
     for (int p : levelParams(category)) {
-        if (cmdExtChangeEditBuffParam(InstProcessor, p, level(p, stored)) == StatusOK)
+        if (send(p, level(p, stored)) == StatusOK)
             taken.push_back(p);
         else
             refused = true;
@@ -95,7 +101,7 @@ int ViewController::categoryLevelSend(int category, bool stored) {
     if (!refused)
         return StatusOK;
     for (int p : taken)
-        cmdExtChangeEditBuffParam(InstProcessor, p, level(p, !stored));
+        send(p, level(p, !stored));
     return StatusERR;
 }
 
