@@ -55,17 +55,46 @@ bool ViewController::readToneFile(const QString& path) {
 
     MainWindowUi& u = *ui_;
     WaitCursor busy;
+    // A load that does not go through in full leaves the window, its snapshot and its flags as
+    // they were, and the instrument gets back the tones it played before.
+    const CurrentToneInfo infoBefore = currentToneInfo;
+    const CurrentToneInfo infoSnapshotBefore = currentToneInfoCopyForCancel;
+    const CurrentToneData dataBefore = currentToneData;
+    const CurrentToneData snapshotBefore = currentToneDataCopyForCancel;
     currentToneDataCopyForCancel = file.tones;
-    const bool instSent = cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted;
-    const bool effectSent = cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
-    cmdGetCurrentToneInfo();
+    std::vector<int> uploaded;
+    for (int dsp : {InstProcessor, EffectProcessor}) {
+        if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+            break;
+        uploaded.push_back(dsp);
+    }
+    bool readBack = false;
+    if (uploaded.size() == 2) {
+        cmdGetCurrentToneInfo();
+        readBack = cmdExtGetEditBuff(InstProcessor) == StatusOK &&
+                   cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    }
+    if (!readBack) {
+        currentToneInfo = infoBefore;
+        currentToneInfoCopyForCancel = infoSnapshotBefore;
+        currentToneData = dataBefore;
+        currentToneDataCopyForCancel = dataBefore; // the upload sends the snapshot's tone
+        for (int dsp : uploaded)
+            if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+                log(dsp == InstProcessor ? "readToneFile: inst not put back"
+                                         : "readToneFile: effect not put back");
+        currentToneDataCopyForCancel = snapshotBefore;
+        if (!uploaded.empty())
+            setCategoryMuteOnSave();
+        showInfoText(uploaded.size() == 2 ? "[Error] Tone file is not Loaded."
+                                          : "[Error] Tone upload failed.");
+        return false;
+    }
     currentToneInfoCopyForCancel = currentToneInfo;
     u.ComboBoxInstName->setEditText(QString::fromStdString(currentToneInfo.toneName.instName));
     u.ComboBoxEffectName->setEditText(QString::fromStdString(currentToneInfo.toneName.effectName));
     instNameComboIdx = currentToneInfo.instNum;
     effectNameComboIdx = currentToneInfo.effectNum;
-    cmdExtGetEditBuff(InstProcessor);
-    cmdExtGetEditBuff(EffectProcessor);
     // The file's tone carries real levels: a category shown muted stays silent. Only after the
     // read-back, so that the window keeps the file's levels.
     setCategoryMuteOnSave();
@@ -89,11 +118,6 @@ bool ViewController::readToneFile(const QString& path) {
     refreshInstView();
     edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
-    // The window shows what the instrument reports back; a tone it did not take is no load.
-    if (!instSent || !effectSent) {
-        showInfoText("[Error] Tone upload failed.");
-        return false;
-    }
     return true;
 }
 

@@ -239,9 +239,28 @@ class ViewController : public QMainWindow {
     void categoryLookForGroup(int group);
     // "Transp" with black titles, every category inactive.
     void categoryLookDisconnected();
-    void clearCategoryMuteOnSave();
+    // False when a muted category's real levels could not all be put back.
+    bool clearCategoryMuteOnSave();
+    // A category whose mute the instrument does not take again is shown sounding.
     void setCategoryMuteOnSave();
     void clearCategoryMuteForce();
+    // True while `position` is the level of a muted category.
+    bool isMutedLevel(int position) const;
+    // The Inst tone read back from a muted edit buffer holds 0 for the muted levels: the levels
+    // of `playing`, the tone the instrument was sent, take their place.
+    void keepRealLevelsOfMutedCategories(const ProjectToneData& playing);
+    // Every write of an edit buffer into the project goes through here. The Inst tone is
+    // written with the real levels of muted categories, which are muted again afterwards; with
+    // a name, the edit buffer is renamed first (that result is not checked). False when the
+    // instrument did not take the tone, or a real level could not be put back for it.
+    bool writeToneToProject(int dsp, int slot, const std::string* name = nullptr);
+    // After a tune or time form switch the instrument took: an unedited tone follows into the
+    // project at once, so that a change of form alone is no edit. A tone that holds edits, or a
+    // tone file's tone not saved yet, is not written: the form travels with it when it is
+    // saved. False when the write was refused.
+    bool keepFormInProject(int dsp);
+    // "[Error] Inst Tone is not Saved.", "[Error] Inst Tone and Group entry are not Saved.", ...
+    static QString notSavedText(const std::vector<QString>& what);
 
     // Save, revert and files
     void ButtonSavePushed(int dsp);

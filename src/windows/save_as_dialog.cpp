@@ -169,11 +169,7 @@ void SaveAsDialog::savePushed() {
         renamed = ExtChangeEditBuffName(vc_.link, dsp, true, entry.name);
         if (renamed) {
             half(vc_.currentToneData, dsp).name = entry.name;
-            if (inst())
-                vc_.clearCategoryMuteOnSave();
-            written = vc_.cmdExtWriteEditBuffToProject(dsp, selectToneIdx);
-            if (inst())
-                vc_.setCategoryMuteOnSave();
+            written = vc_.writeToneToProject(dsp, selectToneIdx);
         }
     }
     if (!written) {

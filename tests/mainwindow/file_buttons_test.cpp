@@ -204,6 +204,64 @@ TEST_F(FileButtons, ToneInThatTheInstrumentRefusesIsNoLoad) {
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
+struct ToneInFault {
+    const char* name;
+    std::function<void(sim::SimFaults&)> fault;
+    const char* message;
+};
+
+class ToneInFailing : public FileButtons, public ::testing::WithParamInterface<ToneInFault> {};
+
+// A tone file that does not get into the instrument in full, or cannot be read back from it,
+// is no load: the window keeps its tones, snapshot, flags and buttons, the instrument gets back
+// what it played, and the message says the load failed.
+TEST_P(ToneInFailing, LeavesEverythingAsItWas) {
+    writeBytes(path("t.prm"), handMadeToneFile(0x20190117, h.sim.storedTone(InstProcessor, 5),
+                                               h.sim.storedTone(EffectProcessor, 9)));
+    files->openPath = path("t.prm");
+    const CurrentToneData buffers = h.sim.editBuffers();
+    const CurrentToneData records = h.vc->currentToneData;
+    const CurrentToneData snapshot = h.vc->currentToneDataCopyForCancel;
+    const CurrentToneInfo info = h.vc->currentToneInfo;
+    const QString instName = h.ui().ComboBoxInstName->currentText();
+    sim::SimFaults faults;
+    GetParam().fault(faults);
+    h.sim.setFaults(faults);
+
+    h.ui().ButtonToneIn->click();
+    h.sim.setFaults({});
+
+    EXPECT_EQ(h.text("TextFieldInfo"), GetParam().message);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, buffers.instToneData.pVal);
+    EXPECT_EQ(h.sim.editBuffers().effectToneData.pVal, buffers.effectToneData.pVal);
+    EXPECT_EQ(h.vc->currentToneData, records);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel, snapshot);
+    EXPECT_EQ(h.vc->currentToneInfo, info);
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentText(), instName);
+    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded);
+    MainWindowUi& u = h.ui();
+    for (QPushButton* b : {u.ButtonInstSave, u.ButtonEffectSave})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {u.ButtonInstFactlib, u.ButtonEffectRnd})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ToneInFailing,
+    ::testing::Values(
+        ToneInFault{"InstUploadRefused", [](sim::SimFaults& f) { f.statusOn = {{"vME7:0", "1"}}; },
+                    "[Error] Tone upload failed."},
+        ToneInFault{"EffectUploadRefused",
+                    [](sim::SimFaults& f) { f.statusOn = {{"vME7:1", "1"}}; },
+                    "[Error] Tone upload failed."},
+        ToneInFault{"InstReadBackFails", [](sim::SimFaults& f) { f.silentOn = {"vME6:0"}; },
+                    "[Error] Tone file is not Loaded."},
+        ToneInFault{"ReadBackChecksumWrong",
+                    [](sim::SimFaults& f) { f.corruptEditBuffChecksum = true; },
+                    "[Error] Tone file is not Loaded."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct RejectedFile {
     const char* name;
     const char* extension;
