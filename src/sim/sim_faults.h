@@ -19,6 +19,10 @@ struct SimFaults {
     std::optional<int> uploadFinalStatus;
     // The edit-buffer text reply carries a checksum one higher than the right one.
     bool corruptEditBuffChecksum = false;
+    // The project download has one bit flipped in a literal byte of its compressed stream (in
+    // the first Inst tone's name or just after it): it still decodes to a whole image, which
+    // only the image's own checks find damaged.
+    bool flipDownloadBit = false;
     // Replies to commands with these prefixes stop halfway and the line is dropped.
     std::set<std::string> hangUpOn;
     // The simulator dies halfway through the transfer that follows a command with one of these

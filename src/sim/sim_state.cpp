@@ -291,7 +291,11 @@ SimReply SimState::editBufferText(int processor) const {
 }
 
 SimReply SimState::projectDownload() const {
-    return SimReply{projectPacket(projectImage())};
+    auto packet = projectPacket(projectImage());
+    if (faults_.flipDownloadBit) {
+        flipLiteralBit(packet, ImageInstArea + 2);
+    }
+    return SimReply{packet};
 }
 
 SimReply SimState::modeSwitch(const std::vector<int>& a) {

@@ -28,6 +28,7 @@ constexpr const char* Usage =
     "  --status PREFIX=TEXT  answer commands starting with PREFIX with status TEXT (repeatable)\n"
     "  --upload-status N     answer every binary upload with final status N\n"
     "  --bad-checksum        send edit buffers with a wrong checksum\n"
+    "  --flip-download-bit   flip one bit of a literal byte in the project download\n"
     "  --hang-up PREFIX      drop the line halfway through the reply to PREFIX (repeatable)\n"
     "  --die-on PREFIX       die (SIGKILL) halfway through the reply to PREFIX, or through\n"
     "                        the upload packet it accepts (repeatable)\n"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
             options.realtime = true;
         } else if (arg == "--bad-checksum") {
             faults.corruptEditBuffChecksum = true;
+        } else if (arg == "--flip-download-bit") {
+            faults.flipDownloadBit = true;
         } else if (arg == "--no-version") {
             faults.silentOn.insert("vMG0");
         } else if (arg == "--require-edit-mode") {
