@@ -59,21 +59,23 @@ class SimProgram {
         }
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
-        if (FILE* f = ::fdopen(out[0], "r")) {
-            char line[512] = {};
-            if (std::fgets(line, sizeof line, f)) {
-                path_ = line;
-                if (!path_.empty() && path_.back() == '\n') {
-                    path_.pop_back();
-                }
+        // Kept open until the program ends: it prints a new path after a hang-up.
+        out_ = ::fdopen(out[0], "r");
+        char line[512] = {};
+        if (out_ && std::fgets(line, sizeof line, out_)) {
+            path_ = line;
+            if (!path_.empty() && path_.back() == '\n') {
+                path_.pop_back();
             }
-            std::fclose(f);
         }
     }
     ~SimProgram() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_) {
+            std::fclose(out_);
         }
     }
     const std::string& path() const { return path_; }
@@ -90,6 +92,7 @@ class SimProgram {
 
   private:
     pid_t pid_ = -1;
+    FILE* out_ = nullptr;
     std::string path_;
 };
 
@@ -271,6 +274,9 @@ const std::vector<Fault>& faults() {
         {"BadChecksum",
          [](const std::string&) { return std::vector<std::string>{"--bad-checksum"}; }, false,
          false},
+        {"FlippedDownloadBit",
+         [](const std::string&) { return std::vector<std::string>{"--flip-download-bit"}; }, false,
+         false},
     };
     return table;
 }
@@ -315,6 +321,10 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"backup", "NoVersion"}, {NoAnswer, "vMG0"}},
         {{"backup", "RefusedUpload"}, {}},
         {{"backup", "BadChecksum"}, {}},
+        {{"backup", "FlippedDownloadBit"},
+         {"the downloaded project is damaged (Read Project Data: CSum error!!); FILE was not "
+          "written",
+          c + "vME8:0,1 vMS1:0"}},
 
         // restore: nothing is sent unless the instrument takes the upload.
         {{"restore", "Silence"},
@@ -331,6 +341,7 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
          {"the instrument reports DATA_SIZE_ERR (the data has the wrong size)",
           c + "vME9:1 [packet] vMS1:0"}},
         {{"restore", "BadChecksum"}, {}},
+        {{"restore", "FlippedDownloadBit"}, {}},
 
         // tone-get: both edit buffers must arrive checked before the file is replaced.
         {{"tone-get", "Silence"},
@@ -344,6 +355,7 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"tone-get", "WrongMode"}, {NotHome, "vMG0 vMG1"}},
         {{"tone-get", "NoVersion"}, {NoAnswer, "vMG0"}},
         {{"tone-get", "RefusedUpload"}, {}},
+        {{"tone-get", "FlippedDownloadBit"}, {}},
         {{"tone-get", "BadChecksum"},
          {"could not read the Inst edit buffer; FILE was not written", c + "vME6:0,2,1 vMS1:0"}},
 
@@ -363,6 +375,7 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
          {"Inst tone: the instrument reports DATA_SIZE_ERR (the data has the wrong size)",
           c + "vME7:0,0,1 [packet] vMS1:0"}},
         {{"tone-put", "BadChecksum"}, {}},
+        {{"tone-put", "FlippedDownloadBit"}, {}},
     };
     return table;
 }

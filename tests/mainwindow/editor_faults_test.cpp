@@ -79,6 +79,8 @@ const std::vector<Fault>& faults() {
         {"BadChecksum",
          [](sim::SimFaults& f, const std::string&) { f.corruptEditBuffChecksum = true; }},
         {"NoVersion", [](sim::SimFaults& f, const std::string&) { f.silentOn = {"vMG0"}; }},
+        {"FlippedDownloadBit",
+         [](sim::SimFaults& f, const std::string&) { f.flipDownloadBit = true; }},
     };
     return table;
 }
@@ -132,6 +134,7 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"ProjectOut", "LineDeadMidTransfer"}, {"[Error] old.prj is not Saved.", true}},
         {{"ProjectOut", "RefusedUpload"}, {"old.prj is Saved.", false, true}},
         {{"ProjectOut", "BadChecksum"}, {"old.prj is Saved.", false, true}},
+        {{"ProjectOut", "FlippedDownloadBit"}, {"[Error] old.prj is not Saved.", false}},
     };
     return table;
 }
