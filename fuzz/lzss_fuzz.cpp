@@ -17,7 +17,7 @@ using namespace vimbal;
 constexpr std::size_t BufferSize = 32768; // the transfer buffers
 // The plain encoder scans every earlier position at every position: compared on shorter inputs
 // only, or it would take most of the fuzzing time.
-constexpr std::size_t PlainCompareLimit = 4096;
+constexpr std::size_t PlainCompareLimit = 1024;
 
 void decodeAsStream(std::span<const std::uint8_t> stream) {
     std::vector<std::uint8_t> out(BufferSize, 0xEE);

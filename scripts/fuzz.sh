@@ -74,10 +74,10 @@ if ((COVERAGE)); then
         LLVM_PROFILE_FILE="$WORK/$t.profraw" "$COVBUILD/fuzz/$t" -runs=0 \
             "$WORK/$t" "$ROOT/fuzz/corpus/$t" >/dev/null 2>&1
         "$PROFDATA" merge -sparse "$WORK/$t.profraw" -o "$WORK/$t.profdata"
-        echo "== $t: line coverage of the sources it reaches, after ${SECONDS_EACH}s"
+        echo "$t: line coverage of the sources it reached in ${SECONDS_EACH}s"
         "$LLVMCOV" report "$COVBUILD/fuzz/$t" -instr-profile="$WORK/$t.profdata" \
             -ignore-filename-regex='(^/usr/|/fuzz/)' "$ROOT/src" |
-            awk 'NR <= 2 || /TOTAL/ || ($10 != "0.00%" && $10 != "-")' |
-            cut -c1-40,120-
+            awk '/^(Filename|---)/ { next }
+                 $10 != "-" && $10 != "0.00%" { printf "  %-36s %6s lines %6s missed %8s\n", $1, $8, $9, $10 }'
     done
 fi
