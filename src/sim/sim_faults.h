@@ -25,6 +25,10 @@ struct SimFaults {
     bool flipDownloadBit = false;
     // Replies to commands with these prefixes stop halfway and the line is dropped.
     std::set<std::string> hangUpOn;
+    // The simulator dies halfway through the transfer that follows a command with one of these
+    // prefixes: halfway through its reply, or halfway through the packet of an accepted upload.
+    // SimOptions::die says how; without it the line is dropped as by a hang-up.
+    std::set<std::string> dieOn;
     // "E" commands are refused with status 1 unless the instrument is in edit mode.
     bool requireEditMode = false;
     // How long the instrument waits for (the rest of) an announced upload packet before

@@ -200,6 +200,7 @@ SimReply SimState::handleCommand(const std::string& line) {
         }
     }
     reply.hangUp = !reply.bytes.empty() && startsWithAny(line, faults_.hangUpOn);
+    reply.die = !reply.bytes.empty() && startsWithAny(line, faults_.dieOn);
     return reply;
 }
 
