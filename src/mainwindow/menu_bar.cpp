@@ -1,5 +1,7 @@
-// The menu bar. Every entry that stands for a button runs that button's handler, the way a click
-// does, and is enabled exactly when the button is. All menus are built here, in one function.
+// The menu bar. Ctrl+O, Ctrl+S and Ctrl+Q are spelled out: not every platform theme binds the
+// standard Open, Save and Quit keys. Every entry that stands for a button runs that button's
+// handler, the way a click does, and is enabled exactly when the button is. All menus are built
+// here, in one function.
 
 #include "mainwindow/view_controller.h"
 
@@ -67,13 +69,15 @@ void ViewController::buildMenuBar() {
 
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("MenuFile");
-    addButtonEntry(file, "&Load Tone...", "MenuLoadTone", u.ButtonToneIn, QKeySequence::Open);
-    addButtonEntry(file, "&Save Tone...", "MenuSaveTone", u.ButtonToneOut, QKeySequence::Save);
+    addButtonEntry(file, "&Load Tone...", "MenuLoadTone", u.ButtonToneIn,
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
+    addButtonEntry(file, "&Save Tone...", "MenuSaveTone", u.ButtonToneOut,
+                   QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
     addButtonEntry(file, "Load &Project...", "MenuLoadProject", u.ButtonPrjIn);
     addButtonEntry(file, "Save P&roject...", "MenuSaveProject", u.ButtonPrjOut);
     file->addSeparator();
-    QAction* quit = addEntry(file, "&Quit", "MenuQuit", QKeySequence::Quit);
+    QAction* quit = addEntry(file, "&Quit", "MenuQuit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 

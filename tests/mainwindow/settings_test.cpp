@@ -48,7 +48,7 @@ class PanelDriver {
         }
         openedIn = dialog->directory().absolutePath();
         dialog->selectFile(file);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // accept() is protected in QFileDialog
     }
 };
 
