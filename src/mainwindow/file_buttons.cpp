@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 namespace vimbal {
@@ -22,24 +23,6 @@ std::filesystem::path fsPath(const QString& path) {
 
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
-}
-
-// The panels keep to one file type: a typed name of another type is no choice when opening,
-// and gets the type appended when saving.
-bool hasType(const QString& path, const QString& type) {
-    return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
-}
-
-std::optional<QString> openChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
-        return std::nullopt;
-    return path;
-}
-
-std::optional<QString> saveChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
-        *path += "." + type;
-    return path;
 }
 
 } // namespace
@@ -105,14 +88,72 @@ bool ViewController::readToneFile(const QString& path) {
     return true;
 }
 
-bool ViewController::writeProjectFile(const QString& path) {
+namespace {
+
+// Holds the sync tick while a project moves over the line, and starts it again afterwards if it
+// ran before.
+class SyncHold {
+  public:
+    explicit SyncHold(ViewController& vc) : vc_(vc), ticking_(vc.timerForSync->isActive()) {
+        vc_.stopSyncTimer();
+    }
+    ~SyncHold() {
+        if (ticking_ && vc_.isSerialConnected)
+            vc_.startSyncTimer();
+    }
+    SyncHold(const SyncHold&) = delete;
+    SyncHold& operator=(const SyncHold&) = delete;
+
+  private:
+    ViewController& vc_;
+    bool ticking_;
+};
+
+QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> image) {
+    if (size == 0)
+        return "[Error] The Vimbal's project could not be read.";
+    if (size != ProjectImageSize)
+        return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
+            .arg(size)
+            .arg(ProjectImageSize);
+    switch (checkProjectFile(image).check) {
+    case ProjectFileCheck::Accepted:
+        return {};
+    case ProjectFileCheck::BadIdentifier:
+        return "[Error] The Vimbal's project has an unknown ID.";
+    default:
+        return "[Error] The Vimbal's project failed its check sum.";
+    }
+}
+
+} // namespace
+
+ProjectDownload ViewController::downloadProject(bool flag) {
+    const SyncHold hold(*this);
     WaitCursor busy;
     std::vector<std::uint8_t> buffer;
-    const std::size_t size = ExtGetProject(link, buffer, true);
+    const std::size_t size = ExtGetProject(link, buffer, flag);
     noticeLinkState();
-    // A failed download (size 0) must not replace the user's file with an empty one.
-    if (size == 0 || size > buffer.size() ||
-        !saveProjectFile(fsPath(path), std::span<const std::uint8_t>(buffer).first(size))) {
+    ProjectDownload result;
+    const auto image = std::span<const std::uint8_t>(buffer).first(std::min(size, buffer.size()));
+    result.failure = projectDownloadFailure(size, image);
+    if (result.ok())
+        result.image.assign(image.begin(), image.end());
+    return result;
+}
+
+UploadOutcome ViewController::uploadProject(std::span<const std::uint8_t> image) {
+    const SyncHold hold(*this);
+    WaitCursor busy;
+    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(image), true);
+    noticeLinkState();
+    return sent;
+}
+
+bool ViewController::writeProjectFile(const QString& path) {
+    // A failed or damaged download must not replace the user's file.
+    const ProjectDownload project = downloadProject(true);
+    if (!project.ok() || !saveProjectFile(fsPath(path), project.image)) {
         log(ProjectFileWriteErrorLine);
         return false;
     }
@@ -131,17 +172,12 @@ bool ViewController::readProjectFile(const QString& path) {
     }
 
     WaitCursor busy;
-    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(file.image), true);
-    noticeLinkState();
-    if (sent != UploadOutcome::Accepted) {
+    if (uploadProject(file.image) != UploadOutcome::Accepted) {
         // The instrument keeps its own project: its names and selection still stand.
         showInfoText("[Error] Project upload failed.");
         return false;
     }
-    prjToneNameList.instNames.clear();
-    prjToneNameList.effectNames.clear();
-    GetProjectToneName(link, prjToneNameList);
-    noticeLinkState();
+    cmdGetProjectToneName();
     fillNameCombos();
 
     // Selecting the entry reloads both edit buffers, so no mute survives it.

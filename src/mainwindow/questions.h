@@ -25,6 +25,11 @@ class Questions {
     virtual std::optional<QString> chooseSaveFile(const QString& extension) = 0;
 };
 
+// The panels keep to one file type: a chosen name of another type is no choice when opening,
+// and gets the type appended when saving.
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type);
+std::optional<QString> saveChoice(std::optional<QString> path, const QString& type);
+
 // Each of the four file panels (open and save, tone and project files) opens in the folder it
 // was last used in, also in a later session when settings are given.
 class QtQuestions : public Questions {

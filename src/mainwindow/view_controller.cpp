@@ -101,6 +101,9 @@ void ViewController::wireActions() {
             [this] { openFactoryToneSelector(0); });
     connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
             [this] { openFactoryToneSelector(1); });
+    // Tone copy editor and SD-card project editor
+    connect(u.ButtonPrjEdit, &QPushButton::clicked, this, [this] { openToneCopyEditor(); });
+    connect(u.ButtonPrjEdit2, &QPushButton::clicked, this, [this] { openSdProjectEditor(); });
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

@@ -28,8 +28,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,13 @@ inline constexpr int CategoryMain = 0;
 inline constexpr int CategorySub = 1;
 inline constexpr int CategoryXtra = 2;
 inline constexpr int CategoryDry = 3;
+
+// A project image downloaded from the instrument, and whether it can be used.
+struct ProjectDownload {
+    std::vector<std::uint8_t> image; // the decoded image, whole when usable
+    QString failure;                 // why it cannot be used, for the user; empty when it can
+    bool ok() const { return failure.isEmpty(); }
+};
 
 // Results of the two confirmation procedures.
 inline constexpr int ConfirmGoOn = 0;
@@ -217,6 +226,12 @@ class ViewController : public QMainWindow {
     // False when the download failed or the file cannot be written; the file is then untouched.
     bool writeProjectFile(const QString& path);
     bool readProjectFile(const QString& path);
+    // Whole-project transfers. Every download and upload of the instrument's project (project
+    // files, tone copy editor, SD-card project editor) goes through these two, with the sync
+    // tick held. A download is usable only when it decodes to a whole 32512-byte image that
+    // passes the project checks (identifier and sum); anything else is a failed read.
+    ProjectDownload downloadProject(bool flag);
+    UploadOutcome uploadProject(std::span<const std::uint8_t> image);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);
@@ -235,6 +250,10 @@ class ViewController : public QMainWindow {
     bool cmdExtWriteEditBuffToProject(int dsp, int slot);
     int cmdExtGetEditBuff(int dsp);
     void cmdGetCurrentToneInfo();
+    // False when the instrument did not answer; the target is then as it was.
+    bool cmdGetProjectGroupList(int group, ProjectGrpList& target);
+    // Empties prjToneNameList and reads it again; true when both lists came back whole.
+    bool cmdGetProjectToneName();
 
     // Inst and Effect editing (inst_controls.cpp, effect_controls.cpp). Each handler reads the
     // parameter index or effect slot from the sender's tag.
@@ -274,6 +293,12 @@ class ViewController : public QMainWindow {
     // False when no geometry was remembered (or it no longer fits any screen).
     bool restoreWindowGeometry();
     QSettings& settings() { return *settings_; }
+
+    // ---- tone copy editor and SD-card project editor (windows/tone_copy_editor.cpp,
+    // windows/sd_project_editor.cpp), from ButtonPrjEdit and ButtonPrjEdit2
+    void openToneCopyEditor();
+    void openSdProjectEditor();
+    Questions& questions() { return *questions_; }
 
   protected:
     void showEvent(QShowEvent* event) override;

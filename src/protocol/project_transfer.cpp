@@ -5,15 +5,16 @@
 
 namespace vimbal {
 
-void GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
+bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     writeCommandText(link, "vMGD:" + std::to_string(group) + "\r\n");
     link.timing().sleepPause();
     const std::string reply = readReplyUntilComplete(link, groupListReplyComplete);
     if (reply.empty()) {
         link.log("[ERR] GetProjectGroupList");
-        return;
+        return false;
     }
     applyGroupListReply(reply, target);
+    return true;
 }
 
 namespace {
