@@ -10,19 +10,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Vimbal Editor");
-    // The desktop entry's name, so that the desktop finds its icon for the window.
-    QGuiApplication::setDesktopFileName("org.vimbal.Editor");
-
-    std::vector<std::string> args;
-    const QStringList all = QApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i)
-        args.push_back(all[i].toStdString());
+    // The command line is read before the application connects to a display, so that --help
+    // and a bad option answer on a console without one.
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const vimbal::EditorOptionsResult parsed = vimbal::parseEditorOptions(args);
     if (!parsed.options) {
         std::cerr << "vimbal-editor: " << parsed.error << "\n" << vimbal::editorUsage();
@@ -33,6 +28,11 @@ int main(int argc, char* argv[]) {
         std::cout << vimbal::editorUsage();
         return 0;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vimbal Editor");
+    // The desktop entry's name, so that the desktop finds its icon for the window.
+    QGuiApplication::setDesktopFileName("org.vimbal.Editor");
 
     vimbal::ViewControllerConfig config;
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;

@@ -85,6 +85,7 @@ void ViewController::ButtonConnectPushed() {
     }
     u.TextFieldInfo->setText("");
     startSyncTimer();
+    emit connected();
 }
 
 // The bridge was unplugged: a replugged one may come back under another name, so Connect waits

@@ -169,6 +169,34 @@ INSTANTIATE_TEST_SUITE_P(Ways, ToneCopyAdd,
                          ::testing::Values(AddWay{"Button", false}, AddWay{"ReturnKey", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ToneCopyEditor, ArrowKeysMoveTheFocusBetweenTheListsAfterTheKey) {
+    ToneEditForm* f = openWithInstrumentSource();
+    ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    f->tableView_to->selectRow(9);
+    f->tableView_from->selectRow(3);
+    ASSERT_EQ(f->seledTblIdx, ToneEditForm::IDX_FROM);
+    QTest::keyClick(f->tableView_from, Qt::Key_Right);
+    EXPECT_TRUE(h.logged("Right arrow Key pushed."));
+    EXPECT_EQ(f->seledTblIdx, ToneEditForm::IDX_FROM); // queued: not yet
+    EXPECT_TRUE(h.waitFor([&] { return f->seledTblIdx == ToneEditForm::IDX_TO; }, 1000));
+    EXPECT_EQ(f->tableView_to->currentIndex().row(), 9);
+    h.console.clear();
+    QTest::keyClick(f->tableView_to, Qt::Key_Left);
+    EXPECT_TRUE(h.logged("Left arrow Key pushed."));
+    EXPECT_TRUE(h.waitFor([&] { return f->seledTblIdx == ToneEditForm::IDX_FROM; }, 1000));
+    QTest::keyClick(f->tableView_from, Qt::Key_A);
+    EXPECT_TRUE(h.logged("Other Key pushed."));
+    // Delete with the source list focused resets nothing.
+    f->AddAllButton->click();
+    ASSERT_EQ(selectedRow(f->tableView_to), 3);
+    ASSERT_EQ(f->seledTblIdx, ToneEditForm::IDX_FROM);
+    QTest::keyClick(f->tableView_from, Qt::Key_Backspace);
+    EXPECT_TRUE(h.logged("Delete Key pushed."));
+    EXPECT_EQ(rowText(f, 1, 3), rowText(f, 0, 3));
+    EXPECT_NE(rowText(f, 1, 3)[1], "blank");
+}
+
 TEST_F(ToneCopyEditor, DraggingTargetRowTwoToDropRowSixMovesItToPositionFive) {
     ToneEditForm* f = openWithInstrumentSource();
     ASSERT_NE(f, nullptr);
