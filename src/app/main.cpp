@@ -7,6 +7,7 @@
 #include "sim/sim_instrument.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vimbal Editor");
+    // The desktop entry's name, so that the desktop finds its icon for the window.
+    QGuiApplication::setDesktopFileName("org.vimbal.Editor");
 
     vimbal::ViewControllerConfig config;
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;
@@ -52,11 +55,16 @@ int main(int argc, char* argv[]) {
     vimbal::ViewController& window = *owned;
     if (options.demo)
         window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
-    const QRect screen =
-        window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-    // The whole layout when the screen has room for it; TopView scrolls otherwise.
-    const QSize content = window.ui().content->sizeHint() + QSize(24, 24);
-    window.resize(content.boundedTo(screen.size()));
+    QApplication::setWindowIcon(window.windowIcon());
+    // The size and place the user left the window at; a screenshot always shows the whole layout.
+    if (options.screenshot || !window.restoreWindowGeometry()) {
+        const QRect screen =
+            window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+        // The whole layout when the screen has room for it; TopView scrolls otherwise.
+        const QSize content = window.ui().content->sizeHint() + QSize(24, 24) +
+                              QSize(0, window.menuBar()->sizeHint().height());
+        window.resize(content.boundedTo(screen.size()));
+    }
     window.show();
 
     QTimer driver;

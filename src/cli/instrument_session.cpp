@@ -1,6 +1,7 @@
 #include "instrument_session.h"
 
 #include "protocol/command_set.h"
+#include "serial/access_rule.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
     link_ = openSerialLink(path_, io_.console, context_.timing);
     if (!link_.isOpen()) {
         io_.console("Error opening serial port.");
-        failure = link_.openFailureReason();
+        failure = link_.openFailureReason(udevRuleDirs());
         if (failure.empty()) {
             failure = "Error opening serial port " + path_ + ".";
         }

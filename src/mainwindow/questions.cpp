@@ -1,9 +1,11 @@
 #include "questions.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace vimbal {
 
@@ -55,11 +57,30 @@ static QString filterFor(const QString& extension) {
     return QString("%1 files (*.%2)").arg(extension.toUpper(), extension);
 }
 
+// "openTone", "saveProject", ...
+static QString panelName(const char* direction, const QString& extension) {
+    return QString(direction) + (extension == "prm" ? "Tone" : "Project");
+}
+
+QString QtQuestions::lastFolder(const QString& panel) const {
+    if (!settings_)
+        return {};
+    const QString folder = settings_->value("FilePanels/" + panel).toString();
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+void QtQuestions::rememberFolder(const QString& panel, const QString& chosenFile) {
+    if (settings_)
+        settings_->setValue("FilePanels/" + panel, QFileInfo(chosenFile).absolutePath());
+}
+
 std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
+    const QString panel = panelName("open", extension);
     QString path =
-        QFileDialog::getOpenFileName(parent_, QString(), QString(), filterFor(extension));
+        QFileDialog::getOpenFileName(parent_, QString(), lastFolder(panel), filterFor(extension));
     if (path.isEmpty())
         return std::nullopt;
+    rememberFolder(panel, path);
     return path;
 }
 
@@ -91,14 +112,19 @@ class TypedSaveDialog : public QFileDialog {
 } // namespace
 
 std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
+    const QString panel = panelName("save", extension);
     TypedSaveDialog dialog(parent_, extension);
     dialog.setObjectName("SavePanel");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
+    if (const QString folder = lastFolder(panel); !folder.isEmpty())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    const QString path = dialog.selectedFiles().first();
+    rememberFolder(panel, path);
+    return path;
 }
 
 } // namespace vimbal

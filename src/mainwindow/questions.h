@@ -3,8 +3,10 @@
 // alerts and the file panels. The program uses QtQuestions; tests install scripted answers.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QSettings;
 class QWidget;
 
 namespace vimbal {
@@ -32,15 +34,22 @@ std::optional<QString> openChoice(std::optional<QString> path, const QString& ty
 std::optional<QString> saveChoice(Questions& questions, std::optional<QString> path,
                                   const QString& type);
 
+// Each of the four file panels (open and save, tone and project files) opens in the folder it
+// was last used in, also in a later session when settings are given.
 class QtQuestions : public Questions {
   public:
-    explicit QtQuestions(QWidget* parent) : parent_(parent) {}
+    explicit QtQuestions(QWidget* parent, std::shared_ptr<QSettings> settings = nullptr)
+        : parent_(parent), settings_(std::move(settings)) {}
     Answer askYesNoCancel(const QString& message, const QString& informative) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
 
   private:
+    QString lastFolder(const QString& panel) const;
+    void rememberFolder(const QString& panel, const QString& chosenFile);
+
     QWidget* parent_;
+    std::shared_ptr<QSettings> settings_;
 };
 
 } // namespace vimbal

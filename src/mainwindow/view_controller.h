@@ -19,6 +19,7 @@
 #include "mainwindow/questions.h"
 #include "mainwindow/ui_timing.h"
 #include "model/records.h"
+#include "serial/access_rule.h"
 #include "serial/console.h"
 #include "serial/link_timing.h"
 #include "serial/port_discovery.h"
@@ -35,11 +36,15 @@
 #include <string>
 #include <vector>
 
+class QSettings;
 class QTimer;
 
 namespace vimbal {
 
 class SleepWatcher;
+
+// The settings in `file` (an INI file), or the user's own when it is empty.
+std::shared_ptr<QSettings> openEditorSettings(const QString& file);
 enum class UploadOutcome; // Save, revert and files
 
 struct ViewControllerConfig {
@@ -51,6 +56,10 @@ struct ViewControllerConfig {
     std::shared_ptr<Questions> questions;
     // Listen for the system's sleep and wake (no effect without a system bus).
     bool watchSleep = true;
+    // Where udev's rules are looked for to explain a refused port.
+    std::vector<std::filesystem::path> udevRuleDirs = vimbal::udevRuleDirs();
+    // The settings file (window geometry, file panel folders); empty means the user's own.
+    QString settingsFile;
 };
 
 // Meter channels.
@@ -223,6 +232,7 @@ class ViewController : public QMainWindow {
     // ---- connect and disconnect
     void ButtonConnectPushed();
     void ButtonDisconPushed();
+    void searchAgainForGonePort();
 
     // ---- overwrite confirmations
     // Asks through the questions seam with the sync tick held: a Qt modal dialog runs its own
@@ -342,6 +352,13 @@ class ViewController : public QMainWindow {
     void openSaveAsDialog(int dsp);
     void openFactoryToneSelector(int dsp);
 
+    // ---- menu bar and remembered settings (menu_bar.cpp, window_settings.cpp)
+    QString aboutText() const;
+    void showAbout();
+    // False when no geometry was remembered (or it no longer fits any screen).
+    bool restoreWindowGeometry();
+    QSettings& settings() { return *settings_; }
+
     // ---- tone copy editor and SD-card project editor (windows/tone_copy_editor.cpp,
     // windows/sd_project_editor.cpp), from ButtonPrjEdit and ButtonPrjEdit2
     void openToneCopyEditor();
@@ -357,9 +374,11 @@ class ViewController : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void wireActions();
+    void buildMenuBar();
     // Inst and Effect editing
     void wireInstControls();
     void wireEffectControls();
@@ -376,6 +395,7 @@ class ViewController : public QMainWindow {
 
     ViewControllerConfig config_;
     std::unique_ptr<MainWindowUi> ui_;
+    std::shared_ptr<QSettings> settings_;
     std::shared_ptr<Questions> questions_;
     SleepWatcher* sleepWatcher_ = nullptr;
     bool appeared_ = false;

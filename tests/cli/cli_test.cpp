@@ -970,6 +970,6 @@ TEST(CliInstrument, UnopenablePortGivesTheReason) {
     TempDir dir;
     const auto run = vimbalCli({"backup", "--port", dir.file("no-such-tty"), dir.file("a.prj")});
     EXPECT_EQ(run.status, ExitFailure);
-    EXPECT_EQ(run.err, "vimbal: No such device: " + dir.file("no-such-tty") +
-                           " (is the instrument plugged in?).\n");
+    EXPECT_EQ(run.err, "vimbal: " + dir.file("no-such-tty") +
+                           " is gone: the instrument was unplugged. Plug it in again.\n");
 }
