@@ -8,6 +8,7 @@
 #include "windows/sd_project_editor.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -365,6 +366,23 @@ TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFil
     EXPECT_EQ(readBytes(path("backup.prj")), kept);
     EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."));
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
+}
+
+TEST_F(SdProjectEditor, ALostLinkLeavesOnlyClose) {
+    QPointer<EditFormViewController> f = open();
+    ASSERT_NE(f, nullptr);
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             f->button_from_vimbal, f->button_from_sdc, f->button_to_save, f->button_write,
+             f->button_from_prev, f->button_from_next, f->button_to_prev, f->button_to_next,
+             f->tableView_from, f->tableView_to})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->infoText(), "[Error] The link to the Vimbal is lost.");
+    ASSERT_TRUE(f->button_close->isEnabled());
+    f->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return f.isNull() || !f->isVisible(); }, 1000));
 }
 
 TEST_F(SdProjectEditor, AFailedGroupReadShowsNoOldEntries) {
