@@ -365,6 +365,25 @@ TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFil
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
 }
 
+TEST_F(SdProjectEditor, AGroupReadTheVimbalRefusesIsAFailedReadNotAnEmptyGroup) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(f->tableView_to->rowCount(), 0);
+    sim::SimFaults faults;
+    faults.statusOn["vMGD:1"] = "5";
+    h.sim.setFaults(faults);
+    for (QPushButton* next : {f->button_to_next, f->button_from_next}) {
+        next->click();
+        EXPECT_EQ(f->infoText(), "[Error] Group B- could not be read from the Vimbal.")
+            << next->objectName().toStdString();
+    }
+    EXPECT_EQ(f->tableView_from->rowCount(), 0);
+    EXPECT_EQ(f->tableView_to->rowCount(), 0);
+    // The group count of group A- read before must not stand for group B-.
+    EXPECT_EQ(EditFormViewController::entryCount(h.vc->prjGrpListTo), 0);
+    EXPECT_LE(h.vc->prjGrpListTo.gMax, 0);
+}
+
 TEST_F(SdProjectEditor, AFailedGroupReadShowsNoOldEntries) {
     sim::SimFaults faults;
     faults.silentOn.insert("vMGD");
