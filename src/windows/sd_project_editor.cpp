@@ -82,6 +82,23 @@ EditFormViewController::EditFormViewController(ViewController& presenter)
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     viewDidLoad();
+    followController();
+}
+
+void EditFormViewController::followController() {
+    connect(&vc_, &ViewController::disconnected, this,
+            [this] { linkGone("[Error] The Vimbal is disconnected."); });
+    connect(&vc_, &ViewController::linkLost, this,
+            [this] { linkGone("[Error] The link to the Vimbal is lost."); });
+}
+
+void EditFormViewController::linkGone(const QString& why) {
+    // Each control on its own, so that the end of a busy stretch does not turn them back on.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             button_from_vimbal, button_from_sdc, button_to_save, button_write, button_from_prev,
+             button_from_next, button_to_prev, button_to_next, tableView_from, tableView_to})
+        w->setEnabled(false);
+    status_->showMessage(why);
 }
 
 void EditFormViewController::buildLayout() {

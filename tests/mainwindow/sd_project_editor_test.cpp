@@ -8,6 +8,7 @@
 #include "windows/sd_project_editor.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -382,6 +383,23 @@ TEST_F(SdProjectEditor, AGroupReadTheVimbalRefusesIsAFailedReadNotAnEmptyGroup) 
     // The group count of group A- read before must not stand for group B-.
     EXPECT_EQ(EditFormViewController::entryCount(h.vc->prjGrpListTo), 0);
     EXPECT_LE(h.vc->prjGrpListTo.gMax, 0);
+}
+
+TEST_F(SdProjectEditor, ALostLinkLeavesOnlyClose) {
+    QPointer<EditFormViewController> f = open();
+    ASSERT_NE(f, nullptr);
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             f->button_from_vimbal, f->button_from_sdc, f->button_to_save, f->button_write,
+             f->button_from_prev, f->button_from_next, f->button_to_prev, f->button_to_next,
+             f->tableView_from, f->tableView_to})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->infoText(), "[Error] The link to the Vimbal is lost.");
+    ASSERT_TRUE(f->button_close->isEnabled());
+    f->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return f.isNull() || !f->isVisible(); }, 1000));
 }
 
 TEST_F(SdProjectEditor, AFailedGroupReadShowsNoOldEntries) {
