@@ -446,7 +446,7 @@ void ToneEditForm::buttonToVimbalAction() {
             return; // the reason is shown
         status_->begin("Writing the tone pairs into the Vimbal's project...");
         if (vc_.uploadProject(*image) != UploadOutcome::Accepted) {
-            busy.done("[Error] The Vimbal did not take the project; its project is unchanged.");
+            busy.done("[Error] The project was not written into the Vimbal.");
             return;
         }
         status_->begin("Reading the tone names...");
