@@ -366,6 +366,26 @@ TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFil
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
 }
 
+TEST_F(SdProjectEditor, AFileWriteWhoseEffectToneIsRefusedPutsTheInstToneBack) {
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(3);
+    f->tableView_from->selectRow(0);
+    const Bytes before = h.sim.projectImage();
+    sim::SimFaults faults;
+    faults.statusOn["vME5:1"] = "1";
+    h.sim.setFaults(faults);
+    f->button_write->click();
+
+    EXPECT_NE(wire().find("vME5:0,12,1\r\n"), std::string::npos);
+    EXPECT_EQ(f->infoText(), "[Error] The Effect tone was not written; Inst tone 13 was put back.");
+    // Tones and groups as before; only the current entry (and so the sum) moved to B-04.
+    const Bytes after = h.sim.projectImage();
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 32064),
+              Bytes(before.begin(), before.begin() + 32064));
+}
+
 TEST_F(SdProjectEditor, AGroupReadTheVimbalRefusesIsAFailedReadNotAnEmptyGroup) {
     EditFormViewController* f = open();
     ASSERT_NE(f, nullptr);
