@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace vimbal {
 
@@ -244,8 +246,16 @@ bool EditFormViewController::linkUp() {
 }
 
 bool EditFormViewController::readGroup(int group, ProjectGrpList& target) {
-    if (vc_.cmdGetProjectGroupList(group, target))
+    // A reply without its count line (a refusal status) or with fewer entries than the count
+    // announces is no group: an old count or a cut-off list must not stand for this group.
+    constexpr auto NoCount = std::numeric_limits<std::int16_t>::min();
+    ProjectGrpList read;
+    read.gMax = NoCount;
+    if (vc_.cmdGetProjectGroupList(group, read) && read.gMax != NoCount &&
+        static_cast<int>(read.instNum.size()) >= std::clamp<int>(read.gMax, 0, DspMemoryNum)) {
+        target = std::move(read);
         return true;
+    }
     target = ProjectGrpList{};
     status_->showMessage("[Error] Group " + QString::fromStdString(groupName(group)) +
                          " could not be read from the Vimbal.");
