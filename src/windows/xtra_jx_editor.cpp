@@ -269,7 +269,8 @@ void XtraJxController::formSwitched(int p) {
     }
     if (!vc_.keepFormInProject(InstProcessor)) {
         // The project keeps the old form: so do the instrument, the tone and the window.
-        if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, v) == StatusOK) {
+        if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, v, ValueSource::XtraJxEditor) ==
+            StatusOK) {
             tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(v);
             radioTitle(p) = previousTitle;
         }
