@@ -101,6 +101,7 @@ const QString Lost = "Vimbal Disconected !!";
 // Each action under the faults that reach it: only Connect asks for the version, and saving a
 // tone file does not talk to the instrument at all.
 const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
+    static const QString NotRead = "[Error] The Vimbal's project could not be read. old.prj is not Saved.";
     static const std::map<std::pair<std::string, std::string>, Outcome> table = {
         {{"Connect", "Silence"}, {"", false}},
         {{"Connect", "BadStatus"}, {"", false}},
@@ -115,7 +116,7 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"ToneIn", "HangUpMidReply"}, {"[Error] Tone upload failed.", true}},
         {{"ToneIn", "LineDeadMidTransfer"}, {"[Error] Tone upload failed.", true}},
         {{"ToneIn", "RefusedUpload"}, {"[Error] Tone upload failed.", false}},
-        {{"ToneIn", "BadChecksum"}, {"mine.prm is Loaded.", false}},
+        {{"ToneIn", "BadChecksum"}, {"[Error] Tone file is not Loaded.", false}},
 
         // The pair shown is written from the window's records: the instrument is not asked.
         {{"ToneOut", "Silence"}, {"old.prm is Saved.", false, true}},
@@ -128,13 +129,14 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"ProjectIn", "RefusedUpload"}, {"[Error] Project upload failed.", false}},
         {{"ProjectIn", "BadChecksum"}, {"mine.prj is Loaded.", false}},
 
-        {{"ProjectOut", "Silence"}, {"[Error] old.prj is not Saved.", false}},
-        {{"ProjectOut", "BadStatus"}, {"[Error] old.prj is not Saved.", false}},
-        {{"ProjectOut", "HangUpMidReply"}, {"[Error] old.prj is not Saved.", true}},
-        {{"ProjectOut", "LineDeadMidTransfer"}, {"[Error] old.prj is not Saved.", true}},
+        {{"ProjectOut", "Silence"}, {NotRead, false}},
+        {{"ProjectOut", "BadStatus"}, {NotRead, false}},
+        {{"ProjectOut", "HangUpMidReply"}, {NotRead, true}},
+        {{"ProjectOut", "LineDeadMidTransfer"}, {NotRead, true}},
         {{"ProjectOut", "RefusedUpload"}, {"old.prj is Saved.", false, true}},
         {{"ProjectOut", "BadChecksum"}, {"old.prj is Saved.", false, true}},
-        {{"ProjectOut", "FlippedDownloadBit"}, {"[Error] old.prj is not Saved.", false}},
+        {{"ProjectOut", "FlippedDownloadBit"},
+         {"[Error] The Vimbal's project failed its check sum. old.prj is not Saved.", false}},
     };
     return table;
 }
@@ -228,7 +230,7 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
             EXPECT_EQ(after, before) << "the user's file changed or a file was left behind";
         }
     }
-    EXPECT_EQ(h.text("TextFieldInfo"), expected.message);
+    EXPECT_EQ(h.text("TextFieldInfo").toStdString(), expected.message.toStdString());
 
     // The next sync tick: the loop carries on, or the window shows the link is gone.
     h.sim.setFaults({});
