@@ -76,6 +76,23 @@ ToneEditForm::ToneEditForm(ViewController& presenter) : QDialog(&presenter), vc_
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     viewDidLoad();
+    followController();
+}
+
+void ToneEditForm::followController() {
+    connect(&vc_, &ViewController::disconnected, this,
+            [this] { linkGone("[Error] The Vimbal is disconnected."); });
+    connect(&vc_, &ViewController::linkLost, this,
+            [this] { linkGone("[Error] The link to the Vimbal is lost."); });
+}
+
+void ToneEditForm::linkGone(const QString& why) {
+    // Each control on its own, so that the end of a busy stretch does not turn them back on.
+    for (QWidget* w : std::initializer_list<QWidget*>{from_VimbalButton, from_MacButton,
+                                                      to_VimbalButton, to_MacButton, AddButton,
+                                                      AddAllButton, tableView_from, tableView_to})
+        w->setEnabled(false);
+    status_->showMessage(why);
 }
 
 void ToneEditForm::buildLayout() {
@@ -323,9 +340,13 @@ void ToneEditForm::buttonFromVimbalAction() {
 }
 
 void ToneEditForm::buttonFromMacAction() {
-    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj");
-    if (!path)
+    QString refusal;
+    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj", &refusal);
+    if (!path) {
+        if (!refusal.isEmpty())
+            status_->showMessage(refusal);
         return;
+    }
     vc_.log("URL: " + path->toStdString());
     const ProjectFileReadResult file = loadProjectFile(path->toStdString());
     if (file.check == ProjectFileCheck::Unreadable) {
@@ -429,7 +450,7 @@ void ToneEditForm::buttonToVimbalAction() {
             return; // the reason is shown
         status_->begin("Writing the tone pairs into the Vimbal's project...");
         if (vc_.uploadProject(*image) != UploadOutcome::Accepted) {
-            busy.done("[Error] The Vimbal did not take the project; its project is unchanged.");
+            busy.done("[Error] The project was not written into the Vimbal.");
             return;
         }
         status_->begin("Reading the tone names...");
@@ -443,7 +464,7 @@ void ToneEditForm::buttonToVimbalAction() {
 }
 
 void ToneEditForm::buttonToMacAction() {
-    const auto path = saveChoice(vc_.questions().chooseSaveFile("prj"), "prj");
+    const auto path = saveChoice(vc_.questions(), vc_.questions().chooseSaveFile("prj"), "prj");
     if (!path)
         return;
     vc_.log("URL: " + path->toStdString());
@@ -454,9 +475,11 @@ void ToneEditForm::buttonToMacAction() {
     if (!image)
         return; // the reason is shown
     const QString name = QFileInfo(*path).fileName();
-    if (!saveProjectFile(path->toStdString(), *image)) {
+    const FileWriteResult written = saveProjectFile(path->toStdString(), *image);
+    if (!written.ok()) {
         vc_.log(ProjectFileWriteErrorLine);
-        busy.done("[Error] " + name + " is not Saved.");
+        busy.done("[Error] " + name + " is not Saved (" + QString::fromStdString(written.detail) +
+                  ").");
         return;
     }
     busy.done(name + " is Saved.");

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -80,6 +81,8 @@ class GuiHarness {
         config.console = [this](const std::string& line) { console.push_back(line); };
         config.questions = questions;
         config.watchSleep = watchSleep;
+        config.settingsFile = settingsFile;
+        config.udevRuleDirs = udevRuleDirs;
         vc = std::make_unique<ViewController>(config);
     }
 
@@ -151,6 +154,9 @@ class GuiHarness {
 
     std::string missingPath = "/tmp/vimbal-test-no-such-port";
     bool watchSleep = false;
+    QTemporaryDir settingsDir;
+    QString settingsFile = settingsDir.filePath("vimbal-editor.conf");
+    std::vector<std::filesystem::path> udevRuleDirs; // none: no rule installed
     UiTiming uiTiming = shortUiTiming();
     sim::SimInstrument sim;
     std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();
