@@ -3,11 +3,13 @@
 
 #include "app/editor_options.h"
 #include "mainwindow/view_controller.h"
+#include "model/project_backups.h"
 #include "sim/sim_instrument.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -32,6 +34,9 @@ int main(int argc, char* argv[]) {
     }
 
     vimbal::ViewControllerConfig config;
+    config.link.strict = options.strictTiming;
+    config.backupFolder = vimbal::defaultBackupFolder();
+    config.settings = std::make_shared<QSettings>("vimbal-editor", "vimbal-editor");
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;
     if (options.demo) {
         simulator = std::make_unique<vimbal::sim::SimInstrument>();

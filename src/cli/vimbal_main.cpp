@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     catchInterrupts();
     vimbal::cli::CliContext context;
     context.interrupted = &interrupted;
+    context.progressTerminal = ::isatty(STDERR_FILENO) == 1;
     const int status = vimbal::cli::runVimbal(args, std::cout, std::cerr, context);
     std::cout.flush();
     return status;

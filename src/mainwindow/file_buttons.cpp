@@ -106,13 +106,13 @@ bool ViewController::readToneFile(const QString& path) {
 }
 
 bool ViewController::writeProjectFile(const QString& path) {
-    WaitCursor busy;
-    std::vector<std::uint8_t> buffer;
-    const std::size_t size = ExtGetProject(link, buffer, true);
-    noticeLinkState();
-    // A failed download (size 0) must not replace the user's file with an empty one.
-    if (size == 0 || size > buffer.size() ||
-        !saveProjectFile(fsPath(path), std::span<const std::uint8_t>(buffer).first(size))) {
+    const ProjectDownload download = downloadProject(true);
+    lastDownloadCancelled_ = download.end == ProjectTransferEnd::Cancelled;
+    if (lastDownloadCancelled_)
+        return false;
+    // A failed download must not replace the user's file.
+    if (download.end != ProjectTransferEnd::Done ||
+        !saveProjectFile(fsPath(path), download.image)) {
         log(ProjectFileWriteErrorLine);
         return false;
     }
@@ -130,14 +130,15 @@ bool ViewController::readProjectFile(const QString& path) {
         return false;
     }
 
-    WaitCursor busy;
-    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(file.image), true);
-    noticeLinkState();
-    if (sent != UploadOutcome::Accepted) {
-        // The instrument keeps its own project: its names and selection still stand.
-        showInfoText("[Error] Project upload failed.");
+    const ProjectReplace sent = replaceProject(file.image, true);
+    if (sent.end != ProjectTransferEnd::Done) {
+        // The instrument keeps its own project: its names and selection still stand. A failed
+        // or cancelled backup has already said so on the message line.
+        if (sent.end == ProjectTransferEnd::Failed)
+            showInfoText("[Error] Project upload failed.");
         return false;
     }
+    WaitCursor busy;
     prjToneNameList.instNames.clear();
     prjToneNameList.effectNames.clear();
     GetProjectToneName(link, prjToneNameList);
@@ -195,11 +196,14 @@ void ViewController::ButtonToneInPushed() {
 }
 
 void ViewController::ButtonPrjInPushed() {
-    runFileAction(*this, openChoice(questions_->chooseOpenFile("prj"), "prj"),
-                  [this](const QString& path) {
-                      return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.")
-                                                   : std::nullopt;
-                  });
+    loadProjectFileAction(questions_->chooseOpenFile("prj"));
+}
+
+void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
+    runFileAction(*this, openChoice(path, "prj"), [this](const QString& chosen) {
+        return readProjectFile(chosen) ? std::optional(fileName(chosen) + " is Loaded.")
+                                       : std::nullopt;
+    });
 }
 
 void ViewController::ButtonToneOutPushed() {
@@ -214,9 +218,10 @@ void ViewController::ButtonToneOutPushed() {
 void ViewController::ButtonPrjOutPushed() {
     runFileAction(*this, saveChoice(questions_->chooseSaveFile("prj"), "prj"),
                   [this](const QString& path) {
-                      return std::optional(writeProjectFile(path)
-                                               ? fileName(path) + " is Saved."
-                                               : "[Error] " + fileName(path) + " is not Saved.");
+                      if (writeProjectFile(path))
+                          return std::optional(fileName(path) + " is Saved.");
+                      return std::optional((lastDownloadCancelled_ ? "Cancelled: " : "[Error] ") +
+                                           fileName(path) + " is not Saved.");
                   });
 }
 

@@ -29,8 +29,12 @@ static QString filterFor(const QString& extension) {
 }
 
 std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
-    QString path =
-        QFileDialog::getOpenFileName(parent_, QString(), QString(), filterFor(extension));
+    return chooseOpenFileIn(extension, QString());
+}
+
+std::optional<QString> QtQuestions::chooseOpenFileIn(const QString& extension,
+                                                     const QString& folder) {
+    QString path = QFileDialog::getOpenFileName(parent_, QString(), folder, filterFor(extension));
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -95,6 +95,8 @@ void ViewController::wireActions() {
             [this] { openFactoryToneSelector(0); });
     connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
             [this] { openFactoryToneSelector(1); });
+    // File menu: Restore Backup..., Strict Timing
+    wireTransferMenu();
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {

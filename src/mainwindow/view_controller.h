@@ -14,6 +14,8 @@
 //   effect_controls.cpp      editing the Effect tone: rows, time and note forms, tap selector
 //   save_revert.cpp          Save, Original, group Save and group Original
 //   file_buttons.cpp         tone and project files
+//   project_transfers.cpp    whole-project download and upload behind the progress dialog,
+//                            the backup before every project overwrite, the File menu entries
 
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/questions.h"
@@ -27,11 +29,17 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+class QAction;
+class QSettings;
 class QTimer;
 
 namespace vimbal {
@@ -48,6 +56,32 @@ struct ViewControllerConfig {
     std::shared_ptr<Questions> questions;
     // Listen for the system's sleep and wake (no effect without a system bus).
     bool watchSleep = true;
+    // Where the project is backed up before anything replaces it; empty means no backup can be
+    // made, so nothing replaces the project (the program sets defaultBackupFolder()).
+    std::filesystem::path backupFolder;
+    // Where choices such as strict timing are remembered; null means they are not.
+    std::shared_ptr<QSettings> settings;
+};
+
+// How a whole-project transfer ended.
+enum class ProjectTransferEnd {
+    Done,
+    Failed,       // nothing usable arrived, or the upload was not accepted
+    Cancelled,    // the user stopped the download; nothing was written or sent
+    BackupFailed, // the current project could not be saved first; nothing was sent
+};
+
+struct ProjectDownload {
+    ProjectTransferEnd end = ProjectTransferEnd::Failed;
+    // The decoded image as long as the instrument reported it (32512 bytes for a sound one).
+    std::vector<std::uint8_t> image;
+};
+
+struct ProjectReplace {
+    ProjectTransferEnd end = ProjectTransferEnd::Failed;
+    UploadOutcome upload{};      // meaningful once the upload was tried
+    std::string backupPath;      // the backup taken, when it was
+    std::string failure;         // a sentence for the user when end is not Done
 };
 
 // Meter channels.
@@ -211,6 +245,26 @@ class ViewController : public QMainWindow {
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);
 
+    // ---- whole-project transfers (project_transfers.cpp). Both run the line off the GUI thread
+    // behind a modal progress dialog, with the sync tick held and no other command sent. Every
+    // window that replaces the instrument's project does it through replaceProject, so the
+    // current project is always backed up first.
+    // Downloads the instrument's project ("vME8:0,<flag>"); Cancel is offered.
+    ProjectDownload downloadProject(bool flag = true);
+    // Downloads and saves the current project as a backup, then uploads `image` (a whole
+    // 32512-byte project image). Cancel is offered until the upload starts. The backup's
+    // failure or cancellation is shown on the message line; an upload failure is left to the
+    // caller, who knows what it was loading.
+    ProjectReplace replaceProject(std::span<const std::uint8_t> image, bool flag = true);
+    bool isProjectTransferRunning() const { return transferRunning_; }
+    // Switches strict timing (documented pauses and quiet times) on or off and remembers it.
+    void setStrictTiming(bool strict);
+    bool strictTiming() const { return config_.link.strict; }
+    // File > Restore Backup...: the project file load, opened on the backups folder.
+    void restoreBackupPushed();
+    QAction* actionRestoreBackup = nullptr;
+    QAction* actionStrictTiming = nullptr;
+
     // ---- Instrument and Effect randomizers (windows/inst_randomizer.cpp,
     // windows/effect_randomizer.cpp)
     void openInstRandomizer();
@@ -263,6 +317,11 @@ class ViewController : public QMainWindow {
 
   private:
     void wireActions();
+    void wireTransferMenu();
+    // Runs `work` on a worker thread while the modal progress dialog runs the event loop.
+    class TransferReporter;
+    void runProjectTransfer(const std::function<void(TransferReporter&)>& work);
+    void loadProjectFileAction(const std::optional<QString>& path);
     // Inst and Effect editing
     void wireInstControls();
     void wireEffectControls();
@@ -281,6 +340,9 @@ class ViewController : public QMainWindow {
     std::shared_ptr<Questions> questions_;
     SleepWatcher* sleepWatcher_ = nullptr;
     bool appeared_ = false;
+    bool transferRunning_ = false;
+    bool lastDownloadCancelled_ = false;
+    std::optional<QString> sleepNoteDuringTransfer_;
 };
 
 // Shows the busy cursor while an operation that takes more than a moment runs.
