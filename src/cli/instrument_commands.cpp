@@ -38,6 +38,8 @@ std::string uploadFailure(UploadOutcome outcome) {
         return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
     case UploadOutcome::CheckSumError:
         return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
+    case UploadOutcome::NotSent:
+        return "nothing was sent";
     case UploadOutcome::OtherStatus:
         break;
     }

@@ -4,6 +4,7 @@
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
+#include "protocol/project_transfer.h"
 
 namespace vimbal {
 
@@ -56,6 +57,21 @@ void ViewController::cmdGetCurrentToneInfo() {
     GetCurrentGroupToneNum(link, currentToneInfo);
     GetCurrentToneName(link, currentToneInfo);
     noticeLinkState();
+}
+
+bool ViewController::cmdGetProjectGroupList(int group, ProjectGrpList& target) {
+    const bool ok = GetProjectGroupList(link, group, target);
+    noticeLinkState();
+    return ok;
+}
+
+bool ViewController::cmdGetProjectToneName() {
+    prjToneNameList.instNames.clear();
+    prjToneNameList.effectNames.clear();
+    GetProjectToneName(link, prjToneNameList);
+    noticeLinkState();
+    return prjToneNameList.instNames.size() == static_cast<std::size_t>(Dsp1PatchNum) &&
+           prjToneNameList.effectNames.size() == static_cast<std::size_t>(Dsp2PatchNum);
 }
 
 } // namespace vimbal

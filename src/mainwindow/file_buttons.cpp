@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 namespace vimbal {
@@ -22,24 +23,6 @@ std::filesystem::path fsPath(const QString& path) {
 
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
-}
-
-// The panels keep to one file type: a typed name of another type is no choice when opening,
-// and gets the type appended when saving.
-bool hasType(const QString& path, const QString& type) {
-    return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
-}
-
-std::optional<QString> openChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
-        return std::nullopt;
-    return path;
-}
-
-std::optional<QString> saveChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
-        *path += "." + type;
-    return path;
 }
 
 } // namespace
@@ -106,13 +89,12 @@ bool ViewController::readToneFile(const QString& path) {
 }
 
 bool ViewController::writeProjectFile(const QString& path) {
-    const ProjectDownload download = downloadProject(true);
-    lastDownloadCancelled_ = download.end == ProjectTransferEnd::Cancelled;
-    if (lastDownloadCancelled_)
+    const ProjectDownload project = downloadProject(true);
+    lastDownloadCancelled_ = project.cancelled;
+    // A failed, damaged or cancelled download must not replace the user's file.
+    if (project.cancelled)
         return false;
-    // A failed download must not replace the user's file.
-    if (download.end != ProjectTransferEnd::Done ||
-        !saveProjectFile(fsPath(path), download.image)) {
+    if (!project.ok() || !saveProjectFile(fsPath(path), project.image)) {
         log(ProjectFileWriteErrorLine);
         return false;
     }
@@ -139,10 +121,7 @@ bool ViewController::readProjectFile(const QString& path) {
         return false;
     }
     WaitCursor busy;
-    prjToneNameList.instNames.clear();
-    prjToneNameList.effectNames.clear();
-    GetProjectToneName(link, prjToneNameList);
-    noticeLinkState();
+    cmdGetProjectToneName();
     fillNameCombos();
 
     // Selecting the entry reloads both edit buffers, so no mute survives it.

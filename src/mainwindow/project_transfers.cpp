@@ -126,6 +126,27 @@ void ViewController::runProjectTransfer(const std::function<void(TransferReporte
         startSyncTimer();
 }
 
+namespace {
+
+QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> image) {
+    if (size == 0)
+        return "[Error] The Vimbal's project could not be read.";
+    if (size != ProjectImageSize)
+        return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
+            .arg(size)
+            .arg(ProjectImageSize);
+    switch (checkProjectFile(image).check) {
+    case ProjectFileCheck::Accepted:
+        return {};
+    case ProjectFileCheck::BadIdentifier:
+        return "[Error] The Vimbal's project has an unknown ID.";
+    default:
+        return "[Error] The Vimbal's project failed its check sum.";
+    }
+}
+
+} // namespace
+
 ProjectDownload ViewController::downloadProject(bool flag) {
     ProjectDownload result;
     runProjectTransfer([&](TransferReporter& r) {
@@ -133,20 +154,26 @@ ProjectDownload ViewController::downloadProject(bool flag) {
         std::vector<std::uint8_t> buffer;
         const std::size_t size = ExtGetProject(link, buffer, flag, r.progress());
         if (r.cancelled()) {
-            result.end = ProjectTransferEnd::Cancelled;
+            result.cancelled = true;
+            result.failure = "Cancelled; the Vimbal's project was not read.";
             return;
         }
-        if (size == 0 || size > buffer.size())
-            return;
-        buffer.resize(size);
-        result.image = std::move(buffer);
-        result.end = ProjectTransferEnd::Done;
+        const auto image =
+            std::span<const std::uint8_t>(buffer).first(std::min(size, buffer.size()));
+        result.failure = projectDownloadFailure(size, image);
+        if (result.ok())
+            result.image.assign(image.begin(), image.end());
     });
     return result;
 }
 
+UploadOutcome ViewController::uploadProject(std::span<const std::uint8_t> image) {
+    return replaceProject(image, true).upload;
+}
+
 ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> image, bool flag) {
     ProjectReplace result;
+    result.upload = UploadOutcome::NotSent;
     const std::vector<std::uint8_t> packet = buildProjectPacket(image);
     if (image.size() != ProjectImageSize || packet.empty()) {
         result.failure = "The project cannot be sent: it is not a whole project.";

@@ -1,6 +1,7 @@
 #include "questions.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,6 +23,22 @@ Answer QtQuestions::askYesNoCancel(const QString& message, const QString& inform
     if (box.clickedButton() == no)
         return Answer::No;
     return Answer::Cancel;
+}
+
+static bool hasType(const QString& path, const QString& type) {
+    return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type) {
+    if (path && !hasType(*path, type))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> saveChoice(std::optional<QString> path, const QString& type) {
+    if (path && !hasType(*path, type))
+        *path += "." + type;
+    return path;
 }
 
 static QString filterFor(const QString& extension) {

@@ -29,6 +29,11 @@ class Questions {
     }
 };
 
+// The panels keep to one file type: a chosen name of another type is no choice when opening,
+// and gets the type appended when saving.
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type);
+std::optional<QString> saveChoice(std::optional<QString> path, const QString& type);
+
 class QtQuestions : public Questions {
   public:
     explicit QtQuestions(QWidget* parent) : parent_(parent) {}

@@ -95,6 +95,9 @@ void ViewController::wireActions() {
             [this] { openFactoryToneSelector(0); });
     connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
             [this] { openFactoryToneSelector(1); });
+    // Tone copy editor and SD-card project editor
+    connect(u.ButtonPrjEdit, &QPushButton::clicked, this, [this] { openToneCopyEditor(); });
+    connect(u.ButtonPrjEdit2, &QPushButton::clicked, this, [this] { openSdProjectEditor(); });
     // File menu: Restore Backup..., Strict Timing
     wireTransferMenu();
 }

@@ -71,12 +71,6 @@ enum class ProjectTransferEnd {
     BackupFailed, // the current project could not be saved first; nothing was sent
 };
 
-struct ProjectDownload {
-    ProjectTransferEnd end = ProjectTransferEnd::Failed;
-    // The decoded image as long as the instrument reported it (32512 bytes for a sound one).
-    std::vector<std::uint8_t> image;
-};
-
 struct ProjectReplace {
     ProjectTransferEnd end = ProjectTransferEnd::Failed;
     UploadOutcome upload{};      // meaningful once the upload was tried
@@ -96,6 +90,14 @@ inline constexpr int CategoryMain = 0;
 inline constexpr int CategorySub = 1;
 inline constexpr int CategoryXtra = 2;
 inline constexpr int CategoryDry = 3;
+
+// A project image downloaded from the instrument, and whether it can be used.
+struct ProjectDownload {
+    std::vector<std::uint8_t> image; // the decoded image, whole when usable
+    QString failure;                 // why it cannot be used, for the user; empty when it can
+    bool cancelled = false;          // the user stopped it (failure says so too)
+    bool ok() const { return failure.isEmpty(); }
+};
 
 // Results of the two confirmation procedures.
 inline constexpr int ConfirmGoOn = 0;
@@ -245,16 +247,20 @@ class ViewController : public QMainWindow {
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);
 
-    // ---- whole-project transfers (project_transfers.cpp). Both run the line off the GUI thread
-    // behind a modal progress dialog, with the sync tick held and no other command sent. Every
-    // window that replaces the instrument's project does it through replaceProject, so the
-    // current project is always backed up first.
-    // Downloads the instrument's project ("vME8:0,<flag>"); Cancel is offered.
-    ProjectDownload downloadProject(bool flag = true);
+    // ---- whole-project transfers (project_transfers.cpp). Every download and upload of the
+    // instrument's project (project files, Restore Backup..., tone copy editor, SD-card project
+    // editor) goes through these, off the GUI thread behind a modal progress dialog, with the
+    // sync tick held and no other command sent meanwhile.
+    // Downloads the instrument's project ("vME8:0,<flag>"); Cancel is offered. A download is
+    // usable only when it decodes to a whole 32512-byte image that passes the project checks
+    // (identifier and sum); anything else, and a cancelled one, is a failed read.
+    ProjectDownload downloadProject(bool flag);
     // Downloads and saves the current project as a backup, then uploads `image` (a whole
-    // 32512-byte project image). Cancel is offered until the upload starts. The backup's
-    // failure or cancellation is shown on the message line; an upload failure is left to the
-    // caller, who knows what it was loading.
+    // 32512-byte project image). Cancel is offered until the upload starts. When the backup
+    // fails or is cancelled nothing is sent (NotSent), and the main window's message line says
+    // why; an upload failure is left to the caller, who knows what it was loading.
+    UploadOutcome uploadProject(std::span<const std::uint8_t> image);
+    // The same with the whole story: how it ended, the backup taken, the user's sentence.
     ProjectReplace replaceProject(std::span<const std::uint8_t> image, bool flag = true);
     bool isProjectTransferRunning() const { return transferRunning_; }
     // Switches strict timing (documented pauses and quiet times) on or off and remembers it.
@@ -279,6 +285,10 @@ class ViewController : public QMainWindow {
     bool cmdExtWriteEditBuffToProject(int dsp, int slot);
     int cmdExtGetEditBuff(int dsp);
     void cmdGetCurrentToneInfo();
+    // False when the instrument did not answer; the target is then as it was.
+    bool cmdGetProjectGroupList(int group, ProjectGrpList& target);
+    // Empties prjToneNameList and reads it again; true when both lists came back whole.
+    bool cmdGetProjectToneName();
 
     // Inst and Effect editing (inst_controls.cpp, effect_controls.cpp). Each handler reads the
     // parameter index or effect slot from the sender's tag.
@@ -311,6 +321,12 @@ class ViewController : public QMainWindow {
     // windows/factory_tone_selector.cpp); dsp 0 Inst, 1 Effect
     void openSaveAsDialog(int dsp);
     void openFactoryToneSelector(int dsp);
+
+    // ---- tone copy editor and SD-card project editor (windows/tone_copy_editor.cpp,
+    // windows/sd_project_editor.cpp), from ButtonPrjEdit and ButtonPrjEdit2
+    void openToneCopyEditor();
+    void openSdProjectEditor();
+    Questions& questions() { return *questions_; }
 
   protected:
     void showEvent(QShowEvent* event) override;

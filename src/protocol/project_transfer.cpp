@@ -6,7 +6,7 @@
 
 namespace vimbal {
 
-void GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
+bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     const std::string command = "vMGD:" + std::to_string(group) + "\r\n";
     writeCommandText(link, command);
     link.timing().sleepPause();
@@ -20,9 +20,10 @@ void GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     }
     if (reply.empty()) {
         link.log("[ERR] GetProjectGroupList");
-        return;
+        return false;
     }
     applyGroupListReply(reply, target);
+    return true;
 }
 
 namespace {

@@ -14,8 +14,9 @@ namespace vimbal {
 
 inline constexpr std::size_t ProjectTransferBufferSize = 32768;
 
-// Fills `target` (gMax and the entry arrays); kept as it was when there is no reply.
-void GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target);
+// Fills `target` (gMax and the entry arrays); kept as it was when there is no reply, and then
+// false.
+bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target);
 
 // Appends the 80 Inst and 80 Effect names ("I01:name" ...). The caller empties the list first.
 void GetProjectToneName(SerialLink& link, ProjectToneNameList& list);

@@ -1,0 +1,377 @@
+// The SD-card project editor against the simulated instrument: opening, group browsing, playing
+// entries, both kinds of Write, Save, and the refusals of short or damaged files.
+
+#include "model/project_builder.h"
+#include "model/project_file.h"
+#include "model/tone_image.h"
+#include "project_window_support.h"
+#include "windows/sd_project_editor.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vimbal::test {
+namespace {
+
+QStringList rowText(QTableWidget* t, int row) {
+    return {t->item(row, 0)->text(), t->item(row, 1)->text(), t->item(row, 2)->text()};
+}
+
+int selectedRow(QTableWidget* t) {
+    const auto rows = t->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+// Group g, entry e of an image, by hand.
+std::pair<int, int> entryOf(const Bytes& image, int g, int e) {
+    const std::size_t at = 30784 + 160 * g + 4 * e;
+    return {le16(image, at), le16(image, at + 2)};
+}
+
+class SdProjectEditor : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        h.questions = files;
+        h.start();
+        // Entry 3 of group B- plays Inst tone 12 and Effect tone 30 (labels I13 and E31).
+        Bytes image = h.sim.projectImage();
+        putLe16(image, 30784 + 160 * 1 + 4 * 3, 12);
+        putLe16(image, 30784 + 160 * 1 + 4 * 3 + 2, 30);
+        seal(image);
+        ASSERT_TRUE(h.sim.loadProjectImage(image));
+        ASSERT_TRUE(h.connect());
+        h.vc->updateFileAndProjectButtons(); // as the first sync tick does
+        h.sim.clearTranscript();
+        h.console.clear();
+    }
+    EditFormViewController* open() {
+        h.ui().ButtonPrjEdit2->click();
+        auto* f = h.vc->findChild<EditFormViewController*>();
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    QString path(const char* name) const { return dir.filePath(name); }
+    std::string wire() const { return h.sim.transcriptText(); }
+    std::string name(int dsp, int slot) const {
+        return displayName(h.sim.storedTone(dsp, slot).name);
+    }
+    // A project file: entry 0 of group A- names Inst tone 5 and Effect tone 5, which are the
+    // tones "File Inst" and "File Fx"; the other groups are the sample groups.
+    Bytes projectFile() {
+        fileInst = h.sim.storedTone(InstProcessor, 44);
+        fileInst.name = "File Inst";
+        fileEffect = h.sim.storedTone(EffectProcessor, 47);
+        fileEffect.name = "File Fx";
+        ProjectContent content;
+        for (int k = 0; k < 6; ++k) {
+            content.instTones.push_back(k == 5 ? fileInst : h.sim.storedTone(InstProcessor, k));
+            content.effectTones.push_back(k == 5 ? fileEffect
+                                                 : h.sim.storedTone(EffectProcessor, k));
+        }
+        content.groups = sampleGroups();
+        content.groups[0].instNum[0] = 5;
+        content.groups[0].effectNum[0] = 5;
+        const auto image = buildProjectImage(content);
+        EXPECT_TRUE(image);
+        return image.value_or(Bytes{});
+    }
+    EditFormViewController* openWithFileSource() {
+        writeBytes(path("sd.prj"), projectFile());
+        files->openPath = path("sd.prj");
+        EditFormViewController* f = open();
+        if (f)
+            f->button_from_sdc->click();
+        return f;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<PathQuestions> files = std::make_shared<PathQuestions>();
+    GuiHarness h;
+    ProjectToneData fileInst, fileEffect;
+};
+
+TEST_F(SdProjectEditor, OpensOnTheCurrentGroupWithTwoGroupReadsOnly) {
+    h.vc->loadSelectedEntry(2, 3);
+    h.sim.clearTranscript();
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    saveShot(f, "sd_project_editor.png");
+    EXPECT_EQ(wire(), "vMGD:2\r\nvMGD:2\r\n");
+    const ProjectGrpList group = h.sim.group(2);
+    for (QTableWidget* t : {f->tableView_from, f->tableView_to}) {
+        ASSERT_EQ(t->rowCount(), group.gMax);
+        EXPECT_EQ(selectedRow(t), 3);
+        EXPECT_EQ(
+            rowText(t, 3),
+            (QStringList{
+                "C-04", QString::fromStdString(h.vc->prjToneNameList.instNames[group.instNum[3]]),
+                QString::fromStdString(h.vc->prjToneNameList.effectNames[group.effectNum[3]])}));
+    }
+    EXPECT_TRUE(rowText(f->tableView_to, 3)[1].startsWith(
+        QString::asprintf("I%02d:", group.instNum[3] + 1)));
+}
+
+struct Browse {
+    const char* name;
+    int startGroup;
+    bool source;
+    bool next;
+    int shown;
+    const char* firstLabel;
+};
+
+class SdProjectBrowse : public SdProjectEditor, public ::testing::WithParamInterface<Browse> {};
+
+TEST_P(SdProjectBrowse, WrapsAndShowsExactlyThatGroup) {
+    const Browse& b = GetParam();
+    h.vc->loadSelectedEntry(b.startGroup, 0);
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    h.sim.clearTranscript();
+    QPushButton* button = b.source ? (b.next ? f->button_from_next : f->button_from_prev)
+                                   : (b.next ? f->button_to_next : f->button_to_prev);
+    button->click();
+    EXPECT_EQ(b.source ? f->FromGrp : f->ToGrp, b.shown);
+    EXPECT_EQ(b.source ? f->ToGrp : f->FromGrp, b.startGroup);
+    QTableWidget* t = b.source ? f->tableView_from : f->tableView_to;
+    ASSERT_EQ(t->rowCount(), h.sim.group(b.shown).gMax);
+    EXPECT_EQ(t->item(0, 0)->text(), b.firstLabel);
+    EXPECT_EQ(wire().find("vMGD:" + std::to_string(b.shown) + "\r\n"), 0u);
+    // Only the source list plays: its noted row 0 of the new group.
+    EXPECT_EQ(wire().find("vME0:" + std::to_string(b.shown) + ",0,1\r\n") != std::string::npos,
+              b.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SdProjectBrowse,
+    ::testing::Values(Browse{"SourceNextAfterDPrime", 7, true, true, 0, "A-01"},
+                      Browse{"SourcePreviousBeforeA", 0, true, false, 7, "D'01"},
+                      Browse{"TargetPreviousBeforeA", 0, false, false, 7, "D'01"},
+                      Browse{"TargetNextAfterDPrime", 7, false, true, 0, "A-01"},
+                      Browse{"TargetToAShorterGroup", 3, false, true, 4, "A'01"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdProjectEditor, SelectingASourceRowPlaysItAndATargetRowOnlyPrints) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    h.sim.clearTranscript();
+    f->tableView_to->selectRow(4);
+    EXPECT_TRUE(h.logged("TableView_To Row: 4"));
+    EXPECT_EQ(wire(), "");
+    f->tableView_from->selectRow(5);
+    EXPECT_TRUE(h.logged("TableView_From Row: 5"));
+    EXPECT_EQ(wire().find("vME0:0,5,1\r\n"), 0u);
+    EXPECT_EQ(h.vc->currentToneInfo.mNum, 5);
+    EXPECT_EQ(h.ui().TextFieldNum->text(), "06");
+    EXPECT_EQ(h.vc->currentToneInfo.instNum, h.sim.group(0).instNum[5]);
+}
+
+TEST_F(SdProjectEditor, WriteFromTheInstrumentChangesOnlyTheTargetEntry) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    f->tableView_from->selectRow(2);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(4);
+    const Bytes before = h.sim.projectImage();
+    h.sim.clearTranscript();
+    f->button_write->click();
+
+    const Bytes after = h.sim.projectImage();
+    EXPECT_EQ(wire().find("vME1:1,4,12,1\r\n"), 0u);
+    for (int g = 0; g < 8; ++g)
+        for (int e = 0; e < 40; ++e)
+            ASSERT_EQ(entryOf(after, g, e),
+                      g == 1 && e == 4 ? entryOf(before, 0, 2) : entryOf(before, g, e))
+                << g << "," << e;
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 32064), [&] {
+        Bytes b(before.begin(), before.begin() + 32064);
+        std::copy(after.begin() + 30784 + 160 + 16, after.begin() + 30784 + 160 + 20,
+                  b.begin() + 30784 + 160 + 16);
+        return b;
+    }());
+    EXPECT_EQ(Bytes(after.begin() + 32068, after.begin() + 32084),
+              Bytes(before.begin() + 32068, before.begin() + 32084));
+    // The target list shows the new pair; the instrument plays the source entry again.
+    EXPECT_EQ(rowText(f->tableView_to, 4).mid(1), rowText(f->tableView_from, 2).mid(1));
+    EXPECT_EQ(h.sim.currentInfo().mGrp, 0);
+    EXPECT_EQ(h.sim.currentInfo().mNum, 2);
+    EXPECT_FALSE(f->infoText().startsWith("[Error]")) << f->infoText().toStdString();
+}
+
+TEST_F(SdProjectEditor, WriteFromAFileReplacesTheTonesTheTargetEntryUses) {
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rowText(f->tableView_from, 0), (QStringList{"A-01", "I06:File Inst", "E06:File Fx"}));
+    f->button_to_next->click();
+    ASSERT_EQ(rowText(f->tableView_to, 3)[1].left(4), "I13:");
+    ASSERT_EQ(rowText(f->tableView_to, 3)[2].left(4), "E31:");
+    f->tableView_to->selectRow(3);
+    f->tableView_from->selectRow(0);
+    const Bytes before = h.sim.projectImage();
+    h.sim.clearTranscript();
+    f->button_write->click();
+
+    const std::string w = wire();
+    EXPECT_EQ(w.find("vME0:1,3,1\r\n"), 0u);
+    EXPECT_NE(w.find("vME5:0,12,1\r\n"), std::string::npos);
+    EXPECT_NE(w.find("vME5:1,30,1\r\n"), std::string::npos);
+    EXPECT_EQ(w.find("vME1:"), std::string::npos); // no group is written
+    EXPECT_EQ(name(InstProcessor, 12), "File Inst");
+    EXPECT_EQ(name(EffectProcessor, 30), "File Fx");
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, 12).pVal, fileInst.pVal);
+    EXPECT_EQ(h.sim.storedTone(EffectProcessor, 30).pVal, fileEffect.pVal);
+    const Bytes after = h.sim.projectImage();
+    for (int k = 0; k < 80; ++k) {
+        if (k != 12) {
+            ASSERT_EQ(Bytes(after.begin() + 64 + 192 * k, after.begin() + 256 + 192 * k),
+                      Bytes(before.begin() + 64 + 192 * k, before.begin() + 256 + 192 * k));
+        }
+        if (k != 30) {
+            ASSERT_EQ(Bytes(after.begin() + 15424 + 192 * k, after.begin() + 15616 + 192 * k),
+                      Bytes(before.begin() + 15424 + 192 * k, before.begin() + 15616 + 192 * k));
+        }
+    }
+    EXPECT_EQ(Bytes(after.begin() + 30784, after.begin() + 32064),
+              Bytes(before.begin() + 30784, before.begin() + 32064));
+    EXPECT_EQ(h.vc->prjToneNameList.instNames[12], "I13:File Inst");
+    EXPECT_EQ(h.vc->prjToneNameList.effectNames[30], "E31:File Fx");
+    EXPECT_EQ(h.ui().ComboBoxInstName->itemText(12), "I13:File Inst");
+    EXPECT_EQ(h.ui().ComboBoxEffectName->itemText(30), "E31:File Fx");
+    EXPECT_EQ(rowText(f->tableView_to, 3), (QStringList{"B-04", "I13:File Inst", "E31:File Fx"}));
+    // Entry B-03 uses Inst tone 12 too, and now plays the new tone.
+    EXPECT_EQ(rowText(f->tableView_to, 2)[1], "I13:File Inst");
+    EXPECT_FALSE(f->infoText().startsWith("[Error]")) << f->infoText().toStdString();
+}
+
+TEST_F(SdProjectEditor, BrowsingAFilePlaysNothingUntilARowIsChosen) {
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->SrcSel, EditFormViewController::SrcFromSD);
+    EXPECT_TRUE(h.logged("URL: " + path("sd.prj").toStdString()));
+    EXPECT_EQ(h.sim.editBuffers().instToneData.name, "File Inst"); // entry 0 was played
+    h.sim.clearTranscript();
+    f->button_from_next->click();
+    f->button_from_next->click();
+    EXPECT_EQ(wire(), "");
+    EXPECT_EQ(f->tableView_from->item(0, 0)->text(), "C-01");
+    f->tableView_from->selectRow(1);
+    const std::string w = wire();
+    EXPECT_EQ(w.find("vME0:2,1,1\r\n"), 0u);
+    EXPECT_NE(w.find("vME7:0,0,1\r\n"), std::string::npos);
+    EXPECT_NE(w.find("vME7:1,0,1\r\n"), std::string::npos);
+    const ProjectGrpList group = sampleGroups()[2];
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentText(),
+              QString::asprintf("I%02d:", group.instNum[1] + 1) +
+                  QString::fromStdString(name(InstProcessor, group.instNum[1] % 6)));
+}
+
+TEST_F(SdProjectEditor, TheInstrumentSourceButtonDoesNothingWhenItIsTheSource) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    h.sim.clearTranscript();
+    f->button_from_vimbal->click();
+    EXPECT_EQ(wire(), "");
+}
+
+struct BadSdFile {
+    const char* name;
+    std::size_t size; // 0: a whole image
+    bool wrongSum;
+};
+
+class SdProjectBadFile : public SdProjectEditor, public ::testing::WithParamInterface<BadSdFile> {};
+
+TEST_P(SdProjectBadFile, IsRefusedWithAMessageAndChangesNothing) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    const auto rowsBefore = f->dataSource_from;
+    Bytes file = projectFile();
+    if (GetParam().size)
+        file.resize(GetParam().size);
+    if (GetParam().wrongSum)
+        file[40000 % file.size()] ^= 0x10;
+    writeBytes(path("bad.prj"), file);
+    files->openPath = path("bad.prj");
+    h.sim.clearTranscript();
+    f->button_from_sdc->click();
+    EXPECT_TRUE(f->infoText().startsWith("[Error]")) << f->infoText().toStdString();
+    EXPECT_TRUE(f->infoText().contains("bad.prj is not used."));
+    EXPECT_EQ(f->SrcSel, EditFormViewController::SrcVimbalMem);
+    EXPECT_EQ(f->dataSource_from, rowsBefore);
+    EXPECT_EQ(wire(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SdProjectBadFile,
+                         ::testing::Values(BadSdFile{"ShorterThanTheGroupCounts", 32083, false},
+                                           BadSdFile{"ShorterThanAProject", 32511, false},
+                                           BadSdFile{"WrongSum", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdProjectEditor, GroupCountsOutsideTheRangeAreClamped) {
+    Bytes file = projectFile();
+    setGroupCount(file, 0, 50);
+    setGroupCount(file, 1, -3);
+    updateProjectChecksum(file);
+    writeBytes(path("counts.prj"), file);
+    files->openPath = path("counts.prj");
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    f->button_from_sdc->click();
+    ASSERT_EQ(f->SrcSel, EditFormViewController::SrcFromSD);
+    EXPECT_EQ(f->tableView_from->rowCount(), 40);
+    EXPECT_EQ(f->tableView_from->item(39, 0)->text(), "A-40");
+    f->button_from_next->click();
+    EXPECT_EQ(f->tableView_from->rowCount(), 0);
+
+    struct Case {
+        int gMax;
+        int listed;
+        int rows;
+    };
+    for (const Case c : {Case{-3, 0, 0}, Case{45, 45, 40}, Case{5, 3, 3}, Case{12, 12, 12}}) {
+        ProjectGrpList g;
+        g.gMax = static_cast<std::int16_t>(c.gMax);
+        g.instNum.assign(static_cast<std::size_t>(c.listed), 0);
+        g.effectNum.assign(static_cast<std::size_t>(c.listed), 0);
+        EXPECT_EQ(EditFormViewController::entryCount(g), c.rows) << c.gMax << "/" << c.listed;
+    }
+}
+
+TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFile) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    files->savePath = path("backup");
+    f->button_to_save->click();
+    EXPECT_EQ(readBytes(path("backup.prj")), h.sim.projectImage());
+    EXPECT_EQ(f->infoText(), "backup.prj is Saved.");
+    EXPECT_TRUE(h.logged("URL: " + path("backup.prj").toStdString()));
+
+    const Bytes kept = readBytes(path("backup.prj"));
+    sim::SimFaults faults;
+    faults.silentOn.insert("vME8");
+    h.sim.setFaults(faults);
+    f->button_to_save->click();
+    EXPECT_EQ(readBytes(path("backup.prj")), kept);
+    EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."));
+    EXPECT_TRUE(h.logged("Write Project Binary File Error"));
+}
+
+TEST_F(SdProjectEditor, AFailedGroupReadShowsNoOldEntries) {
+    sim::SimFaults faults;
+    faults.silentOn.insert("vMGD");
+    h.sim.setFaults(faults);
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->tableView_from->rowCount(), 0);
+    EXPECT_EQ(f->tableView_to->rowCount(), 0);
+    EXPECT_EQ(f->infoText(), "[Error] Group A- could not be read from the Vimbal.");
+    f->button_write->click();
+    EXPECT_EQ(wire().find("vME1"), std::string::npos);
+}
+
+} // namespace
+} // namespace vimbal::test
