@@ -104,6 +104,8 @@ void EditFormViewController::buildLayout() {
     button_from_next = button("button_from_next", ">", "Next source group");
     button_to_prev = button("button_to_prev", "<", "Previous target group");
     button_to_next = button("button_to_next", ">", "Next target group");
+    for (QPushButton* b : {button_from_prev, button_from_next, button_to_prev, button_to_next})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance("<") + 40);
     button_close = new QPushButton("Close", this);
     button_close->setObjectName("button_close");
     button_close->setAutoDefault(false);

@@ -5,11 +5,16 @@
 
 #include "gui_harness.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,30 @@ inline void saveShot(QWidget* window, const char* name) {
         window->adjustSize();
         window->grab().save(QString(dir) + "/" + name, "PNG");
     }
+}
+
+// What a window showed the first time it let the event loop run during an action: the busy
+// bar, the line above it and the cursor.
+struct BusyLook {
+    bool seen = false;
+    bool barShown = false;
+    QString line;
+    bool waitCursor = false;
+};
+
+inline std::shared_ptr<BusyLook> watchBusyLook(QWidget* window, const char* shotName) {
+    auto look = std::make_shared<BusyLook>();
+    QTimer::singleShot(0, window, [window, look, shotName] {
+        look->seen = true;
+        if (auto* bar = window->findChild<QProgressBar*>("progressTransfer"))
+            look->barShown = bar->isVisible();
+        if (auto* label = window->findChild<QLabel*>("labelInfo"))
+            look->line = label->text();
+        look->waitCursor = QApplication::overrideCursor() &&
+                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        saveShot(window, shotName);
+    });
+    return look;
 }
 
 inline std::size_t occurrences(const std::string& text, const std::string& what) {

@@ -244,6 +244,7 @@ TEST_F(SdProjectEditor, WriteFromAFileReplacesTheTonesTheTargetEntryUses) {
     EXPECT_EQ(rowText(f->tableView_to, 3), (QStringList{"B-04", "I13:File Inst", "E31:File Fx"}));
     // Entry B-03 uses Inst tone 12 too, and now plays the new tone.
     EXPECT_EQ(rowText(f->tableView_to, 2)[1], "I13:File Inst");
+    saveShot(f, "sd_project_editor_file_written.png");
     EXPECT_FALSE(f->infoText().startsWith("[Error]")) << f->infoText().toStdString();
 }
 
@@ -345,7 +346,11 @@ TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFil
     EditFormViewController* f = open();
     ASSERT_NE(f, nullptr);
     files->savePath = path("backup");
+    const auto look = watchBusyLook(f, "sd_project_editor_busy.png");
     f->button_to_save->click();
+    EXPECT_TRUE(look->barShown);
+    EXPECT_TRUE(look->waitCursor);
+    EXPECT_EQ(look->line, "Reading the Vimbal's project...");
     EXPECT_EQ(readBytes(path("backup.prj")), h.sim.projectImage());
     EXPECT_EQ(f->infoText(), "backup.prj is Saved.");
     EXPECT_TRUE(h.logged("URL: " + path("backup.prj").toStdString()));

@@ -163,11 +163,40 @@ TEST_P(ToneCopyAdd, CopiesSourceRowFiveIntoTargetRowTwelve) {
     EXPECT_EQ(rowText(f, 1, 11), (QStringList{"12", "blank", "blank"}));
     EXPECT_EQ(rowText(f, 1, 13), (QStringList{"14", "blank", "blank"}));
     EXPECT_EQ(h.logged("Return Key pushed."), GetParam().returnKey);
+    saveShot(f, "tone_copy_editor_added.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ToneCopyAdd,
                          ::testing::Values(AddWay{"Button", false}, AddWay{"ReturnKey", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToneCopyEditor, ArrowKeysMoveTheFocusBetweenTheListsAfterTheKey) {
+    ToneEditForm* f = openWithInstrumentSource();
+    ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    f->tableView_to->selectRow(9);
+    f->tableView_from->selectRow(3);
+    ASSERT_EQ(f->seledTblIdx, ToneEditForm::IDX_FROM);
+    QTest::keyClick(f->tableView_from, Qt::Key_Right);
+    EXPECT_TRUE(h.logged("Right arrow Key pushed."));
+    EXPECT_EQ(f->seledTblIdx, ToneEditForm::IDX_FROM); // queued: not yet
+    EXPECT_TRUE(h.waitFor([&] { return f->seledTblIdx == ToneEditForm::IDX_TO; }, 1000));
+    EXPECT_EQ(f->tableView_to->currentIndex().row(), 9);
+    h.console.clear();
+    QTest::keyClick(f->tableView_to, Qt::Key_Left);
+    EXPECT_TRUE(h.logged("Left arrow Key pushed."));
+    EXPECT_TRUE(h.waitFor([&] { return f->seledTblIdx == ToneEditForm::IDX_FROM; }, 1000));
+    QTest::keyClick(f->tableView_from, Qt::Key_A);
+    EXPECT_TRUE(h.logged("Other Key pushed."));
+    // Delete with the source list focused resets nothing.
+    f->AddAllButton->click();
+    ASSERT_EQ(selectedRow(f->tableView_to), 3);
+    ASSERT_EQ(f->seledTblIdx, ToneEditForm::IDX_FROM);
+    QTest::keyClick(f->tableView_from, Qt::Key_Backspace);
+    EXPECT_TRUE(h.logged("Delete Key pushed."));
+    EXPECT_EQ(rowText(f, 1, 3), rowText(f, 0, 3));
+    EXPECT_NE(rowText(f, 1, 3)[1], "blank");
+}
 
 TEST_F(ToneCopyEditor, DraggingTargetRowTwoToDropRowSixMovesItToPositionFive) {
     ToneEditForm* f = openWithInstrumentSource();
@@ -243,9 +272,16 @@ TEST_F(ToneCopyEditor, DeleteResetsTheTargetRowAndToFileWritesTheDefaultPairTher
 TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKeepsTheGroups) {
     ToneEditForm* f = open();
     ASSERT_NE(f, nullptr);
+    f->show();
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
+    const auto look = watchBusyLook(f, "tone_copy_editor_busy.png");
     f->to_VimbalButton->click();
+    EXPECT_TRUE(look->seen);
+    EXPECT_TRUE(look->barShown);
+    EXPECT_TRUE(look->waitCursor);
+    EXPECT_EQ(look->line, "Reading the Vimbal's project...");
+    EXPECT_FALSE(f->findChild<QProgressBar*>("progressTransfer")->isVisible());
 
     const Bytes expected = withToneArea(before, std::vector<Bytes>(80, nakedSlot()),
                                         std::vector<Bytes>(80, delayZeroSlot()));
@@ -376,6 +412,7 @@ TEST_P(ToneCopyFailedDownload, LeavesToVimbalAndToFileOffAndWritesNothing) {
     EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."))
         << f->infoText().toStdString();
     EXPECT_TRUE(f->infoText().contains("To Vimbal and To File stay off"));
+    saveShot(f, "tone_copy_editor_failed_read.png");
     // Pressed anyway (as a queued click would): nothing is uploaded.
     f->buttonToVimbalAction();
     EXPECT_EQ(wire().find("vME9"), std::string::npos);
