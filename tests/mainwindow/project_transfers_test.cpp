@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <cstdlib>
 #include <fstream>
 
 namespace vimbal::test {
@@ -61,7 +62,7 @@ QStringList backupFiles(const GuiHarness& h) {
 
 ProjectTransferDialog* openTransferDialog() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<ProjectTransferDialog*>(w); d && d->isVisible())
+        if (auto* d = dynamic_cast<ProjectTransferDialog*>(w); d && d->isVisible())
             return d;
     return nullptr;
 }
@@ -129,8 +130,9 @@ TEST_P(FailedBackup, StopsTheOverwriteAndSaysSo) {
     EXPECT_TRUE(info.startsWith("[Error] Backup failed (")) << info.toStdString();
     EXPECT_TRUE(info.endsWith("). The instrument's project was not replaced."));
     // The folder case names the system's reason; only the download case is fixed text.
-    if (GetParam().message)
+    if (GetParam().message) {
         EXPECT_TRUE(info.contains(GetParam().message)) << info.toStdString();
+    }
     EXPECT_TRUE(QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files).isEmpty());
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
@@ -206,6 +208,13 @@ TEST_F(RealLineTransfers, ProjectInOffersCancelWhileBackingUpButNotOnceTheUpload
     whileTransferring([&] { h.ui().ButtonPrjIn->click(); },
                       [&](ProjectTransferDialog& d) {
                           lastText = d.text();
+                          // A picture of the dialog mid-upload when asked for.
+                          static bool shot = false;
+                          if (const char* dir = std::getenv("VIMBAL_SHOT_DIR");
+                              dir && !shot && d.text().startsWith("Loading") && d.bar()->value() > 40) {
+                              shot = true;
+                              d.grab().save(QString(dir) + "/project_transfer_dialog.png", "PNG");
+                          }
                           cancelOffered[d.text().section('\n', 0, 0)].insert(
                               d.cancelButton()->isEnabled());
                           // Pressing Cancel during the upload changes nothing.
