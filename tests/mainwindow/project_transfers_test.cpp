@@ -74,12 +74,14 @@ class Transfers : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         h.questions = panels;
         h.start();
+        beforeConnect();
         ASSERT_TRUE(h.connect());
         h.vc->updateFileAndProjectButtons();
         h.sim.clearTranscript();
         h.console.clear();
     }
     QString path(const char* name) const { return dir.filePath(name); }
+    virtual void beforeConnect() {}
 
     QTemporaryDir dir;
     std::shared_ptr<PanelQuestions> panels = std::make_shared<PanelQuestions>();
@@ -159,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
 class RealLineTransfers : public Transfers {
   protected:
     RealLineTransfers() : Transfers(realtime()) {}
+    // At the line rate an upload's last bytes are still on their way when the write returns:
+    // the final status needs the real read timeout, not the harness's short one.
+    void beforeConnect() override {
+        const_cast<ViewControllerConfig&>(h.vc->config()).link.readTimeoutDeciseconds = 30;
+    }
     static sim::SimOptions realtime() {
         sim::SimOptions o;
         o.realtime = true;
