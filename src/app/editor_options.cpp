@@ -1,5 +1,7 @@
 #include "editor_options.h"
 
+#include <string_view>
+
 namespace vimbal {
 
 std::string editorUsage() {
@@ -12,10 +14,48 @@ std::string editorUsage() {
            "  --screenshot FILE    connect, save a PNG picture of the window, quit\n";
 }
 
+namespace {
+
+// Options the toolkit takes for itself (given with one dash or two, a value after a blank or
+// "="). The command line is read before the toolkit starts, so they are passed over here.
+constexpr std::string_view QtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",    "session",       "style",    "stylesheet",
+    "display",  "geometry",           "name",          "title",    "visual"};
+constexpr std::string_view QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// 0: not an option of the toolkit; 1: a flag or a value given with "="; 2: a value follows.
+int qtOptionLength(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-')
+        return 0;
+    std::string_view name(arg);
+    name.remove_prefix(name.rfind("--", 0) == 0 ? 2 : 1);
+    const std::size_t equals = name.find('=');
+    const bool inlineValue = equals != std::string_view::npos;
+    name = name.substr(0, equals);
+    if (name.rfind("qmljsdebugger", 0) == 0)
+        return 1;
+    for (std::string_view o : QtOptionsWithValue)
+        if (name == o)
+            return inlineValue ? 1 : 2;
+    for (std::string_view f : QtFlags)
+        if (name == f && !inlineValue)
+            return 1;
+    return 0;
+}
+
+} // namespace
+
 EditorOptionsResult parseEditorOptions(const std::vector<std::string>& args) {
     EditorOptions opts;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (const int qt = qtOptionLength(a)) {
+            if (qt == 2 && i + 1 >= args.size())
+                return {std::nullopt, a + " needs a value"};
+            i += static_cast<std::size_t>(qt - 1);
+            continue;
+        }
         if (a == "--demo") {
             opts.demo = true;
         } else if (a == "--port") {

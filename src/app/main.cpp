@@ -11,17 +11,14 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Vimbal Editor");
-
-    std::vector<std::string> args;
-    const QStringList all = QApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i)
-        args.push_back(all[i].toStdString());
+    // The command line is read before the application connects to a display, so that --help
+    // and a bad option answer on a console without one.
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const vimbal::EditorOptionsResult parsed = vimbal::parseEditorOptions(args);
     if (!parsed.options) {
         std::cerr << "vimbal-editor: " << parsed.error << "\n" << vimbal::editorUsage();
@@ -32,6 +29,9 @@ int main(int argc, char* argv[]) {
         std::cout << vimbal::editorUsage();
         return 0;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vimbal Editor");
 
     vimbal::ViewControllerConfig config;
     config.link.strict = options.strictTiming;

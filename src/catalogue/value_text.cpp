@@ -437,9 +437,9 @@ int ratioFromFrequency(double reference, int hz) {
     return -truncatedInt(limited);
 }
 
-int frequencyFromRatio(double reference, int ratioCode) {
+int frequencyFromRatio(double reference, int ratioCode, int position) {
     const int hz = truncatedInt(reference * (-static_cast<double>(ratioCode)) / 100.0 + 0.5);
-    return std::clamp(hz, 1, 12544);
+    return std::clamp(hz, instMinimum(position), instMaximum(position));
 }
 
 std::optional<long long> parseRatioEntry(std::string_view text) {

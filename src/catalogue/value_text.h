@@ -129,8 +129,9 @@ std::optional<int> noteValueIndexForText(std::string_view text);
 double xtraTuneReference(int xtraTuneValue);
 // Ratio code -(hz / reference x 100, rounded half up, held within 10..1000).
 int ratioFromFrequency(double reference, int hz);
-// Frequency in Hz for a ratio code, held within 1..12544.
-int frequencyFromRatio(double reference, int ratioCode);
+// Frequency in Hz for a ratio code, held within the Hz range of Inst `position` (71 FR
+// 16..12544, 72 MR 1..12544).
+int frequencyFromRatio(double reference, int ratioCode, int position);
 // A typed ratio ("1.5") as a ratio code (-150): the decimal x 100 truncated toward zero,
 // negated. Nothing for text that is not a plain number; the caller checks -1000..-10.
 std::optional<long long> parseRatioEntry(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "protocol/command_set.h"
 
 namespace vimbal {
 
@@ -78,7 +79,10 @@ int ViewController::categoryLevelSend(int category, bool stored) {
     const auto& values = currentToneData.instToneData.pVal;
     for (int p : levelParams(category)) {
         const int value = stored && p < static_cast<int>(values.size()) ? values[p] : 0;
-        if (cmdExtChangeEditBuffParam(InstProcessor, p, value) != StatusOK)
+        // A mute changes what the instrument plays, not the tone: the windows are not told.
+        const int status = ExtChangeEditBuffParam(link, InstProcessor, p, value, true);
+        noticeLinkState();
+        if (status != StatusOK)
             return StatusERR;
     }
     return StatusOK;

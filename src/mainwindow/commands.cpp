@@ -6,6 +6,8 @@
 #include "protocol/edit_buffer_transfer.h"
 #include "protocol/project_transfer.h"
 
+#include <QTimer>
+
 namespace vimbal {
 
 void ViewController::noticeLinkState() {
@@ -33,9 +35,15 @@ int ViewController::cmdExtChangeToneNum(int dsp, int tone) {
     return status;
 }
 
-int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value) {
+int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value,
+                                              ValueSource source) {
     const int status = ExtChangeEditBuffParam(link, dsp, index, value, true);
     noticeLinkState();
+    // The handler stores the value after this returns: tell the windows once it has.
+    if (status == StatusOK)
+        QTimer::singleShot(0, this, [this, dsp, index, source] {
+            emit shownToneValueChanged(dsp, index, source);
+        });
     return status;
 }
 

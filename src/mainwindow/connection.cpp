@@ -87,6 +87,7 @@ void ViewController::ButtonConnectPushed() {
     }
     u.TextFieldInfo->setText("");
     startSyncTimer();
+    emit connected();
 }
 
 void ViewController::ButtonDisconPushed() {

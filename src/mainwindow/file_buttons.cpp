@@ -66,7 +66,8 @@ bool ViewController::readToneFile(const QString& path) {
     setGroupEnabled(u.effectControls(), true);
     isToneInstEdited = isToneEffectEdited = false;
     isToneInstLoaded = isToneEffectLoaded = true;
-    isToneInstOriginal = false;
+    setOriginalShown(OriginalInst, false);
+    setOriginalShown(OriginalEffect, false);
     for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
         b->setEnabled(false);
         b->setText("Original");
@@ -133,7 +134,8 @@ bool ViewController::readProjectFile(const QString& path) {
     setGroupEnabled(u.effectControls(), true);
     isToneInstEdited = isToneEffectEdited = false;
     isToneInstLoaded = isToneEffectLoaded = false;
-    isToneInstOriginal = false;
+    setOriginalShown(OriginalInst, false);
+    setOriginalShown(OriginalEffect, false);
     for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
         b->setEnabled(false);
         b->setText("Original");

@@ -119,8 +119,8 @@ void ViewController::ButtonSavePushed(int dsp) {
     half(currentToneDataCopyForCancel, dsp) = half(currentToneData, dsp);
     setGroupEnabled(inst ? u.instControls() : u.effectControls(), true);
     markToneSaved(dsp);
+    setOriginalShown(inst ? OriginalInst : OriginalEffect, false);
     if (inst) {
-        isToneInstOriginal = false;
         refreshInstView();
         edit::lockMutedLevelSliders(*this);
     } else {
@@ -160,8 +160,7 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     b.original->setText(showingSaved ? "Edited" : "Original");
     b.saveAs->setEnabled(!showingSaved);
     edited = !showingSaved;
-    if (inst)
-        isToneInstOriginal = showingSaved;
+    setOriginalShown(inst ? OriginalInst : OriginalEffect, showingSaved);
 }
 
 void ViewController::ButtonGrpSavePushed() {
@@ -212,6 +211,7 @@ void ViewController::ButtonGrpSavePushed() {
     u.ButtonGrpSave->setEnabled(false);
     u.ButtonGrpOriginal->setEnabled(false);
     u.ButtonGrpOriginal->setText("Original");
+    setOriginalShown(OriginalPair, false);
     showPairState();
 }
 
@@ -249,7 +249,9 @@ void ViewController::ButtonGrpOriginalPushed() {
     setGroupEnabled(u.effectControls(), !showingStored);
     u.ButtonGrpOriginal->setText(showingStored ? "Edited" : "Original");
 
-    isToneInstOriginal = false;
+    setOriginalShown(OriginalInst, false);
+    setOriginalShown(OriginalEffect, false);
+    setOriginalShown(OriginalPair, showingStored);
     for (QPushButton* original : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
         original->setText("Original");
         original->setEnabled(false);

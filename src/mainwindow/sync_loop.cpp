@@ -83,14 +83,12 @@ void ViewController::lightPressureMeter(int channel, int value) {
 }
 
 void ViewController::updateFileAndProjectButtons() {
-    const MainWindowUi& u = *ui_;
+    MainWindowUi& u = *ui_;
     const bool edited = isToneInstEdited || isToneEffectEdited;
     const bool project = !edited && !isTonePairChanged;
-    for (QPushButton* b :
-         {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2})
-        b->setEnabled(project);
-    for (QPushButton* b : {u.ButtonToneIn, u.ButtonToneOut})
-        b->setEnabled(!edited);
+    setGroupEnabled({u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
+                    project);
+    setGroupEnabled({u.ButtonToneIn, u.ButtonToneOut}, !edited);
 }
 
 void ViewController::startSyncTimer() {
@@ -110,10 +108,10 @@ void ViewController::resetRecords() {
     currentToneDataCopyForCancel = CurrentToneData{};
 }
 
-void ViewController::showDisconnectedAppearance(bool linkLost) {
+void ViewController::showDisconnectedAppearance(bool lost) {
     MainWindowUi& u = *ui_;
     stopSyncTimer();
-    if (linkLost) {
+    if (lost) {
         isSerialDevFound = false;
         // Nothing may be read or written through a link that is gone.
         closeSerialLink(link);
@@ -126,18 +124,23 @@ void ViewController::showDisconnectedAppearance(bool linkLost) {
     for (ComboBox* c : u.ComboBoxEffectCollection)
         c->setItems({});
     resetRecords();
-    u.ButtonConnect->setEnabled(!linkLost);
+    for (int which : {OriginalInst, OriginalEffect, OriginalPair})
+        setOriginalShown(which, false);
+    u.ButtonConnect->setEnabled(!lost);
     u.ButtonDiscon->setEnabled(false);
     for (const auto& group : {u.categoryButtons(), u.instControls(), u.meterSegments(),
                               u.instToneButtons(), u.effectControls(), u.effectToneButtons(),
                               u.nameCombos(), u.selectionControls(), u.fileAndProjectButtons()})
         setGroupEnabled(group, false);
     categoryLookDisconnected();
-    if (!linkLost)
+    if (!lost) {
+        emit disconnected();
         return;
+    }
     u.TextFieldInfo->setText("Vimbal Disconected !!");
     if (!isSleep)
         startPortSearchTimer();
+    emit linkLost();
 }
 
 } // namespace vimbal

@@ -184,8 +184,33 @@ void ViewController::markToneEdited(int which) {
     }
 }
 
+bool ViewController::isOriginalShown(int dsp) const {
+    return isTonePairOriginal || (dsp == InstProcessor ? isToneInstOriginal : isToneEffectOriginal);
+}
+
+void ViewController::setOriginalShown(int which, bool shown) {
+    bool* flag = which == OriginalInst     ? &isToneInstOriginal
+                 : which == OriginalEffect ? &isToneEffectOriginal
+                 : which == OriginalPair   ? &isTonePairOriginal
+                                           : nullptr;
+    if (!flag)
+        return;
+    const bool inst = isOriginalShown(InstProcessor);
+    const bool effect = isOriginalShown(EffectProcessor);
+    *flag = shown;
+    for (auto [dsp, was] : {std::pair{InstProcessor, inst}, std::pair{EffectProcessor, effect}}) {
+        if (isOriginalShown(dsp) == was)
+            continue;
+        if (was)
+            emit originalLeft(dsp);
+        else
+            emit originalShown(dsp);
+    }
+}
+
 void ViewController::resetPairState() {
     isTonePairChanged = false;
+    setOriginalShown(OriginalPair, false);
     ui_->ButtonGrpOriginal->setEnabled(false);
     ui_->ButtonGrpOriginal->setText("Original");
     ui_->ButtonGrpSave->setEnabled(false);

@@ -95,17 +95,44 @@ void ViewController::wireActions() {
             [this] { openFactoryToneSelector(0); });
     connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
             [this] { openFactoryToneSelector(1); });
+    // Companion windows not available yet: a null opener keeps the button disabled.
+    setWindowOpener(u.ButtonGrpEdit, nullptr);    // group editor
+    setWindowOpener(u.ButtonDictionary, nullptr); // tone info list
     // Tone copy editor and SD-card project editor
-    connect(u.ButtonPrjEdit, &QPushButton::clicked, this, [this] { openToneCopyEditor(); });
-    connect(u.ButtonPrjEdit2, &QPushButton::clicked, this, [this] { openSdProjectEditor(); });
+    setWindowOpener(u.ButtonPrjEdit, [this] { openToneCopyEditor(); });
+    setWindowOpener(u.ButtonPrjEdit2, [this] { openSdProjectEditor(); });
     // File menu: Restore Backup..., Strict Timing
     wireTransferMenu();
+}
+
+void ViewController::setWindowOpener(QPushButton* button, std::function<void()> open) {
+    if (!button)
+        return;
+    auto [it, first] = windowButtons_.try_emplace(button, WindowButton{{}, button->toolTip()});
+    it->second.open = std::move(open);
+    if (first)
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            const auto found = windowButtons_.find(button);
+            if (found != windowButtons_.end() && found->second.open)
+                found->second.open();
+        });
+    if (it->second.open) {
+        button->setToolTip(it->second.toolTip);
+    } else {
+        button->setToolTip("Not available yet: this window is not part of the editor so far.");
+        button->setEnabled(false);
+    }
+}
+
+bool ViewController::opensWindow(const QWidget* button) const {
+    const auto found = windowButtons_.find(button);
+    return found == windowButtons_.end() || static_cast<bool>(found->second.open);
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {
     for (QWidget* w : controls)
         if (w)
-            w->setEnabled(enabled);
+            w->setEnabled(enabled && opensWindow(w));
 }
 
 WaitCursor::WaitCursor() {

@@ -103,8 +103,41 @@ struct ProjectDownload {
 inline constexpr int ConfirmGoOn = 0;
 inline constexpr int ConfirmStop = -1;
 
+// Where a single value of the shown tone was changed.
+enum class ValueSource { MainWindow, XtraDelayEditor, XtraJxEditor };
+
+// Which Original view: one tone's saved state, or the stored tone pair of the group entry.
+inline constexpr int OriginalInst = 0;
+inline constexpr int OriginalEffect = 1;
+inline constexpr int OriginalPair = 2;
+
+// Companion windows (randomizers, Xtra editors, ...) read the controller's records and act on
+// them. They must never act on a picture that has gone stale, so the controller tells what
+// changed through the signals below; each window connects to what it needs in one place and
+// refreshes, disables or closes itself. The controller knows nothing of the windows.
 class ViewController : public QMainWindow {
     Q_OBJECT
+
+  signals:
+    // The Inst (Effect) controls were redrawn from currentToneData: another entry or tone, a
+    // tone or project file, Original or Edited, a factory tone, a randomization, a save. Sent
+    // at the end of refreshInstView (refreshEffectView); the flags that the handler changes
+    // after the redraw (the Original view) come with their own signal.
+    void shownInstToneChanged();
+    void shownEffectToneChanged();
+    // The instrument took one value of the shown tone (dsp 0 Inst, 1 Effect) and the record
+    // holds it. Sent once the handler that made the change has finished, so that the record,
+    // its change flag and the edited state are all in place. A window ignores the changes it
+    // made itself.
+    void shownToneValueChanged(int dsp, int position, vimbal::ValueSource source);
+    // isOriginalShown(dsp) became true (false): Original, Edited, group Original, Save, a load.
+    void originalShown(int dsp);
+    void originalLeft(int dsp);
+    // Connect finished; the user's Disconnect, or the link lost (I/O error, sleep). Sent once
+    // the window shows the new state (the records are already reset when disconnected).
+    void connected();
+    void disconnected();
+    void linkLost();
 
   public:
     explicit ViewController(ViewControllerConfig config = {}, QWidget* parent = nullptr);
@@ -147,6 +180,9 @@ class ViewController : public QMainWindow {
     bool isToneEffectLoaded = false;
     bool isTonePairChanged = false;
     bool isToneInstOriginal = false;
+    bool isToneEffectOriginal = false;
+    // The stored pair is shown after group Original (ButtonGrpOriginal titled "Edited").
+    bool isTonePairOriginal = false;
     std::array<bool, 4> isCategoryActive{false, false, false, false};
 
     // ---- what the controls last showed
@@ -178,7 +214,7 @@ class ViewController : public QMainWindow {
     void lightPressureMeter(int channel, int value);
     void updateFileAndProjectButtons();
     // Link lost (linkLost true) or the user's disconnect (false).
-    void showDisconnectedAppearance(bool linkLost);
+    void showDisconnectedAppearance(bool lost);
     void startSyncTimer();
     void stopSyncTimer();
 
@@ -201,6 +237,11 @@ class ViewController : public QMainWindow {
     void refreshEffectView(bool keepTap);
     void updateCompressorCurve();
     void markToneEdited(int which);
+    // The main window shows a saved state of that tone (dsp 0 Inst, 1 Effect): its Original
+    // view or the stored pair of group Original. Its controls are locked meanwhile.
+    bool isOriginalShown(int dsp) const;
+    // which: OriginalInst, OriginalEffect or OriginalPair. Sets the flag and tells the windows.
+    void setOriginalShown(int which, bool shown);
     void resetPairState();
     void showPairState();
     void showInfoText(const QString& message);
@@ -281,7 +322,9 @@ class ViewController : public QMainWindow {
     bool cmdExtSelectGroup(int group, int entry);
     bool cmdExtWriteGroup(int group, int entry, int count);
     int cmdExtChangeToneNum(int dsp, int tone);
-    int cmdExtChangeEditBuffParam(int dsp, int index, int value);
+    // On success the windows hear of the change (shownToneValueChanged) from `source`.
+    int cmdExtChangeEditBuffParam(int dsp, int index, int value,
+                                  ValueSource source = ValueSource::MainWindow);
     bool cmdExtWriteEditBuffToProject(int dsp, int slot);
     int cmdExtGetEditBuff(int dsp);
     void cmdGetCurrentToneInfo();
@@ -328,6 +371,13 @@ class ViewController : public QMainWindow {
     void openSdProjectEditor();
     Questions& questions() { return *questions_; }
 
+    // ---- buttons that open companion windows (group editor, tone copy, SD projects, ...)
+    // The button opens its window with `open`. Without an opener (null) the button stays
+    // disabled whatever the button rules say, its tooltip telling that the window is not
+    // available yet.
+    void setWindowOpener(QPushButton* button, std::function<void()> open);
+    bool opensWindow(const QWidget* button) const;
+
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -343,6 +393,7 @@ class ViewController : public QMainWindow {
     void wireEffectControls();
     void startPortSearchTimer();
     void selectionLoad(int group, int entry, bool groupChoice);
+    // Buttons of windows not available yet stay disabled.
     void setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled);
     void applyXtraTypeRule(int xtraType);
     void showTuneDisplay(int position, int value, const QColor& colour);
@@ -359,6 +410,11 @@ class ViewController : public QMainWindow {
     bool transferRunning_ = false;
     bool lastDownloadCancelled_ = false;
     std::optional<QString> sleepNoteDuringTransfer_;
+    struct WindowButton {
+        std::function<void()> open; // null: the window is not available yet
+        QString toolTip;            // the layout's tooltip, shown once there is a window
+    };
+    std::map<const QWidget*, WindowButton> windowButtons_;
 };
 
 // Shows the busy cursor while an operation that takes more than a moment runs.

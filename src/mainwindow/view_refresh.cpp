@@ -245,6 +245,7 @@ void ViewController::refreshInstView() {
                 showTuneDisplay(i, v, colour);
         }
     }
+    emit shownInstToneChanged();
 }
 
 void ViewController::showTimeRow(int algo, int slot, int v, int snapshotValue, bool changed) {
@@ -423,6 +424,7 @@ void ViewController::refreshEffectView(bool keepTap) {
         setControlBackground(u.TextField18, controlHighlight());
     }
     updateCompressorCurve();
+    emit shownEffectToneChanged();
 }
 
 void ViewController::updateCompressorCurve() {

@@ -10,15 +10,26 @@
 namespace vimbal {
 
 EffectRndForm::EffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> randomSource)
-    : RandomizerForm(controller, "Effect Random", std::move(randomSource)) {
+    : RandomizerForm(controller, "Effect Random", EffectProcessor, std::move(randomSource)) {
     setObjectName("EffectRndForm");
     const ProjectToneData& tone = vc.currentToneData.effectToneData;
-    if (tone.algo == EffectAlgoMultiTapDelay)
+    showTargets(tone.algo);
+    open(tone.pVal.size());
+    originalEffectTone_ = tone;
+    connect(&vc, &ViewController::shownEffectToneChanged, this,
+            [this] { showTargets(vc.currentToneData.effectToneData.algo); });
+}
+
+void EffectRndForm::showTargets(int algo) {
+    const bool multiTap = algo == EffectAlgoMultiTapDelay;
+    if (ComboBox_Target->count() > 0 && multiTap == (ComboBox_Target->count() > 1))
+        return; // the list already fits: the user's choice stays
+    ComboBox_Target->clear();
+    if (multiTap)
         ComboBox_Target->addItems({"TimePrm", "Lev Prm", "Pan Prm", "TimePan", "T+L+P", "FB/HFD"});
     else
         ComboBox_Target->addItem("Reg.Prm");
-    open(tone.pVal.size());
-    originalEffectTone_ = tone;
+    ComboBox_Target->setCurrentIndex(0);
 }
 
 NoteFormSelectors EffectRndForm::noteFormSelectors() const {
@@ -33,23 +44,33 @@ NoteFormSelectors EffectRndForm::noteFormSelectors() const {
 
 void EffectRndForm::exec() {
     ProjectToneData& tone = vc.currentToneData.effectToneData;
+    ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.effectToneData;
     if (work.Org.size() < tone.pVal.size())
         work = RandomizerWork(tone.pVal.size());
+    const ProjectToneData before = tone;
+    const ProjectToneData snapshotBefore = snapshot;
     if (!randomizeEffect(tone.algo, tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(),
                          noteFormSelectors(), *source, work))
         return;
-    vc.currentToneDataCopyForCancel.effectToneData = tone;
+    snapshot = tone; // the upload sends the snapshot's tone
+    if (vc.cmdExtSetEditBuff(EffectProcessor) != UploadOutcome::Accepted) {
+        // The instrument kept its tone: so do the records and the view.
+        tone = before;
+        snapshot = snapshotBefore;
+        vc.showInfoText("[Error] Tone upload failed.");
+        return;
+    }
     lastSent_ = tone;
-    vc.cmdExtSetEditBuff(EffectProcessor);
     vc.markToneEdited(EffectProcessor);
     vc.refreshEffectView(false);
     vc.ui().ComboBoxEffectName->setEnabled(true);
 }
 
 void EffectRndForm::closing() {
-    // Only while the snapshot still holds what the randomizer sent: after another tone was
-    // loaded meanwhile, the snapshot belongs to that tone.
-    if (lastSent_ && vc.currentToneDataCopyForCancel.effectToneData == *lastSent_)
+    // As the instrument randomizer: only the unsaved tone the last Exec sent, on the entry and
+    // tone number the window opened on, gives its snapshot back.
+    if (lastSent_ && onOpeningTone() && vc.isToneEffectEdited &&
+        vc.currentToneDataCopyForCancel.effectToneData == *lastSent_)
         vc.currentToneDataCopyForCancel.effectToneData = originalEffectTone_;
 }
 

@@ -26,6 +26,8 @@ class EffectRndForm : public RandomizerForm {
     void closing() override;
 
   private:
+    // The target list of the algorithm; a list that already fits keeps its choice.
+    void showTargets(int algo);
     NoteFormSelectors noteFormSelectors() const;
     ProjectToneData originalEffectTone_;
     // The tone the last Exec placed in the snapshot, if any.

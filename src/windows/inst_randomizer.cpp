@@ -8,7 +8,7 @@
 namespace vimbal {
 
 InstRndForm::InstRndForm(ViewController& controller, std::unique_ptr<RandomSource> randomSource)
-    : RandomizerForm(controller, "Inst Random", std::move(randomSource)) {
+    : RandomizerForm(controller, "Inst Random", InstProcessor, std::move(randomSource)) {
     setObjectName("InstRndForm");
     ComboBox_Target->addItems({"Main", "Sub", "Xtra", "Main+Sub+Xtra"});
     open(PARAM_MAX);
@@ -17,19 +17,30 @@ InstRndForm::InstRndForm(ViewController& controller, std::unique_ptr<RandomSourc
 
 void InstRndForm::exec() {
     ProjectToneData& tone = vc.currentToneData.instToneData;
+    ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.instToneData;
+    const ProjectToneData before = tone;
+    const ProjectToneData snapshotBefore = snapshot;
     randomizeInst(tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(), *source, work);
-    vc.currentToneDataCopyForCancel.instToneData = tone;
+    snapshot = tone; // the upload sends the snapshot's tone
+    if (vc.cmdExtSetEditBuff(InstProcessor) != UploadOutcome::Accepted) {
+        // The instrument kept its tone: so do the records and the view.
+        tone = before;
+        snapshot = snapshotBefore;
+        vc.showInfoText("[Error] Tone upload failed.");
+        return;
+    }
     lastSent_ = tone;
-    vc.cmdExtSetEditBuff(InstProcessor);
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
     vc.ui().ComboBoxInstName->setEnabled(true);
 }
 
 void InstRndForm::closing() {
-    // Only while the snapshot still holds what the randomizer sent: after another tone was
-    // loaded meanwhile, the snapshot belongs to that tone.
-    if (lastSent_ && vc.currentToneDataCopyForCancel.instToneData == *lastSent_)
+    // The Original snapshot goes back to the tone from before the randomizer only while it
+    // still holds the unsaved tone the last Exec sent, on the entry and tone number the window
+    // opened on. Otherwise it belongs to another tone, or to what was saved since.
+    if (lastSent_ && onOpeningTone() && vc.isToneInstEdited &&
+        vc.currentToneDataCopyForCancel.instToneData == *lastSent_)
         vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
 }
 

@@ -16,9 +16,10 @@
 
 namespace vimbal {
 
-RandomizerForm::RandomizerForm(ViewController& controller, const QString& title,
+RandomizerForm::RandomizerForm(ViewController& controller, const QString& title, int toneDsp,
                                std::unique_ptr<RandomSource> randomSource)
-    : QWidget(&controller, Qt::Window), vc(controller), source(std::move(randomSource)) {
+    : QWidget(&controller, Qt::Window), vc(controller), dsp(toneDsp),
+      source(std::move(randomSource)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     if (!source)
@@ -57,6 +58,32 @@ RandomizerForm::RandomizerForm(ViewController& controller, const QString& title,
     connect(Stepper_Rate, &Stepper::action, this, [this] { StepperRateAction(); });
     connect(TextField_Rate, &QLineEdit::editingFinished, this, [this] { TextFieldRateAction(); });
     connect(Button_Exec, &QPushButton::clicked, this, [this] { ButtonExecPushed(); });
+    followMainWindow();
+}
+
+void RandomizerForm::followMainWindow() {
+    connect(&vc, &ViewController::originalShown, this, [this] { updateExec(); });
+    connect(&vc, &ViewController::originalLeft, this, [this] { updateExec(); });
+    connect(&vc, &ViewController::disconnected, this, &QWidget::close);
+    connect(&vc, &ViewController::linkLost, this, &QWidget::close);
+    updateExec();
+}
+
+bool RandomizerForm::canExec() const {
+    return vc.isSerialConnected && !vc.isOriginalShown(dsp);
+}
+
+void RandomizerForm::updateExec() {
+    Button_Exec->setEnabled(canExec());
+}
+
+RandomizerForm::ToneIdentity RandomizerForm::shownTone() const {
+    const CurrentToneInfo& info = vc.currentToneInfo;
+    return {info.mGrp, info.mNum, dsp == InstProcessor ? info.instNum : info.effectNum};
+}
+
+bool RandomizerForm::onOpeningTone() const {
+    return shownTone() == openedOn_;
 }
 
 void RandomizerForm::open(std::size_t workSize) {
@@ -66,6 +93,7 @@ void RandomizerForm::open(std::size_t workSize) {
     Stepper_Rate->setValue(50);
     TextField_Rate->setText("50");
     work = RandomizerWork(workSize);
+    openedOn_ = shownTone();
 }
 
 int RandomizerForm::rate() const {
@@ -102,6 +130,11 @@ void RandomizerForm::TextFieldRateAction() {
 }
 
 void RandomizerForm::ButtonExecPushed() {
+    // The link can go between two sync ticks, before the window hears of it.
+    if (!canExec()) {
+        updateExec();
+        return;
+    }
     vc.log("Target: " + ComboBox_Target->currentText().toStdString());
     vc.log("Rate: " + std::to_string(rate()));
     exec();

@@ -23,8 +23,8 @@ class RandomizerForm : public QWidget {
     Q_OBJECT
 
   public:
-    // The controller outlives the window (the window is its child).
-    RandomizerForm(ViewController& controller, const QString& title,
+    // The controller outlives the window (the window is its child). dsp: the tone it works on.
+    RandomizerForm(ViewController& controller, const QString& title, int dsp,
                    std::unique_ptr<RandomSource> source);
 
     int RndLev = RND_LEV_SIMPLE;
@@ -44,18 +44,32 @@ class RandomizerForm : public QWidget {
     QPushButton* Button_Exec{};
 
   protected:
-    // Sets up the level, the rate and the work arrays, as every opening does.
+    // Sets up the level, the rate and the work arrays, as every opening does, and remembers
+    // the entry and tone the window opens on.
     void open(std::size_t workSize);
     virtual void exec() = 0;
     virtual void closing() = 0;
     void closeEvent(QCloseEvent* event) override;
+    // The main window still shows the entry and tone number the window opened on.
+    bool onOpeningTone() const;
+    // Exec works only on a tone the instrument plays and the window shows as editable.
+    bool canExec() const;
 
     ViewController& vc;
+    const int dsp;
     std::unique_ptr<RandomSource> source;
     RandomizerWork work;
 
   private:
+    struct ToneIdentity {
+        int group = -1, entry = -1, tone = -1;
+        bool operator==(const ToneIdentity&) const = default;
+    };
+    ToneIdentity shownTone() const;
     void showRate(bool graded);
+    void followMainWindow();
+    void updateExec();
+    ToneIdentity openedOn_;
     bool closed_ = false;
 };
 

@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace vimbal {
 
@@ -80,6 +82,23 @@ EditFormViewController::EditFormViewController(ViewController& presenter)
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     viewDidLoad();
+    followController();
+}
+
+void EditFormViewController::followController() {
+    connect(&vc_, &ViewController::disconnected, this,
+            [this] { linkGone("[Error] The Vimbal is disconnected."); });
+    connect(&vc_, &ViewController::linkLost, this,
+            [this] { linkGone("[Error] The link to the Vimbal is lost."); });
+}
+
+void EditFormViewController::linkGone(const QString& why) {
+    // Each control on its own, so that the end of a busy stretch does not turn them back on.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             button_from_vimbal, button_from_sdc, button_to_save, button_write, button_from_prev,
+             button_from_next, button_to_prev, button_to_next, tableView_from, tableView_to})
+        w->setEnabled(false);
+    status_->showMessage(why);
 }
 
 void EditFormViewController::buildLayout() {
@@ -227,8 +246,16 @@ bool EditFormViewController::linkUp() {
 }
 
 bool EditFormViewController::readGroup(int group, ProjectGrpList& target) {
-    if (vc_.cmdGetProjectGroupList(group, target))
+    // A reply without its count line (a refusal status) or with fewer entries than the count
+    // announces is no group: an old count or a cut-off list must not stand for this group.
+    constexpr auto NoCount = std::numeric_limits<std::int16_t>::min();
+    ProjectGrpList read;
+    read.gMax = NoCount;
+    if (vc_.cmdGetProjectGroupList(group, read) && read.gMax != NoCount &&
+        static_cast<int>(read.instNum.size()) >= std::clamp<int>(read.gMax, 0, DspMemoryNum)) {
+        target = std::move(read);
         return true;
+    }
     target = ProjectGrpList{};
     status_->showMessage("[Error] Group " + QString::fromStdString(groupName(group)) +
                          " could not be read from the Vimbal.");

@@ -76,6 +76,23 @@ ToneEditForm::ToneEditForm(ViewController& presenter) : QDialog(&presenter), vc_
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     viewDidLoad();
+    followController();
+}
+
+void ToneEditForm::followController() {
+    connect(&vc_, &ViewController::disconnected, this,
+            [this] { linkGone("[Error] The Vimbal is disconnected."); });
+    connect(&vc_, &ViewController::linkLost, this,
+            [this] { linkGone("[Error] The link to the Vimbal is lost."); });
+}
+
+void ToneEditForm::linkGone(const QString& why) {
+    // Each control on its own, so that the end of a busy stretch does not turn them back on.
+    for (QWidget* w : std::initializer_list<QWidget*>{from_VimbalButton, from_MacButton,
+                                                      to_VimbalButton, to_MacButton, AddButton,
+                                                      AddAllButton, tableView_from, tableView_to})
+        w->setEnabled(false);
+    status_->showMessage(why);
 }
 
 void ToneEditForm::buildLayout() {
@@ -429,7 +446,7 @@ void ToneEditForm::buttonToVimbalAction() {
             return; // the reason is shown
         status_->begin("Writing the tone pairs into the Vimbal's project...");
         if (vc_.uploadProject(*image) != UploadOutcome::Accepted) {
-            busy.done("[Error] The Vimbal did not take the project; its project is unchanged.");
+            busy.done("[Error] The project was not written into the Vimbal.");
             return;
         }
         status_->begin("Reading the tone names...");

@@ -51,6 +51,28 @@ XtraDelayController::XtraDelayController(ViewController& presenter, QWidget* par
     setModal(false);
     buildLayout();
     viewDidLoad();
+    followMainWindow();
+}
+
+void XtraDelayController::followMainWindow() {
+    // The window shows the main window's current Inst tone: whoever changes it, the window shows
+    // it again; without a connection there is nothing left to edit.
+    connect(&vc_, &ViewController::shownInstToneChanged, this, [this] { viewDidLoad(); });
+    connect(&vc_, &ViewController::shownToneValueChanged, this,
+            [this](int dsp, int, ValueSource source) {
+                if (dsp == InstProcessor && source != ValueSource::XtraDelayEditor)
+                    viewDidLoad();
+            });
+    connect(&vc_, &ViewController::originalShown, this, [this](int dsp) {
+        if (dsp == InstProcessor)
+            viewDidLoad();
+    });
+    connect(&vc_, &ViewController::originalLeft, this, [this](int dsp) {
+        if (dsp == InstProcessor)
+            viewDidLoad();
+    });
+    connect(&vc_, &ViewController::disconnected, this, &QWidget::close);
+    connect(&vc_, &ViewController::linkLost, this, &QWidget::close);
 }
 
 void XtraDelayController::buildLayout() {
@@ -121,7 +143,7 @@ void XtraDelayController::viewDidLoad() {
         setControlTextColour(field, changed ? ChangedRed : QColor(Qt::black));
     }
 
-    if (vc_.isToneInstOriginal) {
+    if (vc_.isOriginalShown(InstProcessor)) {
         for (QLineEdit* f : TextFieldXtraDCollection)
             f->setEnabled(false);
         for (Stepper* s : StepperXtraDCollection)
@@ -163,7 +185,8 @@ void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
         vc_.showInfoText("[TextField] Out of Range !!");
         return restore();
     }
-    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w)) != StatusOK)
+    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w),
+                                                  ValueSource::XtraDelayEditor) != StatusOK)
         return restore();
 
     tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
@@ -196,7 +219,7 @@ void XtraDelayController::XtraDStepperAction(Stepper* sender) {
     const int w = std::clamp(*stepped, instMinimum(p), instMaximum(p));
     if (w == v)
         return;
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w) != StatusOK) {
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraDelayEditor) != StatusOK) {
         if (const auto pos = stepperPosition(k, v))
             sender->setValue(*pos);
         return;

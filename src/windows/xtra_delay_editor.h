@@ -33,6 +33,7 @@ class XtraDelayController : public QDialog {
 
   private:
     void buildLayout();
+    void followMainWindow();
     void confirmTaken(QLineEdit* field);
 
     ViewController& vc_;

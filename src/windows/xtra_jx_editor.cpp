@@ -59,6 +59,20 @@ XtraJxController::XtraJxController(ViewController& presenter, QWidget* parent)
     setModal(false);
     buildLayout();
     viewDidLoad();
+    followMainWindow();
+}
+
+void XtraJxController::followMainWindow() {
+    // The Jx values live in the main window's current Inst tone: whoever changes the tone, the
+    // window shows it again (form and locks included); without a connection it closes.
+    connect(&vc_, &ViewController::shownInstToneChanged, this, [this] { refresh(); });
+    connect(&vc_, &ViewController::shownToneValueChanged, this,
+            [this](int dsp, int, ValueSource source) {
+                if (dsp == InstProcessor && source != ValueSource::XtraJxEditor)
+                    refresh();
+            });
+    connect(&vc_, &ViewController::disconnected, this, &QWidget::close);
+    connect(&vc_, &ViewController::linkLost, this, &QWidget::close);
 }
 
 void XtraJxController::buildLayout() {
@@ -204,7 +218,7 @@ void XtraJxController::ComboBoxJxFTypeAction(int item) {
         return;
     }
     comboBoxJxFTypeIdx = item;
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, item) != StatusOK) {
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, item, ValueSource::XtraJxEditor) != StatusOK) {
         // The instrument keeps its type: so do the combo and the accepted index, so that
         // choosing the same item again is tried again.
         const int stored = tone.pVal[static_cast<std::size_t>(p)];
@@ -232,17 +246,21 @@ void XtraJxController::formSwitched(int p) {
     if (!hasPosition(tone, p) || !hasPosition(tone, InstXtraTuneIdx))
         return;
     const std::string t = matrix(p)->selectedTitle().toStdString();
-    if (t == radioTitle(p))
+    const int v = tone.pVal[static_cast<std::size_t>(p)];
+    // The stored value's form decides: a value already in the chosen form is not converted
+    // again, whatever the window showed before.
+    if (t == radioTitle(p) || (t == RatioTitle) == (v < 0)) {
+        refresh();
         return;
+    }
     const std::string previousTitle = radioTitle(p);
     radioTitle(p) = t;
     vc_.log("changed --->" + t);
 
-    const int v = tone.pVal[static_cast<std::size_t>(p)];
     const double r = xtraTuneReference(tone.pVal[InstXtraTuneIdx]);
-    const int w = t == RatioTitle ? ratioFromFrequency(r, v) : frequencyFromRatio(r, v);
+    const int w = t == RatioTitle ? ratioFromFrequency(r, v) : frequencyFromRatio(r, v, p);
     tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w) != StatusOK) {
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
         // The instrument kept the value in its old form: so do the tone and the window.
         tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(v);
         radioTitle(p) = previousTitle;
@@ -283,7 +301,8 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
         vc_.showInfoText("[TextField] Out of Range !!");
         return restore();
     }
-    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w)) != StatusOK)
+    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w),
+                                                  ValueSource::XtraJxEditor) != StatusOK)
         return restore();
 
     const int value = static_cast<int>(w);
@@ -340,7 +359,7 @@ void XtraJxController::XtraJxStepperAction(Stepper* sender) {
     }
     if (w == v)
         return;
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w) != StatusOK) {
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
         if (isRatioPosition(p) && !ratioForm) {
             // The next step starts from the frequency the instrument still has.
             preVal(p) = previousReal;

@@ -52,6 +52,7 @@ class XtraJxController : public QDialog {
 
   private:
     void buildLayout();
+    void followMainWindow();
     void formSwitched(int position);
     void confirmTaken(QLineEdit* field);
     double& preVal(int position);

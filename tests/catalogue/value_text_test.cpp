@@ -339,11 +339,15 @@ TEST(XtraJxRatio, ConversionsAndLimits) {
     EXPECT_EQ(ratioFromFrequency(200.0, 12544), -1000);
     EXPECT_EQ(ratioFromFrequency(0.0, 300), -1000);
     EXPECT_EQ(ratioFromFrequency(0.0, 0), -10);
-    EXPECT_EQ(frequencyFromRatio(200.0, -150), 300);
-    EXPECT_EQ(frequencyFromRatio(440.0, -100), 440);
-    EXPECT_EQ(frequencyFromRatio(200.0, -1000), 2000);
-    EXPECT_EQ(frequencyFromRatio(200.0, 10), 1);
-    EXPECT_EQ(frequencyFromRatio(20000.0, -1000), 12544);
+    EXPECT_EQ(frequencyFromRatio(200.0, -150, 71), 300);
+    EXPECT_EQ(frequencyFromRatio(440.0, -100, 72), 440);
+    EXPECT_EQ(frequencyFromRatio(200.0, -1000, 71), 2000);
+    EXPECT_EQ(frequencyFromRatio(20000.0, -1000, 71), 12544);
+    // Held within the position's Hz range: FR starts at 16, MR at 1.
+    EXPECT_EQ(frequencyFromRatio(100.0, -10, 71), 16);
+    EXPECT_EQ(frequencyFromRatio(100.0, -10, 72), 10);
+    EXPECT_EQ(frequencyFromRatio(200.0, 10, 71), 16);
+    EXPECT_EQ(frequencyFromRatio(200.0, 10, 72), 1);
 
     EXPECT_EQ(parseRatioEntry("1.5"), -150);
     EXPECT_EQ(parseRatioEntry("0.129"), -12);

@@ -42,7 +42,7 @@ TEST_P(ConnectByMode, SwitchesToEditModeAndShowsTheEntry) {
     EXPECT_EQ(h.ui().ButtonInstOriginal->text(), "Original");
     EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_FALSE(h.ui().ButtonGrpOriginal->isEnabled());
-    EXPECT_TRUE(h.ui().ButtonDictionary->isEnabled());
+    EXPECT_EQ(h.ui().ButtonDictionary->isEnabled(), h.vc->opensWindow(h.ui().ButtonDictionary));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectByMode,

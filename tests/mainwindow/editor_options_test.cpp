@@ -2,7 +2,10 @@
 
 #include "app/editor_options.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
 
 namespace vimbal {
 namespace {
@@ -14,6 +17,10 @@ struct OptionsCase {
     std::optional<std::string> port;
     bool demo;
 };
+
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditorOptionsTable : public ::testing::TestWithParam<OptionsCase> {};
 
@@ -39,8 +46,48 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"PortWithoutPath", {"--port"}, false, std::nullopt, false},
         OptionsCase{
             "DemoAndPort", {"--demo", "--port", "/dev/ttyUSB0"}, false, std::nullopt, false},
-        OptionsCase{"Unknown", {"--fast"}, false, std::nullopt, false}),
+        OptionsCase{"Unknown", {"--fast"}, false, std::nullopt, false},
+        // The toolkit's own options are passed over, with their values.
+        OptionsCase{"QtPlatform", {"-platform", "offscreen", "--demo"}, true, std::nullopt, true},
+        OptionsCase{"QtStyleEquals", {"--style=Fusion", "--port", "/dev/x"}, true, "/dev/x", false},
+        OptionsCase{"QtFlag", {"-reverse"}, true, std::nullopt, false},
+        OptionsCase{"QtOptionWithoutValue", {"-platform"}, false, std::nullopt, false},
+        OptionsCase{"SingleDashUnknown", {"-demo"}, false, std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef VIMBAL_EDITOR_PROGRAM
+// What the program answers on a console without a display: the command line is read before the
+// application needs one.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun runEditorWithoutDisplay(const std::string& arguments) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" +
+                                std::string(VIMBAL_EDITOR_PROGRAM) + "' " + arguments + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
+    const int wait = ::pclose(pipe);
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    return run;
+}
+
+TEST(EditorProgram, HelpAndBadOptionsAnswerWithoutADisplay) {
+    const ProgramRun help = runEditorWithoutDisplay("--help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_EQ(help.output, editorUsage());
+
+    const ProgramRun bad = runEditorWithoutDisplay("--fast");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_EQ(bad.output, "vimbal-editor: unknown argument: --fast\n" + editorUsage());
+}
+#endif
 
 } // namespace
 } // namespace vimbal

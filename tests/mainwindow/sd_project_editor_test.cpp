@@ -8,6 +8,7 @@
 #include "windows/sd_project_editor.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -363,6 +364,62 @@ TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFil
     EXPECT_EQ(readBytes(path("backup.prj")), kept);
     EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."));
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
+}
+
+TEST_F(SdProjectEditor, AFileWriteWhoseEffectToneIsRefusedPutsTheInstToneBack) {
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(3);
+    f->tableView_from->selectRow(0);
+    const Bytes before = h.sim.projectImage();
+    sim::SimFaults faults;
+    faults.statusOn["vME5:1"] = "1";
+    h.sim.setFaults(faults);
+    f->button_write->click();
+
+    EXPECT_NE(wire().find("vME5:0,12,1\r\n"), std::string::npos);
+    EXPECT_EQ(f->infoText(), "[Error] The Effect tone was not written; Inst tone 13 was put back.");
+    // Tones and groups as before; only the current entry (and so the sum) moved to B-04.
+    const Bytes after = h.sim.projectImage();
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 32064),
+              Bytes(before.begin(), before.begin() + 32064));
+}
+
+TEST_F(SdProjectEditor, AGroupReadTheVimbalRefusesIsAFailedReadNotAnEmptyGroup) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(f->tableView_to->rowCount(), 0);
+    sim::SimFaults faults;
+    faults.statusOn["vMGD:1"] = "5";
+    h.sim.setFaults(faults);
+    for (QPushButton* next : {f->button_to_next, f->button_from_next}) {
+        next->click();
+        EXPECT_EQ(f->infoText(), "[Error] Group B- could not be read from the Vimbal.")
+            << next->objectName().toStdString();
+    }
+    EXPECT_EQ(f->tableView_from->rowCount(), 0);
+    EXPECT_EQ(f->tableView_to->rowCount(), 0);
+    // The group count of group A- read before must not stand for group B-.
+    EXPECT_EQ(EditFormViewController::entryCount(h.vc->prjGrpListTo), 0);
+    EXPECT_LE(h.vc->prjGrpListTo.gMax, 0);
+}
+
+TEST_F(SdProjectEditor, ALostLinkLeavesOnlyClose) {
+    QPointer<EditFormViewController> f = open();
+    ASSERT_NE(f, nullptr);
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             f->button_from_vimbal, f->button_from_sdc, f->button_to_save, f->button_write,
+             f->button_from_prev, f->button_from_next, f->button_to_prev, f->button_to_next,
+             f->tableView_from, f->tableView_to})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->infoText(), "[Error] The link to the Vimbal is lost.");
+    ASSERT_TRUE(f->button_close->isEnabled());
+    f->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return f.isNull() || !f->isVisible(); }, 1000));
 }
 
 TEST_F(SdProjectEditor, AFailedGroupReadShowsNoOldEntries) {

@@ -74,9 +74,11 @@ TEST_P(FileAndProjectButtons, FollowTheEditState) {
     h.vc->isToneEffectEdited = c.effectEdited;
     h.vc->isTonePairChanged = c.pairChanged;
     h.vc->updateViewOnTimer();
+    // A button whose window is not available yet stays disabled.
     for (const char* name :
          {"ButtonPrjIn", "ButtonPrjOut", "ButtonPrjEdit", "ButtonGrpEdit", "ButtonPrjEdit2"})
-        EXPECT_EQ(h.find(name)->isEnabled(), c.projectButtons) << name;
+        EXPECT_EQ(h.find(name)->isEnabled(), c.projectButtons && h.vc->opensWindow(h.find(name)))
+            << name;
     for (const char* name : {"ButtonToneIn", "ButtonToneOut"})
         EXPECT_EQ(h.find(name)->isEnabled(), c.toneButtons) << name;
 }

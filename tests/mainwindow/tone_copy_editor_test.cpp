@@ -457,6 +457,22 @@ TEST_F(ToneCopyEditor, CloseLoadsTheCurrentEntryAgain) {
     EXPECT_EQ(h.vc->currentToneData.instToneData.name, stored.instToneData.name);
 }
 
+TEST_F(ToneCopyEditor, ALostLinkLeavesOnlyClose) {
+    QPointer<ToneEditForm> f = openWithInstrumentSource();
+    ASSERT_NE(f, nullptr);
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             f->from_VimbalButton, f->from_MacButton, f->to_VimbalButton, f->to_MacButton,
+             f->AddButton, f->AddAllButton, f->tableView_from, f->tableView_to})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->infoText(), "[Error] The link to the Vimbal is lost.");
+    ASSERT_TRUE(f->CloseButton->isEnabled());
+    f->CloseButton->click();
+    EXPECT_TRUE(h.waitFor([&] { return f.isNull() || !f->isVisible(); }, 1000));
+}
+
 TEST_F(ToneCopyEditor, UnsavedEditsAreAskedAboutBeforeTheWindowOpens) {
     h.vc->isToneInstEdited = true;
     h.questions->answers.push_back(Answer::Cancel);
