@@ -3,7 +3,9 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-          libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+          libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+          clang-14 libclang-rt-14-dev llvm-14
+          desktop-file-utils appstream dpkg-dev file groff-base)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -25,6 +27,8 @@ fi
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VIMBAL_BUILD_DIR:-$ROOT/build}"
 if [[ ! -f "$BUILD/build.ninja" ]]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # VIMBAL_CMAKE_OPTIONS: extra options for a new build folder (test.sh --sanitize uses it).
+    # shellcheck disable=SC2086
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VIMBAL_CMAKE_OPTIONS:-}
 fi
 cmake --build "$BUILD" "$@"

@@ -4,18 +4,20 @@
 #include "app/editor_options.h"
 #include "mainwindow/view_controller.h"
 #include "model/project_backups.h"
+#include "model/atomic_file.h"
 #include "sim/sim_instrument.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <iostream>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    vimbal::ignoreFileSizeSignal();
     // The command line is read before the application connects to a display, so that --help
     // and a bad option answer on a console without one.
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
@@ -32,11 +34,12 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vimbal Editor");
+    // The desktop entry's name, so that the desktop finds its icon for the window.
+    QGuiApplication::setDesktopFileName("org.vimbal.Editor");
 
     vimbal::ViewControllerConfig config;
     config.link.strict = options.strictTiming;
     config.backupFolder = vimbal::defaultBackupFolder();
-    config.settings = std::make_shared<QSettings>("vimbal-editor", "vimbal-editor");
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;
     if (options.demo) {
         simulator = std::make_unique<vimbal::sim::SimInstrument>();
@@ -55,11 +58,16 @@ int main(int argc, char* argv[]) {
     vimbal::ViewController& window = *owned;
     if (options.demo)
         window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
-    const QRect screen =
-        window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-    // The whole layout when the screen has room for it; TopView scrolls otherwise.
-    const QSize content = window.ui().content->sizeHint() + QSize(24, 24);
-    window.resize(content.boundedTo(screen.size()));
+    QApplication::setWindowIcon(window.windowIcon());
+    // The size and place the user left the window at; a screenshot always shows the whole layout.
+    if (options.screenshot || !window.restoreWindowGeometry()) {
+        const QRect screen =
+            window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+        // The whole layout when the screen has room for it; TopView scrolls otherwise.
+        const QSize content = window.ui().content->sizeHint() + QSize(24, 24) +
+                              QSize(0, window.menuBar()->sizeHint().height());
+        window.resize(content.boundedTo(screen.size()));
+    }
     window.show();
 
     QTimer driver;

@@ -1,7 +1,6 @@
 #include "catalogue/text_entry.h"
 
 #include <cstdint>
-#include <regex>
 
 namespace vimbal {
 
@@ -117,13 +116,54 @@ std::string normalizeTypedText(std::string_view text) {
     return trimWhiteSpace(toHalfWidth(text));
 }
 
-bool matchesWhole(std::string_view text, std::string_view regex) {
-    try {
-        const std::regex re(regex.begin(), regex.end(), std::regex::ECMAScript);
-        return std::regex_match(text.begin(), text.end(), re);
-    } catch (const std::regex_error&) {
-        return false;
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Skips the characters of a class from `at`; returns where the run ends.
+template <class Pred> std::size_t skipRun(std::string_view text, std::size_t at, Pred inClass) {
+    while (at < text.size() && inClass(text[at]))
+        ++at;
+    return at;
+}
+
+// One optional character of `set` at `at`.
+std::size_t skipOptional(std::string_view text, std::size_t at, std::string_view set) {
+    return at < text.size() && set.find(text[at]) != std::string_view::npos ? at + 1 : at;
+}
+
+// A non-empty digit run from `at` that reaches the end of the text.
+bool digitsToEnd(std::string_view text, std::size_t at) {
+    return at < text.size() && skipRun(text, at, isDigit) == text.size();
+}
+
+} // namespace
+
+bool matchesWhole(std::string_view text, TextPattern pattern) {
+    switch (pattern) {
+    case TextPattern::Digits:
+        return digitsToEnd(text, 0);
+    case TextPattern::SignedInteger:
+        return digitsToEnd(text, skipOptional(text, 0, "+-"));
+    case TextPattern::Number: {
+        const std::size_t whole = skipOptional(text, 0, "+-");
+        const std::size_t end = skipRun(text, whole, isDigit);
+        if (end == whole)
+            return false;
+        return end == text.size() || (text[end] == '.' && digitsToEnd(text, end + 1));
     }
+    case TextPattern::Pan:
+        return digitsToEnd(text, skipOptional(text, 0, "CLRclr"));
+    case TextPattern::NoteName: {
+        const std::size_t letters = skipRun(text, 0, [](char c) { return c >= 'A' && c <= 'Z'; });
+        return letters > 0 && digitsToEnd(text, skipOptional(text, letters, "#"));
+    }
+    case TextPattern::NoteValue:
+        return digitsToEnd(text, skipOptional(text, 0, ".T"));
+    }
+    return false;
 }
 
 namespace {

@@ -8,14 +8,24 @@
 
 namespace vimbal {
 
-// Whole-string patterns the editing handlers check typed text against.
+// Whole-string patterns the editing handlers check typed text against. Each is checked by a
+// plain scan, so a pasted run of any length costs no stack.
+enum class TextPattern {
+    Digits,        // ^[0-9]+$
+    SignedInteger, // ^[+-]?[0-9]+$
+    Number,        // ^[+-]?[0-9]+([.][0-9]+)?$
+    Pan,           // ^[CLRclr]?[0-9]+$
+    NoteName,      // ^[A-Z]+[#]?[0-9]+$
+    NoteValue,     // ^[.T]?[0-9]+$
+};
+
 namespace pattern {
-inline constexpr std::string_view Digits = "^[0-9]+$";
-inline constexpr std::string_view SignedInteger = "^[+-]?[0-9]+$";
-inline constexpr std::string_view Number = "^[+-]?[0-9]+([.][0-9]+)?$";
-inline constexpr std::string_view Pan = "^[CLRclr]?[0-9]+$";
-inline constexpr std::string_view NoteName = "^[A-Z]+[#]?[0-9]+$";
-inline constexpr std::string_view NoteValue = "^[.T]?[0-9]+$";
+inline constexpr TextPattern Digits = TextPattern::Digits;
+inline constexpr TextPattern SignedInteger = TextPattern::SignedInteger;
+inline constexpr TextPattern Number = TextPattern::Number;
+inline constexpr TextPattern Pan = TextPattern::Pan;
+inline constexpr TextPattern NoteName = TextPattern::NoteName;
+inline constexpr TextPattern NoteValue = TextPattern::NoteValue;
 } // namespace pattern
 
 // UTF-8 in, UTF-8 out: U+FF01..U+FF5E become U+0021..U+007E and U+3000 becomes a blank.
@@ -26,9 +36,8 @@ std::string trimWhiteSpace(std::string_view text);
 // toHalfWidth, then trimWhiteSpace: what every typed value goes through first.
 std::string normalizeTypedText(std::string_view text);
 
-// True when the whole text matches the regular expression (ECMAScript syntax). An invalid
-// pattern matches nothing.
-bool matchesWhole(std::string_view text, std::string_view regex);
+// True when the whole text has the pattern's shape.
+bool matchesWhole(std::string_view text, TextPattern pattern);
 
 // How a typed number becomes a raw value: multiplied by `multiply` (a power of ten up to
 // 10000), divided by `divide`, the result truncated toward zero.

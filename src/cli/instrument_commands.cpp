@@ -117,13 +117,14 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
-        if (size != ProjectImageSize) {
+        if (size == 0) {
             return io.fail(session.stepFailure("the project download failed; " + request.file +
                                                " was not written"));
         }
         image.resize(size);
     }
-    const auto check = checkProjectFile(image);
+    // The same checks as a file the editor reads: a damaged image is no backup.
+    const auto check = checkDownloadedProject(image);
     if (!check.accepted()) {
         return io.fail("the downloaded project is damaged (" +
                        projectFileFailureText(check.check).console + "); " + request.file +
@@ -225,9 +226,10 @@ int runTonePut(const CliOutput& io, const CliContext& context, const DeviceReque
         }
         const auto outcome = ExtSetEditBuff(session.link(), processor, true, file.tones);
         if (outcome != UploadOutcome::Accepted) {
-            return io.fail(
-                session.stepFailure((processor == InstProcessor ? "Inst tone: " : "Effect tone: ") +
-                                    uploadFailure(outcome)));
+            return io.fail(session.stepFailure(processor == InstProcessor
+                                                   ? "Inst tone: " + uploadFailure(outcome)
+                                                   : "Effect tone: " + uploadFailure(outcome) +
+                                                         "; only the Inst tone was loaded"));
         }
     }
     io.out << "Loaded " << request.file << " into the edit buffers\n";

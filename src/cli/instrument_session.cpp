@@ -1,7 +1,9 @@
 #include "instrument_session.h"
 
 #include "protocol/command_set.h"
+#include "serial/access_rule.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace vimbal::cli {
@@ -30,8 +32,24 @@ InstrumentSession::~InstrumentSession() {
     closeSerialLink(link_);
 }
 
-std::string InstrumentSession::stepFailure(std::string message) const {
+bool InstrumentSession::lineLost() {
     if (!link_.isOpen()) {
+        return true;
+    }
+    // A dropped line is not always seen by the step that failed: a hung-up terminal reads as
+    // silence, and only a later write fails. Its descriptor reports the hang-up; a short wait
+    // (on failure paths only) lets a hang-up that is under way arrive.
+    constexpr int HangUpWaitMs = 100;
+    pollfd fd{link_.fileDescriptor(), POLLIN, 0};
+    if (::poll(&fd, 1, HangUpWaitMs) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        closeSerialLink(link_);
+        return true;
+    }
+    return false;
+}
+
+std::string InstrumentSession::stepFailure(std::string message) {
+    if (lineLost()) {
         message += " (the connection to the instrument was lost)";
     }
     return message;
@@ -56,7 +74,7 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
     link_ = openSerialLink(path_, io_.console, context_.timing);
     if (!link_.isOpen()) {
         io_.console("Error opening serial port.");
-        failure = link_.openFailureReason();
+        failure = link_.openFailureReason(udevRuleDirs());
         if (failure.empty()) {
             failure = "Error opening serial port " + path_ + ".";
         }
@@ -65,25 +83,37 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
 
     const std::string version = GetVersion(link_);
     if (version.empty()) {
-        failure = "the instrument on " + path_ +
-                  " does not answer: it is not supported in "
-                  "this version, or it is not a Vimbal.";
+        failure = !lineLost() ? "the instrument on " + path_ +
+                                    " does not answer: it is not supported in "
+                                    "this version, or it is not a Vimbal."
+                              : lostWhileConnecting();
         return false;
     }
     io_.console("Version: " + version.substr(0, version.find('-')));
 
     const int mode = GetMode(link_);
-    if (mode == DirToHomeMode) {
-        SetExtModeSw(link_, DirToEditMode);
-    } else if (mode == InstrumentBusyMode) {
-        SetExtModeSw(link_, DirToHomeMode);
-        SetExtModeSw(link_, DirToEditMode);
-    } else {
+    if (mode != DirToHomeMode && mode != InstrumentBusyMode && lineLost()) {
+        failure = lostWhileConnecting();
+        return false;
+    }
+    if (mode != DirToHomeMode && mode != InstrumentBusyMode) {
         failure = "Please change Vimbal to home mode!!";
         return false;
     }
+    // From here the instrument may have left home mode, so the way out returns it there.
     inEditMode_ = true;
+    const bool switched = (mode == DirToHomeMode || SetExtModeSw(link_, DirToHomeMode)) &&
+                          SetExtModeSw(link_, DirToEditMode);
+    if (!switched) {
+        failure = !lineLost() ? std::string("the instrument did not switch to edit mode")
+                              : lostWhileConnecting();
+        return false;
+    }
     return true;
+}
+
+std::string InstrumentSession::lostWhileConnecting() const {
+    return "the connection to the instrument on " + path_ + " was lost while connecting";
 }
 
 } // namespace vimbal::cli

@@ -24,10 +24,14 @@ class InstrumentSession {
     SerialLink& link() { return link_; }
     // The user's line for a step that failed, naming a lost connection as the cause when the
     // line was closed by an I/O error on the way.
-    std::string stepFailure(std::string message) const;
+    std::string stepFailure(std::string message);
     const std::string& path() const { return path_; }
 
   private:
+    // True when the line has gone (closed after an I/O error, or hung up); closes it then.
+    bool lineLost();
+    std::string lostWhileConnecting() const;
+
     const CliOutput& io_;
     const CliContext& context_;
     SerialLink link_;

@@ -26,8 +26,9 @@ ToneFileReadResult readToneFile(const CliOutput& io, const std::string& file,
     logLines(io, result.consoleLines);
     if (!result.accepted()) {
         failure = checkFailure(file, toneFileFailureText(result.check));
-        if (!bytes.ok()) {
-            failure += " (" + bytes.detail + ")";
+        const std::string& detail = bytes.ok() ? result.detail : bytes.detail;
+        if (!detail.empty()) {
+            failure += " (" + detail + ")";
         }
     }
     return result;
@@ -42,8 +43,9 @@ ProjectFileReadResult readProjectFile(const CliOutput& io, const std::string& fi
         result.image = std::move(bytes.bytes);
     } else {
         failure = checkFailure(file, projectFileFailureText(result.check));
-        if (!bytes.ok()) {
-            failure += " (" + bytes.detail + ")";
+        const std::string& detail = bytes.ok() ? result.detail : bytes.detail;
+        if (!detail.empty()) {
+            failure += " (" + detail + ")";
         }
     }
     return result;

@@ -1,6 +1,7 @@
 // vimbal: the editor's command line.
 
 #include "cli/cli.h"
+#include "model/atomic_file.h"
 
 #include <atomic>
 #include <csignal>
@@ -36,6 +37,7 @@ void catchInterrupts() {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     catchInterrupts();
+    vimbal::ignoreFileSizeSignal();
     vimbal::cli::CliContext context;
     context.interrupted = &interrupted;
     context.progressTerminal = ::isatty(STDERR_FILENO) == 1;

@@ -5,6 +5,8 @@
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
 
+#include <algorithm>
+
 namespace vimbal {
 
 namespace {
@@ -75,24 +77,64 @@ void ViewController::categoryLookDisconnected() {
 }
 
 // Sends the stored levels (stored true) or 0 for a category; StatusOK when every send worked.
+// Every level of the category is sent even after a refusal, and a category is muted or sounding
+// as a whole: when any send fails, the levels already changed are sent back.
 int ViewController::categoryLevelSend(int category, bool stored) {
     const auto& values = currentToneData.instToneData.pVal;
-    for (int p : levelParams(category)) {
-        const int value = stored && p < static_cast<int>(values.size()) ? values[p] : 0;
-        // A mute changes what the instrument plays, not the tone: the windows are not told.
+    auto level = [&](int p, bool real) {
+        return real && p < static_cast<int>(values.size()) ? static_cast<int>(values[p]) : 0;
+    };
+    // A mute changes what the instrument plays, not the tone: the windows are not told.
+    auto send = [this](int p, int value) {
         const int status = ExtChangeEditBuffParam(link, InstProcessor, p, value, true);
         noticeLinkState();
-        if (status != StatusOK)
-            return StatusERR;
+        return status;
+    };
+    std::vector<int> taken;
+    bool refused = false;
+    for (int p : levelParams(category)) {
+        if (send(p, level(p, stored)) == StatusOK)
+            taken.push_back(p);
+        else
+            refused = true;
     }
-    return StatusOK;
+    if (!refused)
+        return StatusOK;
+    for (int p : taken)
+        send(p, level(p, !stored));
+    return StatusERR;
 }
 
+bool ViewController::isMutedLevel(int position) const {
+    for (int k = 0; k < 4; ++k) {
+        const auto params = levelParams(k);
+        if (!isCategoryActive[static_cast<std::size_t>(k)] &&
+            std::find(params.begin(), params.end(), position) != params.end())
+            return true;
+    }
+    return false;
+}
+
+void ViewController::keepRealLevelsOfMutedCategories(const ProjectToneData& playing) {
+    auto& values = currentToneData.instToneData.pVal;
+    for (int k = 0; k < 4; ++k) {
+        if (isCategoryActive[static_cast<std::size_t>(k)])
+            continue;
+        for (int p : levelParams(k))
+            if (p < static_cast<int>(values.size()) && p < static_cast<int>(playing.pVal.size()))
+                values[static_cast<std::size_t>(p)] = playing.pVal[static_cast<std::size_t>(p)];
+    }
+}
+
+// A muted level is locked with everything that would send it: its slider and, for the voice
+// levels, the mode stepper, which sends the level together with the mode.
 static void setSlidersEnabled(const MainWindowUi& u, int category, bool enabled) {
     for (int p : levelParams(category)) {
         const int slot = p - 50;
         if (slot >= 0 && slot < static_cast<int>(u.SliderInstCollection.size()))
             u.SliderInstCollection[slot]->setEnabled(enabled);
+        if (Stepper* mode = u.modeStepper(p))
+            mode->setEnabled(enabled);
     }
 }
 
@@ -113,16 +155,44 @@ void ViewController::ButtonCategoryPushed(int category) {
     setSlidersEnabled(*ui_, category, !mute);
 }
 
-void ViewController::clearCategoryMuteOnSave() {
+bool ViewController::clearCategoryMuteOnSave() {
+    bool real = true;
     for (int k = 0; k < 4; ++k)
-        if (!isCategoryActive[k] && categoryLevelSend(k, true) != StatusOK)
+        if (!isCategoryActive[k] && categoryLevelSend(k, true) != StatusOK) {
             log(std::string("Error: clearCategoryMuteOnSave -> ") + CategoryTitles[k]);
+            real = false;
+        }
+    return real;
 }
 
 void ViewController::setCategoryMuteOnSave() {
     for (int k = 0; k < 4; ++k)
-        if (!isCategoryActive[k] && categoryLevelSend(k, false) != StatusOK)
+        if (!isCategoryActive[k] && categoryLevelSend(k, false) != StatusOK) {
             log(std::string("Error: setCategoryMuteOnSave -> ") + CategoryTitles[k]);
+            // Its real levels are sounding now: the window says so instead of showing a mute.
+            isCategoryActive[k] = true;
+            categoryLook(k, true);
+            setSlidersEnabled(*ui_, k, true);
+        }
+}
+
+bool ViewController::writeToneToProject(int dsp, int slot, const std::string* name) {
+    if (dsp != InstProcessor) {
+        if (name) {
+            ExtChangeEditBuffName(link, dsp, true, *name);
+            noticeLinkState();
+        }
+        return cmdExtWriteEditBuffToProject(dsp, slot);
+    }
+    // A level still silenced by a mute must not reach the project.
+    const bool levelsReal = clearCategoryMuteOnSave();
+    if (name) {
+        ExtChangeEditBuffName(link, dsp, true, *name);
+        noticeLinkState();
+    }
+    const bool written = levelsReal && cmdExtWriteEditBuffToProject(dsp, slot);
+    setCategoryMuteOnSave();
+    return written;
 }
 
 void ViewController::clearCategoryMuteForce() {

@@ -17,9 +17,9 @@ void ViewController::ButtonConnectPushed() {
         link = openSerialLink(bsdPath, config_.console, config_.link);
         if (!link.isOpen()) {
             log("Error opening serial port.");
-            const std::string reason = link.openFailureReason();
-            if (!reason.empty())
-                showInfoText(QString::fromStdString(reason));
+            showInfoText(QString::fromStdString(link.openFailureReason(config_.udevRuleDirs)));
+            if (link.openFailure() == OpenFailure::NoSuchDevice)
+                searchAgainForGonePort();
             return;
         }
         isSerialConnected = true;
@@ -88,6 +88,16 @@ void ViewController::ButtonConnectPushed() {
     u.TextFieldInfo->setText("");
     startSyncTimer();
     emit connected();
+}
+
+// The bridge was unplugged: a replugged one may come back under another name, so Connect waits
+// for the port search to find it again.
+void ViewController::searchAgainForGonePort() {
+    isSerialDevFound = false;
+    bsdPath.clear();
+    ui_->ButtonConnect->setEnabled(false);
+    if (!isSleep)
+        startPortSearchTimer();
 }
 
 void ViewController::ButtonDisconPushed() {

@@ -314,9 +314,16 @@ void ViewController::TimeRadioPushed(RadioGroup* sender) {
         stored->clear();
         return refreshEffectView(true);
     }
-    // A change of form alone is no edit: the stored tone follows at once.
-    if (!isToneEffectEdited)
-        cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
+    if (!keepFormInProject(EffectProcessor)) {
+        // The project keeps the old form: so do the instrument and the records.
+        if (cmdExtChangeEditBuffParam(EffectProcessor, *p, v) == StatusOK) {
+            tone.pVal[*p] = static_cast<std::int16_t>(v);
+            if (hasPosition(snapshot, *p))
+                snapshot.pVal[*p] = static_cast<std::int16_t>(snapshotValue);
+            stored->clear();
+        }
+        showInfoText(notSavedText({"Effect Tone"}));
+    }
     refreshEffectView(true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "model/atomic_file.h"
 #include "model/project_file.h"
 #include "model/tone_file.h"
 #include "protocol/edit_buffer_transfer.h"
@@ -25,12 +26,19 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+QString notSaved(const QString& path, const std::string& reason) {
+    return "[Error] " + fileName(path) + " is not Saved (" + QString::fromStdString(reason) + ").";
+}
+
 } // namespace
 
-bool ViewController::writeToneFile(const QString& path) {
-    if (saveToneFile(fsPath(path), currentToneData))
+bool ViewController::writeToneFile(const QString& path, QString* failure) {
+    const FileWriteResult written = saveToneFile(fsPath(path), currentToneData);
+    if (written.ok())
         return true;
     log(ToneFileWriteErrorLine);
+    if (failure)
+        *failure = notSaved(path, written.detail);
     return false;
 }
 
@@ -47,17 +55,46 @@ bool ViewController::readToneFile(const QString& path) {
 
     MainWindowUi& u = *ui_;
     WaitCursor busy;
+    // A load that does not go through in full leaves the window, its snapshot and its flags as
+    // they were, and the instrument gets back the tones it played before.
+    const CurrentToneInfo infoBefore = currentToneInfo;
+    const CurrentToneInfo infoSnapshotBefore = currentToneInfoCopyForCancel;
+    const CurrentToneData dataBefore = currentToneData;
+    const CurrentToneData snapshotBefore = currentToneDataCopyForCancel;
     currentToneDataCopyForCancel = file.tones;
-    const bool instSent = cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted;
-    const bool effectSent = cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
-    cmdGetCurrentToneInfo();
+    std::vector<int> uploaded;
+    for (int dsp : {InstProcessor, EffectProcessor}) {
+        if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+            break;
+        uploaded.push_back(dsp);
+    }
+    bool readBack = false;
+    if (uploaded.size() == 2) {
+        cmdGetCurrentToneInfo();
+        readBack = cmdExtGetEditBuff(InstProcessor) == StatusOK &&
+                   cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    }
+    if (!readBack) {
+        currentToneInfo = infoBefore;
+        currentToneInfoCopyForCancel = infoSnapshotBefore;
+        currentToneData = dataBefore;
+        currentToneDataCopyForCancel = dataBefore; // the upload sends the snapshot's tone
+        for (int dsp : uploaded)
+            if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+                log(dsp == InstProcessor ? "readToneFile: inst not put back"
+                                         : "readToneFile: effect not put back");
+        currentToneDataCopyForCancel = snapshotBefore;
+        if (!uploaded.empty())
+            setCategoryMuteOnSave();
+        showInfoText(uploaded.size() == 2 ? "[Error] Tone file is not Loaded."
+                                          : "[Error] Tone upload failed.");
+        return false;
+    }
     currentToneInfoCopyForCancel = currentToneInfo;
     u.ComboBoxInstName->setEditText(QString::fromStdString(currentToneInfo.toneName.instName));
     u.ComboBoxEffectName->setEditText(QString::fromStdString(currentToneInfo.toneName.effectName));
     instNameComboIdx = currentToneInfo.instNum;
     effectNameComboIdx = currentToneInfo.effectNum;
-    cmdExtGetEditBuff(InstProcessor);
-    cmdExtGetEditBuff(EffectProcessor);
     // The file's tone carries real levels: a category shown muted stays silent. Only after the
     // read-back, so that the window keeps the file's levels.
     setCategoryMuteOnSave();
@@ -81,22 +118,23 @@ bool ViewController::readToneFile(const QString& path) {
     refreshInstView();
     edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
-    // The window shows what the instrument reports back; a tone it did not take is no load.
-    if (!instSent || !effectSent) {
-        showInfoText("[Error] Tone upload failed.");
-        return false;
-    }
     return true;
 }
 
-bool ViewController::writeProjectFile(const QString& path) {
-    const ProjectDownload project = downloadProject(true);
-    lastDownloadCancelled_ = project.cancelled;
+bool ViewController::writeProjectFile(const QString& path, QString* failure) {
     // A failed, damaged or cancelled download must not replace the user's file.
-    if (project.cancelled)
-        return false;
-    if (!project.ok() || !saveProjectFile(fsPath(path), project.image)) {
+    const ProjectDownload project = downloadProject(true);
+    if (!project.ok()) {
         log(ProjectFileWriteErrorLine);
+        if (failure)
+            *failure = project.failure + " " + fileName(path) + " is not Saved.";
+        return false;
+    }
+    const FileWriteResult written = saveProjectFile(fsPath(path), project.image);
+    if (!written.ok()) {
+        log(ProjectFileWriteErrorLine);
+        if (failure)
+            *failure = notSaved(path, written.detail);
         return false;
     }
     return true;
@@ -169,11 +207,14 @@ void runFileAction(ViewController& vc, const std::optional<QString>& path, Work 
 
 // Readers show their own failure messages.
 void ViewController::ButtonToneInPushed() {
-    runFileAction(*this, openChoice(questions_->chooseOpenFile("prm"), "prm"),
+    QString refusal;
+    runFileAction(*this, openChoice(questions_->chooseOpenFile("prm"), "prm", &refusal),
                   [this](const QString& path) {
                       return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.")
                                                 : std::nullopt;
                   });
+    if (!refusal.isEmpty())
+        showInfoText(refusal);
 }
 
 void ViewController::ButtonPrjInPushed() {
@@ -181,28 +222,31 @@ void ViewController::ButtonPrjInPushed() {
 }
 
 void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
-    runFileAction(*this, openChoice(path, "prj"), [this](const QString& chosen) {
+    QString refusal;
+    runFileAction(*this, openChoice(path, "prj", &refusal), [this](const QString& chosen) {
         return readProjectFile(chosen) ? std::optional(fileName(chosen) + " is Loaded.")
                                        : std::nullopt;
     });
+    if (!refusal.isEmpty())
+        showInfoText(refusal);
 }
 
 void ViewController::ButtonToneOutPushed() {
-    runFileAction(*this, saveChoice(questions_->chooseSaveFile("prm"), "prm"),
+    runFileAction(*this, saveChoice(*questions_, questions_->chooseSaveFile("prm"), "prm"),
                   [this](const QString& path) {
-                      return std::optional(writeToneFile(path)
-                                               ? fileName(path) + " is Saved."
-                                               : "[Error] " + fileName(path) + " is not Saved.");
+                      QString failure;
+                      return std::optional(
+                          writeToneFile(path, &failure) ? fileName(path) + " is Saved." : failure);
                   });
 }
 
 void ViewController::ButtonPrjOutPushed() {
-    runFileAction(*this, saveChoice(questions_->chooseSaveFile("prj"), "prj"),
+    runFileAction(*this, saveChoice(*questions_, questions_->chooseSaveFile("prj"), "prj"),
                   [this](const QString& path) {
-                      if (writeProjectFile(path))
-                          return std::optional(fileName(path) + " is Saved.");
-                      return std::optional((lastDownloadCancelled_ ? "Cancelled: " : "[Error] ") +
-                                           fileName(path) + " is not Saved.");
+                      QString failure;
+                      return std::optional(writeProjectFile(path, &failure)
+                                               ? fileName(path) + " is Saved."
+                                               : failure);
                   });
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace vimbal {
@@ -217,6 +218,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
 
     long long v = 0;
     bool noteForm = false;
+    std::optional<double> real; // the unrounded frequency this step reached
     if (kind == ValueKindTune && w < 0) {
         noteForm = true;
         v = stepTuneCents(w, sender->lastDirection());
@@ -234,6 +236,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
         double f = frequencyStep(kind, k, previous);
         f = std::clamp(f, static_cast<double>(instMinimum(i)), static_cast<double>(instMaximum(i)));
         instFreqTypePreVal[i] = f;
+        real = f;
         v = roundFrequency(f);
         sender->setValue(static_cast<int>(v));
     } else {
@@ -255,6 +258,12 @@ void ViewController::InstStepperAction(Stepper* sender) {
     setFlag(tone.isChanged, i);
     refreshInstView();
     lockMutedLevelSliders(*this);
+    // The refresh remembers the rounded value and shows cents in the plain form; the next step
+    // goes on from the unrounded frequency, and cents keep the signed form of a step.
+    if (real)
+        instFreqTypePreVal[i] = *real;
+    if (noteForm && field)
+        field->setText(q(centsText(noteParts(static_cast<int>(v)).cents, true)));
 }
 
 void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
@@ -384,6 +393,11 @@ void ViewController::InstStepperMixModeAction(Stepper* sender) {
         return;
     const int v = tone.pVal[i];
     const int m = sender->value();
+    // The level of a muted category is sent with its mode: it stays as it is until released.
+    if (isMutedLevel(i)) {
+        sender->setValue(unpackMix(v).mode);
+        return;
+    }
     const int next = unpackMix(v).value + m * 256;
     if (next == v || cmdExtChangeEditBuffParam(InstProcessor, i, next) != StatusOK) {
         sender->setValue(unpackMix(v).mode);
@@ -507,9 +521,17 @@ void ViewController::TuneRadioPushed(RadioGroup* sender) {
         lockMutedLevelSliders(*this);
         return;
     }
-    // A change of form alone is no edit: the stored tone follows at once.
-    if (!isToneInstEdited)
-        cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
+    if (!keepFormInProject(InstProcessor)) {
+        // The project keeps the old form: so do the instrument and the records, and the
+        // window says the tone was not saved.
+        if (cmdExtChangeEditBuffParam(InstProcessor, i, v) == StatusOK) {
+            tone.pVal[i] = static_cast<std::int16_t>(v);
+            if (hasPosition(snapshot, i))
+                snapshot.pVal[i] = static_cast<std::int16_t>(snapshotValue);
+            stored->clear();
+        }
+        showInfoText(notSavedText({"Inst Tone"}));
+    }
     refreshInstView();
     lockMutedLevelSliders(*this);
 }

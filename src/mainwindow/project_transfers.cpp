@@ -241,8 +241,7 @@ void ViewController::setStrictTiming(bool strict) {
     link.setStrictTiming(strict);
     if (actionStrictTiming && actionStrictTiming->isChecked() != strict)
         actionStrictTiming->setChecked(strict);
-    if (config_.settings)
-        config_.settings->setValue(StrictTimingKey, strict);
+    settings_->setValue(StrictTimingKey, strict);
 }
 
 void ViewController::restoreBackupPushed() {
@@ -252,30 +251,23 @@ void ViewController::restoreBackupPushed() {
     loadProjectFileAction(questions_->chooseOpenFileIn("prj", folder));
 }
 
-void ViewController::wireTransferMenu() {
-    // The one File menu of the window, whoever made it first.
-    QMenu* file = nullptr;
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() && a->text() == "&File")
-            file = a->menu();
-    if (!file)
-        file = menuBar()->addMenu("&File");
-
-    actionRestoreBackup = file->addAction("Restore Backup...");
+void ViewController::addRestoreBackupEntry(QMenu* file) {
+    actionRestoreBackup = file->addAction("Restore &Backup...");
     actionRestoreBackup->setObjectName("MenuItemRestoreBackup");
     connect(actionRestoreBackup, &QAction::triggered, this, [this] { restoreBackupPushed(); });
-
-    actionStrictTiming = file->addAction("Strict Timing");
-    actionStrictTiming->setObjectName("MenuItemStrictTiming");
-    actionStrictTiming->setCheckable(true);
-    if (config_.settings && config_.settings->value(StrictTimingKey, false).toBool())
-        config_.link.strict = true;
-    actionStrictTiming->setChecked(config_.link.strict);
-    connect(actionStrictTiming, &QAction::toggled, this, [this](bool on) { setStrictTiming(on); });
-
     // Restoring needs the instrument, as Project In does.
     connect(file, &QMenu::aboutToShow, this,
             [this] { actionRestoreBackup->setEnabled(ui_->ButtonPrjIn->isEnabled()); });
+}
+
+void ViewController::addStrictTimingEntry(QMenu* instrument) {
+    actionStrictTiming = instrument->addAction("&Strict Timing");
+    actionStrictTiming->setObjectName("MenuItemStrictTiming");
+    actionStrictTiming->setCheckable(true);
+    if (settings_->value(StrictTimingKey, false).toBool())
+        config_.link.strict = true;
+    actionStrictTiming->setChecked(config_.link.strict);
+    connect(actionStrictTiming, &QAction::toggled, this, [this](bool on) { setStrictTiming(on); });
 }
 
 } // namespace vimbal

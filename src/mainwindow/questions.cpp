@@ -1,9 +1,11 @@
 #include "questions.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace vimbal {
 
@@ -29,15 +31,25 @@ static bool hasType(const QString& path, const QString& type) {
     return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QString> openChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type,
+                                  QString* refusal) {
+    if (path && !hasType(*path, type)) {
+        if (refusal)
+            *refusal = "[Error] " + QFileInfo(*path).fileName() + " is not a ." + type + " file.";
         return std::nullopt;
+    }
     return path;
 }
 
-std::optional<QString> saveChoice(std::optional<QString> path, const QString& type) {
-    if (path && !hasType(*path, type))
-        *path += "." + type;
+std::optional<QString> saveChoice(Questions& questions, std::optional<QString> path,
+                                  const QString& type) {
+    if (!path || hasType(*path, type))
+        return path;
+    *path += "." + type;
+    if (QFileInfo::exists(*path) &&
+        questions.askYesNoCancel("\"" + QFileInfo(*path).fileName() + "\" already exists.",
+                                 "Do you want to replace it?") != Answer::Yes)
+        return std::nullopt;
     return path;
 }
 
@@ -45,26 +57,81 @@ static QString filterFor(const QString& extension) {
     return QString("%1 files (*.%2)").arg(extension.toUpper(), extension);
 }
 
+// "openTone", "saveProject", ...
+static QString panelName(const char* direction, const QString& extension) {
+    return QString(direction) + (extension == "prm" ? "Tone" : "Project");
+}
+
+QString QtQuestions::lastFolder(const QString& panel) const {
+    if (!settings_)
+        return {};
+    const QString folder = settings_->value("FilePanels/" + panel).toString();
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+void QtQuestions::rememberFolder(const QString& panel, const QString& chosenFile) {
+    if (settings_)
+        settings_->setValue("FilePanels/" + panel, QFileInfo(chosenFile).absolutePath());
+}
+
 std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
     return chooseOpenFileIn(extension, QString());
 }
 
+// A panel opened on a given folder (the backups) leaves the remembered folder alone.
 std::optional<QString> QtQuestions::chooseOpenFileIn(const QString& extension,
                                                      const QString& folder) {
-    QString path = QFileDialog::getOpenFileName(parent_, QString(), folder, filterFor(extension));
+    const QString panel = panelName("open", extension);
+    QString path = QFileDialog::getOpenFileName(
+        parent_, QString(), folder.isEmpty() ? lastFolder(panel) : folder, filterFor(extension));
     if (path.isEmpty())
         return std::nullopt;
+    if (folder.isEmpty())
+        rememberFolder(panel, path);
     return path;
 }
 
+namespace {
+
+// Gives a typed name its type before the panel checks for an existing file, so that its
+// question is about the file that would be replaced ("notes.txt" is saved as "notes.txt.prm",
+// and it is "notes.txt.prm" that the panel asks about). The default suffix alone covers only
+// names without any suffix.
+class TypedSaveDialog : public QFileDialog {
+  public:
+    TypedSaveDialog(QWidget* parent, const QString& extension)
+        : QFileDialog(parent), extension_(extension) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QFileInfo chosen(files.first());
+            if (!chosen.isDir() && chosen.suffix().compare(extension_, Qt::CaseInsensitive) != 0)
+                selectFile(chosen.absoluteFilePath() + "." + extension_);
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    QString extension_;
+};
+
+} // namespace
+
 std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
-    QFileDialog dialog(parent_);
+    const QString panel = panelName("save", extension);
+    TypedSaveDialog dialog(parent_, extension);
+    dialog.setObjectName("SavePanel");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
+    if (const QString folder = lastFolder(panel); !folder.isEmpty())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    const QString path = dialog.selectedFiles().first();
+    rememberFolder(panel, path);
+    return path;
 }
 
 } // namespace vimbal

@@ -3,8 +3,10 @@
 // alerts and the file panels. The program uses QtQuestions; tests install scripted answers.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QSettings;
 class QWidget;
 
 namespace vimbal {
@@ -29,14 +31,21 @@ class Questions {
     }
 };
 
-// The panels keep to one file type: a chosen name of another type is no choice when opening,
-// and gets the type appended when saving.
-std::optional<QString> openChoice(std::optional<QString> path, const QString& type);
-std::optional<QString> saveChoice(std::optional<QString> path, const QString& type);
+// The panels keep to one file type. Opening: a chosen file of another type is no choice, and
+// `refusal` (when given) says so for the user. Saving: a name without the type gets it
+// appended; the panel's own question was about the name as typed, so a file that exists
+// under the appended name is asked about before it may be replaced.
+std::optional<QString> openChoice(std::optional<QString> path, const QString& type,
+                                  QString* refusal = nullptr);
+std::optional<QString> saveChoice(Questions& questions, std::optional<QString> path,
+                                  const QString& type);
 
+// Each of the four file panels (open and save, tone and project files) opens in the folder it
+// was last used in, also in a later session when settings are given.
 class QtQuestions : public Questions {
   public:
-    explicit QtQuestions(QWidget* parent) : parent_(parent) {}
+    explicit QtQuestions(QWidget* parent, std::shared_ptr<QSettings> settings = nullptr)
+        : parent_(parent), settings_(std::move(settings)) {}
     Answer askYesNoCancel(const QString& message, const QString& informative) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
@@ -44,7 +53,11 @@ class QtQuestions : public Questions {
                                             const QString& folder) override;
 
   private:
+    QString lastFolder(const QString& panel) const;
+    void rememberFolder(const QString& panel, const QString& chosenFile);
+
     QWidget* parent_;
+    std::shared_ptr<QSettings> settings_;
 };
 
 } // namespace vimbal

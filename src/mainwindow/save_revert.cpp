@@ -80,6 +80,23 @@ void ViewController::markToneSaved(int dsp) {
         tone->isChanged.assign(tone->isChanged.size(), false);
 }
 
+QString ViewController::notSavedText(const std::vector<QString>& what) {
+    QString list;
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == what.size() ? " and " : ", ";
+        list += what[i];
+    }
+    return "[Error] " + list + (what.size() > 1 ? " are not Saved." : " is not Saved.");
+}
+
+bool ViewController::keepFormInProject(int dsp) {
+    const bool inst = dsp == InstProcessor;
+    if (inst ? isToneInstEdited || isToneInstLoaded : isToneEffectEdited || isToneEffectLoaded)
+        return true;
+    return writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum);
+}
+
 void ViewController::ButtonSavePushed(int dsp) {
     if (dsp != InstProcessor && dsp != EffectProcessor)
         return;
@@ -89,14 +106,8 @@ void ViewController::ButtonSavePushed(int dsp) {
     bool written = false;
     {
         WaitCursor busy;
-        if (inst)
-            clearCategoryMuteOnSave();
-        ExtChangeEditBuffName(link, dsp, true, half(currentToneData, dsp).name);
-        noticeLinkState();
-        written = cmdExtWriteEditBuffToProject(dsp, inst ? currentToneInfo.instNum
-                                                         : currentToneInfo.effectNum);
-        if (inst)
-            setCategoryMuteOnSave();
+        written = writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum,
+                                     &half(currentToneData, dsp).name);
     }
     // A tone the project did not take keeps its marks, so leaving the entry still asks.
     if (!written) {
@@ -146,7 +157,6 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     if (inst) {
         refreshInstView();
         edit::lockMutedLevelSliders(*this);
-        edit::lockMutedLevelSliders(*this);
     } else {
         refreshEffectView(true);
     }
@@ -172,16 +182,14 @@ void ViewController::ButtonGrpSavePushed() {
     {
         WaitCursor busy;
         if (isToneInstEdited || isToneInstLoaded) {
-            clearCategoryMuteOnSave();
-            instSaved = cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
-            setCategoryMuteOnSave();
+            instSaved = writeToneToProject(InstProcessor, currentToneInfo.instNum);
             if (instSaved) {
                 isToneInstEdited = isToneInstLoaded = false;
                 markToneSaved(InstProcessor);
             }
         }
         if (isToneEffectEdited || isToneEffectLoaded) {
-            effectSaved = cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
+            effectSaved = writeToneToProject(EffectProcessor, currentToneInfo.effectNum);
             if (effectSaved) {
                 isToneEffectEdited = isToneEffectLoaded = false;
                 markToneSaved(EffectProcessor);
@@ -199,8 +207,15 @@ void ViewController::ButtonGrpSavePushed() {
     refreshInstView();
     edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
-    if (!pairSaved || !instSaved || !effectSaved)
-        showInfoText("[Error] Group entry is not Saved.");
+    std::vector<QString> failed;
+    if (!instSaved)
+        failed.push_back("Inst Tone");
+    if (!effectSaved)
+        failed.push_back("Effect Tone");
+    if (!pairSaved)
+        failed.push_back("Group entry");
+    if (!failed.empty())
+        showInfoText(notSavedText(failed));
     if (!pairSaved) {
         showPairState();
         return;
@@ -223,7 +238,10 @@ void ViewController::ButtonGrpOriginalPushed() {
     std::swap(currentToneInfo, currentToneInfoCopyForCancel);
 
     if (cmdExtChangeToneNum(InstProcessor, currentToneInfo.instNum) == StatusOK) {
-        if (cmdExtGetEditBuff(InstProcessor) == StatusOK) {
+        const bool read = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+        // The other tone plays with its real levels: a category shown muted stays silent.
+        setCategoryMuteOnSave();
+        if (read) {
             currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
             refreshInstView();
             edit::lockMutedLevelSliders(*this);

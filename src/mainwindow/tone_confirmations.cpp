@@ -58,10 +58,37 @@ int ViewController::confirmToneDataOverwrite() {
         return ConfirmStop;
     MainWindowUi& u = *ui_;
     if (answer == Answer::Yes) {
-        clearCategoryMuteOnSave();
-        cmdExtWriteEditBuffToProject(InstProcessor, currentToneInfo.instNum);
-        setCategoryMuteOnSave();
-        cmdExtWriteEditBuffToProject(EffectProcessor, currentToneInfo.effectNum);
+        // A tone with unsaved work that the project did not take keeps its edits and snapshot,
+        // and the action that asked does not go on. (The other tone is written too; it holds
+        // nothing the project lacks, so its result does not matter.)
+        const bool instPending = isToneInstEdited || isToneInstLoaded;
+        const bool effectPending = isToneEffectEdited || isToneEffectLoaded;
+        std::vector<QString> failed;
+        bool instWritten = false;
+        bool effectWritten = false;
+        {
+            WaitCursor busy;
+            instWritten = writeToneToProject(InstProcessor, currentToneInfo.instNum);
+            effectWritten = writeToneToProject(EffectProcessor, currentToneInfo.effectNum);
+        }
+        if (instPending && !instWritten)
+            failed.push_back("Inst Tone");
+        if (effectPending && !effectWritten)
+            failed.push_back("Effect Tone");
+        if (!failed.empty()) {
+            if (instPending && instWritten) {
+                isToneInstEdited = isToneInstLoaded = false;
+                currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+                markToneSaved(InstProcessor);
+            }
+            if (effectPending && effectWritten) {
+                isToneEffectEdited = isToneEffectLoaded = false;
+                currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+                markToneSaved(EffectProcessor);
+            }
+            showInfoText(notSavedText(failed));
+            return ConfirmStop;
+        }
         currentToneDataCopyForCancel = currentToneData;
         u.ComboBoxInstName->setEnabled(true);
         u.ComboBoxEffectName->setEnabled(true);
@@ -96,7 +123,12 @@ int ViewController::alertTonePairChangedAndOperation() {
         return ConfirmStop;
     }
     if (answer == Answer::Yes) {
-        cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
+        // A pair the project did not take stays changed, and the action that asked stops.
+        if (!cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax)) {
+            showInfoText(notSavedText({"Group entry"}));
+            showPairState();
+            return ConfirmStop;
+        }
     } else {
         if (cmdExtChangeToneNum(InstProcessor, currentToneInfoCopyForCancel.instNum) != StatusOK)
             log("alertTonePairChangedAndOperation: inst");

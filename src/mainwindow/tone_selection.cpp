@@ -3,6 +3,7 @@
 
 #include "catalogue/inst_map.h"
 #include "catalogue/text_entry.h"
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 
 #include <QStringList>
@@ -39,7 +40,7 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     clearCategoryMuteForce();
     if (!groupChoice)
         currentToneInfo.mNum = static_cast<std::int16_t>(entry);
-    cmdExtSelectGroup(group, entry);
+    const bool selected = cmdExtSelectGroup(group, entry);
     cmdGetCurrentToneInfo();
     if (groupChoice)
         for (int k = 0; k < 4; ++k)
@@ -50,7 +51,11 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
     const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
     currentToneDataCopyForCancel = currentToneData;
-    if (groupChoice) {
+    if (!selected) {
+        // The instrument stayed where it was: the window shows the entry it reports.
+        showCurrentEntry();
+        showInfoText("[Error] Group entry is not Selected.");
+    } else if (groupChoice) {
         u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
         u.StepperNum->setValue(0);
         u.TextFieldNum->setText(twoDigits(1));
@@ -79,6 +84,8 @@ void ViewController::loadSelectedEntry(int group, int entry) {
     grpComboIdx = group;
     const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
     const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    // The entry's tone plays with its real levels: a category shown muted stays silent.
+    setCategoryMuteOnSave();
     u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
     u.StepperNum->setValue(entry);
     u.TextFieldNum->setText(twoDigits(entry + 1));
@@ -88,6 +95,7 @@ void ViewController::loadSelectedEntry(int group, int entry) {
     if (instRead && effectRead) {
         resetPairState();
         refreshInstView();
+        edit::lockMutedLevelSliders(*this);
         refreshEffectView(false);
     }
 }
@@ -98,9 +106,11 @@ void ViewController::reloadCurrentEntry() {
     currentToneInfoCopyForCancel = currentToneInfo;
     const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
     const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    setCategoryMuteOnSave();
     currentToneDataCopyForCancel = currentToneData;
     if (instRead && effectRead) {
         refreshInstView();
+        edit::lockMutedLevelSliders(*this);
         refreshEffectView(false);
     }
 }
@@ -293,20 +303,27 @@ void ViewController::InstNameComboBoxAction(int idx) {
         u.ComboBoxInstName->restoreItemText(instNameComboIdx);
         return;
     }
+    const int previous = instNameComboIdx;
     instNameComboIdx = idx;
     const std::string name = u.ComboBoxInstName->itemText(idx).toStdString();
     log(name);
     WaitCursor busy;
-    if (cmdExtChangeToneNum(InstProcessor, idx) != StatusOK)
+    if (cmdExtChangeToneNum(InstProcessor, idx) != StatusOK) {
+        // The instrument still plays the tone before: the combo shows it again.
+        instNameComboIdx = previous;
+        u.ComboBoxInstName->selectItem(previous);
         return;
+    }
     currentToneInfo.instNum = static_cast<std::int16_t>(idx);
     currentToneInfo.toneName.instName = name;
-    if (cmdExtGetEditBuff(InstProcessor) == StatusOK) {
-        currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+    const bool read = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    // The new tone plays with its real levels: a category shown muted stays silent.
+    setCategoryMuteOnSave();
+    currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+    if (read) {
         setGroupEnabled(u.instControls(), true);
         refreshInstView();
-    } else {
-        currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+        edit::lockMutedLevelSliders(*this);
     }
     isTonePairChanged = true;
     u.ButtonGrpOriginal->setEnabled(true);
@@ -323,12 +340,16 @@ void ViewController::EffectNameComboBoxAction(int idx) {
         u.ComboBoxEffectName->restoreItemText(effectNameComboIdx);
         return;
     }
+    const int previous = effectNameComboIdx;
     effectNameComboIdx = idx;
     const std::string name = u.ComboBoxEffectName->itemText(idx).toStdString();
     log(name);
     WaitCursor busy;
-    if (cmdExtChangeToneNum(EffectProcessor, idx) != StatusOK)
+    if (cmdExtChangeToneNum(EffectProcessor, idx) != StatusOK) {
+        effectNameComboIdx = previous;
+        u.ComboBoxEffectName->selectItem(previous);
         return;
+    }
     currentToneInfo.effectNum = static_cast<std::int16_t>(idx);
     currentToneInfo.toneName.effectName = name;
     const bool read = cmdExtGetEditBuff(EffectProcessor) == StatusOK;

@@ -1,5 +1,6 @@
 #include "mainwindow/view_controller.h"
 
+#include "mainwindow/app_icon.h"
 #include "mainwindow/sleep_watcher.h"
 #include "widgets/palette_colour.h"
 
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTimer>
 
 namespace vimbal {
@@ -16,8 +18,11 @@ ViewController::ViewController(ViewControllerConfig config, QWidget* parent)
     setWindowTitle("Vimbal Editor");
     auto* host = new QWidget(this);
     setCentralWidget(host);
+    setWindowIcon(appIcon());
     ui_ = std::make_unique<MainWindowUi>(host);
-    questions_ = config_.questions ? config_.questions : std::make_shared<QtQuestions>(this);
+    settings_ = openEditorSettings(config_.settingsFile);
+    questions_ =
+        config_.questions ? config_.questions : std::make_shared<QtQuestions>(this, settings_);
 
     timerForConnect = new QTimer(this);
     timerForConnect->setInterval(config_.ui.portSearchInterval);
@@ -32,6 +37,7 @@ ViewController::ViewController(ViewControllerConfig config, QWidget* parent)
         connect(sleepWatcher_, &SleepWatcher::didWake, this, &ViewController::receiveWakeNote);
     }
     wireActions();
+    buildMenuBar();
     viewDidLoad();
 }
 
@@ -101,8 +107,6 @@ void ViewController::wireActions() {
     // Tone copy editor and SD-card project editor
     setWindowOpener(u.ButtonPrjEdit, [this] { openToneCopyEditor(); });
     setWindowOpener(u.ButtonPrjEdit2, [this] { openSdProjectEditor(); });
-    // File menu: Restore Backup..., Strict Timing
-    wireTransferMenu();
 }
 
 void ViewController::setWindowOpener(QPushButton* button, std::function<void()> open) {

@@ -21,6 +21,7 @@
 #include "mainwindow/questions.h"
 #include "mainwindow/ui_timing.h"
 #include "model/records.h"
+#include "serial/access_rule.h"
 #include "serial/console.h"
 #include "serial/link_timing.h"
 #include "serial/port_discovery.h"
@@ -39,12 +40,16 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QSettings;
 class QTimer;
 
 namespace vimbal {
 
 class SleepWatcher;
+
+// The settings in `file` (an INI file), or the user's own when it is empty.
+std::shared_ptr<QSettings> openEditorSettings(const QString& file);
 enum class UploadOutcome; // Save, revert and files
 
 struct ViewControllerConfig {
@@ -59,8 +64,11 @@ struct ViewControllerConfig {
     // Where the project is backed up before anything replaces it; empty means no backup can be
     // made, so nothing replaces the project (the program sets defaultBackupFolder()).
     std::filesystem::path backupFolder;
-    // Where choices such as strict timing are remembered; null means they are not.
-    std::shared_ptr<QSettings> settings;
+    // Where udev's rules are looked for to explain a refused port.
+    std::vector<std::filesystem::path> udevRuleDirs = vimbal::udevRuleDirs();
+    // The settings file (window geometry, file panel folders, strict timing); empty means the
+    // user's own.
+    QString settingsFile;
 };
 
 // How a whole-project transfer ended.
@@ -249,6 +257,7 @@ class ViewController : public QMainWindow {
     // ---- connect and disconnect
     void ButtonConnectPushed();
     void ButtonDisconPushed();
+    void searchAgainForGonePort();
 
     // ---- overwrite confirmations
     // Asks through the questions seam with the sync tick held: a Qt modal dialog runs its own
@@ -265,9 +274,28 @@ class ViewController : public QMainWindow {
     void categoryLookForGroup(int group);
     // "Transp" with black titles, every category inactive.
     void categoryLookDisconnected();
-    void clearCategoryMuteOnSave();
+    // False when a muted category's real levels could not all be put back.
+    bool clearCategoryMuteOnSave();
+    // A category whose mute the instrument does not take again is shown sounding.
     void setCategoryMuteOnSave();
     void clearCategoryMuteForce();
+    // True while `position` is the level of a muted category.
+    bool isMutedLevel(int position) const;
+    // The Inst tone read back from a muted edit buffer holds 0 for the muted levels: the levels
+    // of `playing`, the tone the instrument was sent, take their place.
+    void keepRealLevelsOfMutedCategories(const ProjectToneData& playing);
+    // Every write of an edit buffer into the project goes through here. The Inst tone is
+    // written with the real levels of muted categories, which are muted again afterwards; with
+    // a name, the edit buffer is renamed first (that result is not checked). False when the
+    // instrument did not take the tone, or a real level could not be put back for it.
+    bool writeToneToProject(int dsp, int slot, const std::string* name = nullptr);
+    // After a tune or time form switch the instrument took: an unedited tone follows into the
+    // project at once, so that a change of form alone is no edit. A tone that holds edits, or a
+    // tone file's tone not saved yet, is not written: the form travels with it when it is
+    // saved. False when the write was refused.
+    bool keepFormInProject(int dsp);
+    // "[Error] Inst Tone is not Saved.", "[Error] Inst Tone and Group entry are not Saved.", ...
+    static QString notSavedText(const std::vector<QString>& what);
 
     // Save, revert and files
     void ButtonSavePushed(int dsp);
@@ -278,11 +306,13 @@ class ViewController : public QMainWindow {
     void ButtonToneOutPushed();
     void ButtonPrjInPushed();
     void ButtonPrjOutPushed();
-    // False when the file cannot be written (or a tone does not fit its slot).
-    bool writeToneFile(const QString& path);
+    // False when the file cannot be written (or a tone does not fit its slot); `failure` (when
+    // given) then holds the message for the user, with the reason.
+    bool writeToneFile(const QString& path, QString* failure = nullptr);
     bool readToneFile(const QString& path);
-    // False when the download failed or the file cannot be written; the file is then untouched.
-    bool writeProjectFile(const QString& path);
+    // False when the download failed or is damaged, or the file cannot be written; the file is
+    // then untouched and `failure` (when given) holds the message for the user.
+    bool writeProjectFile(const QString& path, QString* failure = nullptr);
     bool readProjectFile(const QString& path);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
@@ -365,6 +395,13 @@ class ViewController : public QMainWindow {
     void openSaveAsDialog(int dsp);
     void openFactoryToneSelector(int dsp);
 
+    // ---- menu bar and remembered settings (menu_bar.cpp, window_settings.cpp)
+    QString aboutText() const;
+    void showAbout();
+    // False when no geometry was remembered (or it no longer fits any screen).
+    bool restoreWindowGeometry();
+    QSettings& settings() { return *settings_; }
+
     // ---- tone copy editor and SD-card project editor (windows/tone_copy_editor.cpp,
     // windows/sd_project_editor.cpp), from ButtonPrjEdit and ButtonPrjEdit2
     void openToneCopyEditor();
@@ -380,14 +417,18 @@ class ViewController : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void wireActions();
-    void wireTransferMenu();
+    // File's Restore Backup... and Instrument's Strict Timing (project_transfers.cpp).
+    void addRestoreBackupEntry(QMenu* file);
+    void addStrictTimingEntry(QMenu* instrument);
     // Runs `work` on a worker thread while the modal progress dialog runs the event loop.
     class TransferReporter;
     void runProjectTransfer(const std::function<void(TransferReporter&)>& work);
     void loadProjectFileAction(const std::optional<QString>& path);
+    void buildMenuBar();
     // Inst and Effect editing
     void wireInstControls();
     void wireEffectControls();
@@ -404,11 +445,11 @@ class ViewController : public QMainWindow {
 
     ViewControllerConfig config_;
     std::unique_ptr<MainWindowUi> ui_;
+    std::shared_ptr<QSettings> settings_;
     std::shared_ptr<Questions> questions_;
     SleepWatcher* sleepWatcher_ = nullptr;
     bool appeared_ = false;
     bool transferRunning_ = false;
-    bool lastDownloadCancelled_ = false;
     std::optional<QString> sleepNoteDuringTransfer_;
     struct WindowButton {
         std::function<void()> open; // null: the window is not available yet

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,48 @@ int createTemporary(const std::filesystem::path& target, mode_t mode,
     return -1;
 }
 
+// The file a plain open for writing would reach: symbolic links followed one by one, the last
+// one possibly dangling (the open would create the file it names). Empty with `err` set when
+// the links loop or a step cannot be read.
+std::optional<std::filesystem::path> followLinks(std::filesystem::path path, int& err) {
+    constexpr int MaxLinks = 40; // as the kernel allows
+    for (int hop = 0; hop <= MaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                return path; // a new file; a missing folder fails when the file is created
+            }
+            err = errno;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::error_code ec;
+        const auto next = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            err = ec.value();
+            return std::nullopt;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    err = ELOOP;
+    return std::nullopt;
+}
+
+// Why an existing target must not be replaced, as a plain write to it would be refused; 0 when
+// it may. Root may write anything, but a file without a single write bit is read-only on
+// purpose, so it is refused for root too.
+int refusalToReplace(const std::filesystem::path& target, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        return -1; // a pipe, device or socket: no file to replace
+    }
+    if (S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return EACCES;
+    }
+    return 0;
+}
+
 void syncDirectory(const std::filesystem::path& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -84,7 +128,8 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 FileReadResult readWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
     FileReadResult r;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         r.error = errno == ENOENT ? FileError::NotFound : FileError::OpenFailed;
         r.detail = errnoText(errno);
@@ -98,7 +143,7 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::size_t maxB
     }
     if (!S_ISREG(st.st_mode)) {
         r.error = FileError::OpenFailed;
-        r.detail = "not a regular file";
+        r.detail = NotARegularFile;
         return r;
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
@@ -151,19 +196,26 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& requested,
         r.detail = errnoText(err);
         return r;
     };
-    std::error_code ec;
-    std::filesystem::path target = requested;
-    if (std::filesystem::is_symlink(requested, ec)) {
-        target = std::filesystem::weakly_canonical(requested, ec);
-        if (ec) {
-            return fail(FileError::OpenFailed, ec.value());
-        }
+    int err = 0;
+    const auto followed = followLinks(requested, err);
+    if (!followed) {
+        return fail(FileError::OpenFailed, err);
     }
+    const std::filesystem::path& target = *followed;
 
     mode_t mode = 0666; // the umask applies when the file is created
     struct stat st {};
     const bool replacing = ::stat(target.c_str(), &st) == 0;
     if (replacing) {
+        const int refusal = refusalToReplace(target, st);
+        if (refusal < 0) {
+            r.error = FileError::OpenFailed;
+            r.detail = NotARegularFile;
+            return r;
+        }
+        if (refusal > 0) {
+            return fail(FileError::OpenFailed, refusal);
+        }
         mode = st.st_mode & 07777;
     }
 
@@ -194,6 +246,10 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& requested,
     }
     syncDirectory(target.parent_path());
     return r;
+}
+
+void ignoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 const char* fileErrorText(FileError error) {

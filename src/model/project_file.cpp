@@ -23,6 +23,20 @@ std::size_t groupCountAt(int g) {
 
 constexpr std::size_t EffectHalf = OFFSET_EFFECT_TONEDATA - OFFSET_TONEDATA_HEAD;
 
+// "Inst tone 08" for the first slot of an image that holds no valid tone image.
+std::optional<std::string> firstDamagedSlot(std::span<const std::uint8_t> image) {
+    for (const auto& [at, side] :
+         {std::pair{OFFSET_TONEDATA_HEAD, "Inst"}, std::pair{OFFSET_EFFECT_TONEDATA, "Effect"}}) {
+        for (std::size_t k = 0; k < Dsp1PatchNum; ++k) {
+            if (!parseToneImage(image.subspan(at + DspPatchSize * k, DspPatchSize))) {
+                const std::string number = std::to_string(k + 1);
+                return std::string(side) + " tone " + (k < 9 ? "0" : "") + number;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool isProjectIdentifier(std::uint32_t id) {
@@ -168,11 +182,25 @@ ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes) {
     if (readU32(bytes, OFFSET_PROJECT_CHECKSUM) != projectChecksum(bytes)) {
         return fail(ProjectFileCheck::ChecksumMismatch);
     }
+    if (const auto damaged = firstDamagedSlot(bytes)) {
+        r.detail = *damaged + " is damaged";
+        return fail(ProjectFileCheck::InvalidSlot);
+    }
     r.check = ProjectFileCheck::Accepted;
     r.mGrp = projectMGrp(bytes);
     r.mNum = projectMNum(bytes);
     r.consoleLines.push_back(projectSelectionLine(r.mGrp, r.mNum));
     return r;
+}
+
+ProjectFileReadResult checkDownloadedProject(std::span<const std::uint8_t> image) {
+    if (image.size() != ProjectImageSize) {
+        ProjectFileReadResult r;
+        r.check = ProjectFileCheck::TooShort;
+        r.consoleLines.push_back(projectFileFailureText(r.check).console);
+        return r;
+    }
+    return checkProjectFile(image);
 }
 
 ProjectFileReadResult unreadableProjectFile() {
@@ -193,6 +221,7 @@ FileFailureText projectFileFailureText(ProjectFileCheck check) {
     case ProjectFileCheck::TooShort:
         return {"Read Project Data: length error!!", "[Error] Data file is too short."};
     case ProjectFileCheck::ChecksumMismatch:
+    case ProjectFileCheck::InvalidSlot:
         return {"Read Project Data: CSum error!!", "[Error] Check Sum is wrong."};
     }
     return {};
@@ -210,8 +239,12 @@ ProjectFileReadResult loadProjectFile(const std::filesystem::path& path) {
     return r;
 }
 
-bool saveProjectFile(const std::filesystem::path& path, std::span<const std::uint8_t> image) {
-    return !image.empty() && writeFileAtomically(path, image).ok();
+FileWriteResult saveProjectFile(const std::filesystem::path& path,
+                                std::span<const std::uint8_t> image) {
+    if (image.empty()) {
+        return {FileError::WriteFailed, "no project to write"};
+    }
+    return writeFileAtomically(path, image);
 }
 
 } // namespace vimbal

@@ -81,6 +81,7 @@ enum class ProjectFileCheck {
     BadIdentifier,    // not one of the four project identifiers
     TooShort,         // fewer than 32512 bytes
     ChecksumMismatch, // stored sum at 32508 differs from the sum of all bytes but the last four
+    InvalidSlot,      // a tone slot is not a valid tone image; reported like a checksum mismatch
 };
 
 struct ProjectFileReadResult {
@@ -88,6 +89,7 @@ struct ProjectFileReadResult {
     // Console lines in the order they are printed: the failure line last, or the selection
     // line last when accepted.
     std::vector<std::string> consoleLines;
+    std::string detail;    // InvalidSlot: which slot ("Inst tone 08 is damaged")
     std::int16_t mGrp = 0; // meaningful only when accepted
     std::int16_t mNum = 0;
     // The whole file, identifier and checksum included; filled by loadProjectFile when accepted.
@@ -95,7 +97,12 @@ struct ProjectFileReadResult {
     bool accepted() const { return check == ProjectFileCheck::Accepted; }
 };
 
+// The one check of a project image, whoever reads or sends it: identifier, length, sum, then
+// every tone slot.
 ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes);
+// A downloaded image before it is written over a user's file: exactly 32512 bytes (anything
+// else is TooShort), then checkProjectFile.
+ProjectFileReadResult checkDownloadedProject(std::span<const std::uint8_t> image);
 ProjectFileReadResult unreadableProjectFile();
 FileFailureText projectFileFailureText(ProjectFileCheck check);
 
@@ -103,8 +110,9 @@ FileFailureText projectFileFailureText(ProjectFileCheck check);
 // the editor reads) gives Unreadable.
 ProjectFileReadResult loadProjectFile(const std::filesystem::path& path);
 // Writes the image as it is atomically. An empty image (a failed download) is refused so the
-// user's file is never replaced by an empty one. False when nothing was written; the caller
+// user's file is never replaced by an empty one. A failure when nothing was written; the caller
 // prints ProjectFileWriteErrorLine.
-bool saveProjectFile(const std::filesystem::path& path, std::span<const std::uint8_t> image);
+FileWriteResult saveProjectFile(const std::filesystem::path& path,
+                                std::span<const std::uint8_t> image);
 
 } // namespace vimbal

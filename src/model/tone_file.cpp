@@ -54,6 +54,7 @@ ToneFileReadResult checkToneFile(std::span<const std::uint8_t> bytes) {
     auto inst = parseToneImage(bytes.subspan(ToneFileInstSlot, DspPatchSize));
     auto effect = parseToneImage(bytes.subspan(ToneFileEffectSlot, DspPatchSize));
     if (!inst || !effect) {
+        r.detail = !inst ? "the Inst tone is damaged" : "the Effect tone is damaged";
         return fail(ToneFileCheck::InvalidSlot);
     }
     r.consoleLines.push_back(ToneFileCSumOkLine);
@@ -92,9 +93,12 @@ ToneFileReadResult loadToneFile(const std::filesystem::path& path) {
     return file.ok() ? checkToneFile(file.bytes) : unreadableToneFile();
 }
 
-bool saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones) {
+FileWriteResult saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones) {
     const auto file = buildToneFile(tones);
-    return file && writeFileAtomically(path, *file).ok();
+    if (!file) {
+        return {FileError::WriteFailed, "a tone does not fit its slot"};
+    }
+    return writeFileAtomically(path, *file);
 }
 
 } // namespace vimbal

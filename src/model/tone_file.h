@@ -2,6 +2,7 @@
 // Tone files: one tone pair (the Inst and Effect edit buffers) in 392 bytes: identifier, two
 // 192-byte tone slots and a 32-bit byte sum.
 
+#include "atomic_file.h"
 #include "records.h"
 
 #include <cstddef>
@@ -41,6 +42,7 @@ struct ToneFileReadResult {
     ToneFileCheck check = ToneFileCheck::Unreadable;
     // Console lines of the checks in the order they are printed, the failure line last.
     std::vector<std::string> consoleLines;
+    std::string detail; // InvalidSlot: which tone ("the Inst tone is damaged")
     // The two tones (upgraded to the current layout); meaningful only when accepted.
     CurrentToneData tones;
     bool accepted() const { return check == ToneFileCheck::Accepted; }
@@ -61,8 +63,8 @@ FileFailureText toneFileFailureText(ToneFileCheck check);
 // Reads a file from disk and checks it; a file that cannot be read (or is larger than any file
 // the editor reads) gives Unreadable.
 ToneFileReadResult loadToneFile(const std::filesystem::path& path);
-// Writes the tone file of `tones` atomically. False (and the file untouched) when a tone does
+// Writes the tone file of `tones` atomically. A failure (the file untouched) when a tone does
 // not fit its slot or the write fails; the caller prints ToneFileWriteErrorLine.
-bool saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones);
+FileWriteResult saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones);
 
 } // namespace vimbal

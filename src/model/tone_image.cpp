@@ -11,8 +11,8 @@ namespace {
 // Values appended to images written before the shared blocks existed.
 constexpr std::array<std::int16_t, 11> InstUpgrade67 = {0, 0, 50, 1, -100, -150, 0, 100, 100, 0, 0};
 constexpr std::array<std::int16_t, 8> CompBlockWithPos = {0, 0, -120, 10, 1, 50, 300, 0};
-constexpr std::array<std::int16_t, 10> CompBlockWithAmbience = {0,    0,  70, 0,  -120,
-                                                                10, 1,  50, 300, 0};
+constexpr std::array<std::int16_t, 10> CompBlockWithAmbience = {0,  0, 70, 0,   -120,
+                                                                10, 1, 50, 300, 0};
 
 // Largest pNum (as read) that still lacks the shared block, per effect algorithm 1..9.
 constexpr std::array<int, 10> EffectUpgradeLimit = {-1, 22, 25, 18, 20, 21, 19, 50, 21, 17};
@@ -44,6 +44,10 @@ void upgrade(ProjectToneData& tone) {
     tone.pNum = static_cast<std::int16_t>(tone.pVal.size());
 }
 
+bool isControl(std::uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> toneImage(const ProjectToneData& tone) {
@@ -70,7 +74,7 @@ std::vector<std::uint8_t> toneSlot(const ProjectToneData& tone) {
 }
 
 std::optional<std::vector<std::uint8_t>> storedToneSlot(const ProjectToneData& tone) {
-    if (tone.name.size() > ToneNameBytes || !isValidUtf8(tone.name) || tone.pNum < 0 ||
+    if (tone.name.size() > ToneNameBytes || !isToneName(tone.name) || tone.pNum < 0 ||
         tone.pNum > DspPatchTotalParamSize ||
         tone.pVal.size() != static_cast<std::size_t>(tone.pNum)) {
         return std::nullopt;
@@ -85,7 +89,7 @@ std::optional<ProjectToneData> parseToneImage(std::span<const std::uint8_t> slot
     ProjectToneData tone;
     tone.algo = readS16(slot, 0);
     const auto nameBytes = slot.subspan(2, ToneNameBytes);
-    if (!isValidUtf8(nameBytes)) {
+    if (!isToneName(nameBytes)) {
         return std::nullopt;
     }
     tone.name.assign(nameBytes.begin(), nameBytes.end());
@@ -155,6 +159,40 @@ bool isValidUtf8(std::span<const std::uint8_t> b) {
         i += extra + 1;
     }
     return true;
+}
+
+bool isToneName(std::span<const std::uint8_t> bytes) {
+    if (!isValidUtf8(bytes)) {
+        return false;
+    }
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] != 0) {
+        // Valid UTF-8 here, so a lead byte tells the length; only C2 80..C2 9F are controls
+        // among the multi-byte forms.
+        const std::uint8_t c = bytes[i];
+        if (c < 0x80) {
+            if (isControl(c)) {
+                return false;
+            }
+            ++i;
+        } else {
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (length == 2 && isControl(((c & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu))) {
+                return false;
+            }
+            i += length;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isToneName(const std::string& name) {
+    return isToneName(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
 }
 
 bool isValidUtf8(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "command_set.h"
 
+#include "model/tone_image.h"
 #include "reply_parsers.h"
 
 namespace vimbal {
@@ -63,10 +64,14 @@ int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int 
 }
 
 bool ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::string_view name) {
+    // A name read from a slot carries the zero bytes (and blanks) that pad it to 20 bytes; the
+    // instrument is told the name alone, whoever asks.
+    const auto end = name.find_last_not_of(std::string_view("\0 ", 2));
+    name = end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
     // A line break inside the name would end the command early and send the rest as a second,
-    // unintended command.
-    if (name.find_first_of("\r\n") != std::string_view::npos) {
-        link.log("[ERR] ExtChangeEditBuffName: the name contains a line break");
+    // unintended command; other control characters are no name either.
+    if (!isToneName(std::string(name))) {
+        link.log("[ERR] ExtChangeEditBuffName: the name contains a control character");
         return false;
     }
     const std::string command =

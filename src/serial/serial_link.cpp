@@ -1,5 +1,7 @@
 #include "serial_link.h"
 
+#include "access_rule.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -109,22 +111,13 @@ void SerialLink::log(const std::string& line) const {
     }
 }
 
-std::string SerialLink::openFailureReason() const {
-    switch (openFailure_) {
-    case OpenFailure::None:
+std::string
+SerialLink::openFailureReason(const std::vector<std::filesystem::path>& ruleDirs) const {
+    if (openFailure_ == OpenFailure::None)
         return {};
-    case OpenFailure::PermissionDenied:
-        return "Permission denied for " + path_ +
-               ": add your user to the dialout group (sudo usermod -aG dialout $USER) and log "
-               "in again.";
-    case OpenFailure::Busy:
-        return path_ + " is busy: another program holds the port.";
-    case OpenFailure::NoSuchDevice:
-        return "No such device: " + path_ + " (is the instrument plugged in?).";
-    case OpenFailure::Other:
-        break;
-    }
-    return "Cannot open " + path_ + ": " + std::strerror(openErrno_) + ".";
+    const bool refused = openFailure_ == OpenFailure::PermissionDenied;
+    return describeOpenFailure(openFailure_, path_, openErrno_,
+                               refused ? findAccessRule(ruleDirs) : std::nullopt);
 }
 
 SerialLink openSerialLink(const std::string& path, ConsoleSink console, LinkTiming timing) {

@@ -6,16 +6,18 @@
 #include "console.h"
 #include "link_timing.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <termios.h>
+#include <vector>
 
 namespace vimbal {
 
 enum class OpenFailure {
     None,
-    PermissionDenied, // not allowed to open the node (user not in the dialout group)
+    PermissionDenied, // not allowed to open the node (no udev rule, not in the dialout group)
     Busy,             // another program holds the port
     NoSuchDevice,     // no node at that path, or no device behind it
     Other,
@@ -47,8 +49,9 @@ class SerialLink {
 
     OpenFailure openFailure() const { return openFailure_; }
     int openErrno() const { return openErrno_; }
-    // A sentence for the user when the open failed; empty otherwise.
-    std::string openFailureReason() const;
+    // A sentence for the user when the open failed; empty otherwise. A refused port is
+    // explained by the udev rule found in ruleDirs (see access_rule.h).
+    std::string openFailureReason(const std::vector<std::filesystem::path>& ruleDirs) const;
 
   private:
     friend SerialLink openSerialLink(const std::string&, ConsoleSink, LinkTiming);

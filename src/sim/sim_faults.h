@@ -19,8 +19,16 @@ struct SimFaults {
     std::optional<int> uploadFinalStatus;
     // The edit-buffer text reply carries a checksum one higher than the right one.
     bool corruptEditBuffChecksum = false;
+    // The project download has one bit flipped in a literal byte of its compressed stream (in
+    // the first Inst tone's name or just after it): it still decodes to a whole image, which
+    // only the image's own checks find damaged.
+    bool flipDownloadBit = false;
     // Replies to commands with these prefixes stop halfway and the line is dropped.
     std::set<std::string> hangUpOn;
+    // The simulator dies halfway through the transfer that follows a command with one of these
+    // prefixes: halfway through its reply, or halfway through the packet of an accepted upload.
+    // SimOptions::die says how; without it the line is dropped as by a hang-up.
+    std::set<std::string> dieOn;
     // "E" commands are refused with status 1 unless the instrument is in edit mode.
     bool requireEditMode = false;
     // How long the instrument waits for (the rest of) an announced upload packet before

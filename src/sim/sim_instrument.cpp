@@ -39,6 +39,7 @@ std::string errnoText(const char* what) {
 
 struct SimInstrument::Io {
     int master = -1;
+    int transcriptFile = -1;
     // Kept open (unless the mode is reset when the line closes) so that a read with nobody on
     // the line never reports a hang-up; the line survives the editor reopening it either way.
     int slave = -1;
@@ -58,10 +59,10 @@ struct SimInstrument::Io {
     }
     void closeAll() {
         closeLine();
-        for (int& fd : wake) {
-            if (fd >= 0) {
-                ::close(fd);
-                fd = -1;
+        for (int* fd : {&wake[0], &wake[1], &transcriptFile}) {
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
             }
         }
     }
@@ -183,6 +184,13 @@ bool SimInstrument::start() {
         return fail(errnoText("non-blocking set-up"));
     }
     io->slavePath = slavePath_;
+    if (!options_.transcriptFile.empty()) {
+        io->transcriptFile = ::open(options_.transcriptFile.c_str(),
+                                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (io->transcriptFile < 0) {
+            return fail(errnoText("open transcript file"));
+        }
+    }
     if (options_.resetModeWhenLineCloses) {
         // The settings stay with the line while the master side is open.
         ::close(io->slave);
@@ -234,10 +242,24 @@ void SimInstrument::serve() {
     Clock::time_point deadline{};
     std::chrono::milliseconds uploadTimeout{};
 
+    // Dies as asked by SimFaults::dieOn, once the bytes handled so far are in the transcript
+    // file (see below); false: serving ends with the line dropped.
+    bool dying = false;
+    auto die = [&]() {
+        dying = true;
+        hungUp_ = true;
+        if (!options_.die) {
+            io.closeLine();
+        }
+        return false;
+    };
+    bool dieMidPacket = false;
     // Sends a reply; false when serving must end (stopped, or the line was dropped).
     auto send = [&](const SimReply& reply) {
         std::size_t size = reply.bytes.size();
-        if (reply.hangUp) {
+        const bool dieMidReply = reply.die && reply.expectUpload == UploadKind::None;
+        dieMidPacket = reply.die && reply.expectUpload != UploadKind::None;
+        if (reply.hangUp || dieMidReply) {
             size /= 2;
         }
         const std::uint8_t* data = reply.bytes.data();
@@ -252,6 +274,10 @@ void SimInstrument::serve() {
             }
         } else if (size > 0) {
             io.writeAll(data, size);
+        }
+        if (dieMidReply) {
+            io.waitUntilTaken(std::chrono::milliseconds(500));
+            return die();
         }
         if (reply.hangUp) {
             // Let the editor take what was sent first: closing flushes what is still queued.
@@ -275,6 +301,10 @@ void SimInstrument::serve() {
     auto onByte = [&](std::uint8_t b) {
         if (pending != UploadKind::None) {
             packet.push_back(b);
+            if (dieMidPacket && packet.size() >= 2 &&
+                packet.size() == 1u + readU16(packet, 0) / 2u) {
+                return die();
+            }
             if (packet.size() >= 2 && packet.size() == 2u + readU16(packet, 0)) {
                 SimReply reply;
                 {
@@ -363,8 +393,17 @@ void SimInstrument::serve() {
             deadline = Clock::now() + uploadTimeout;
         }
         bool keepServing = true;
-        for (ssize_t i = 0; i < n && keepServing; ++i) {
-            keepServing = onByte(buffer[static_cast<std::size_t>(i)]);
+        std::size_t handled = 0;
+        while (handled < static_cast<std::size_t>(n) && keepServing) {
+            keepServing = onByte(buffer[handled++]);
+        }
+        // The file holds what was handled: a simulator that dies halfway through a packet has
+        // not taken the rest of it.
+        if (io.transcriptFile >= 0) {
+            [[maybe_unused]] auto written = ::write(io.transcriptFile, buffer.data(), handled);
+        }
+        if (dying && options_.die) {
+            options_.die();
         }
         if (!keepServing) {
             break;

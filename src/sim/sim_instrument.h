@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +41,12 @@ struct SimOptions {
     // was killed in edit mode), instead of staying busy until restarted. The simulator then does
     // not hold the line open itself, so it can see the last user close it.
     bool resetModeWhenLineCloses = false;
+    // When set, every received byte is also appended to this file as it arrives, so that a
+    // test can read what a simulator in another process was sent, even after it was killed.
+    std::string transcriptFile;
+    // How the simulator dies for SimFaults::dieOn (the program kills itself); empty: the line
+    // is dropped as by a hang-up.
+    std::function<void()> die;
     SimFaults faults;
 };
 

@@ -200,6 +200,7 @@ SimReply SimState::handleCommand(const std::string& line) {
         }
     }
     reply.hangUp = !reply.bytes.empty() && startsWithAny(line, faults_.hangUpOn);
+    reply.die = !reply.bytes.empty() && startsWithAny(line, faults_.dieOn);
     return reply;
 }
 
@@ -290,7 +291,11 @@ SimReply SimState::editBufferText(int processor) const {
 }
 
 SimReply SimState::projectDownload() const {
-    return SimReply{projectPacket(projectImage())};
+    auto packet = projectPacket(projectImage());
+    if (faults_.flipDownloadBit) {
+        flipLiteralBit(packet, ImageInstArea + 2);
+    }
+    return SimReply{packet};
 }
 
 SimReply SimState::modeSwitch(const std::vector<int>& a) {

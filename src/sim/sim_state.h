@@ -29,6 +29,7 @@ struct SimReply {
     UploadKind expectUpload = UploadKind::None; // a binary packet follows from the editor
     int uploadProcessor = 0;
     bool hangUp = false; // send half of `bytes`, then drop the line
+    bool die = false;    // die halfway through the reply, or through the upload it announces
 };
 
 class SimState {

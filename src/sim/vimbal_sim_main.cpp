@@ -20,6 +20,7 @@ constexpr const char* Usage =
     "\n"
     "  --link PATH           also make PATH a symbolic link to the pseudo-terminal\n"
     "  --realtime            pace the line at 115200 baud (11520 bytes per second)\n"
+    "  --transcript FILE     append every byte received to FILE as it arrives\n"
     "fault options:\n"
     "  --mode N              report mode N at start (9, or another value for a busy instrument)\n"
     "  --silent PREFIX       leave commands starting with PREFIX unanswered (repeatable)\n"
@@ -27,7 +28,10 @@ constexpr const char* Usage =
     "  --status PREFIX=TEXT  answer commands starting with PREFIX with status TEXT (repeatable)\n"
     "  --upload-status N     answer every binary upload with final status N\n"
     "  --bad-checksum        send edit buffers with a wrong checksum\n"
+    "  --flip-download-bit   flip one bit of a literal byte in the project download\n"
     "  --hang-up PREFIX      drop the line halfway through the reply to PREFIX (repeatable)\n"
+    "  --die-on PREFIX       die (SIGKILL) halfway through the reply to PREFIX, or through\n"
+    "                        the upload packet it accepts (repeatable)\n"
     "  --require-edit-mode   refuse edit commands unless in edit mode\n"
     "  --upload-timeout MS   wait this long for an upload packet (default 1000)\n";
 
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
     vimbal::sim::SimOptions options;
     options.keepTranscript = false;         // nobody reads it here, and it would only grow
     options.resetModeWhenLineCloses = true; // there is no home button to press
+    options.die = [] { std::raise(SIGKILL); };
     auto& faults = options.faults;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
             options.realtime = true;
         } else if (arg == "--bad-checksum") {
             faults.corruptEditBuffChecksum = true;
+        } else if (arg == "--flip-download-bit") {
+            faults.flipDownloadBit = true;
         } else if (arg == "--no-version") {
             faults.silentOn.insert("vMG0");
         } else if (arg == "--require-edit-mode") {
@@ -72,6 +79,10 @@ int main(int argc, char** argv) {
             faults.silentOn.insert(value());
         } else if (arg == "--hang-up") {
             faults.hangUpOn.insert(value());
+        } else if (arg == "--die-on") {
+            faults.dieOn.insert(value());
+        } else if (arg == "--transcript") {
+            options.transcriptFile = value();
         } else if (arg == "--status") {
             const std::string v = value();
             const auto eq = v.find('=');

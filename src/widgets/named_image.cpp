@@ -1,9 +1,10 @@
 #include "widgets/named_image.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <map>
+#include <memory>
 
 static void initImageResources() {
     Q_INIT_RESOURCE(images);
@@ -13,21 +14,20 @@ namespace vimbal {
 
 namespace {
 
+// One renderer per image for the life of the program (null for a name without an image). The
+// cache owns them, so they are freed with it at exit.
 QSvgRenderer* renderer(const QString& name) {
-    static QHash<QString, QSvgRenderer*> cache;
-    if (auto it = cache.constFind(name); it != cache.constEnd())
-        return it.value();
+    static std::map<QString, std::unique_ptr<QSvgRenderer>> cache;
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second.get();
     const QString path = namedImagePath(name);
-    QSvgRenderer* r = nullptr;
+    std::unique_ptr<QSvgRenderer> r;
     if (!path.isEmpty()) {
-        r = new QSvgRenderer(path);
-        if (!r->isValid()) {
-            delete r;
-            r = nullptr;
-        }
+        r = std::make_unique<QSvgRenderer>(path);
+        if (!r->isValid())
+            r.reset();
     }
-    cache.insert(name, r);
-    return r;
+    return cache.emplace(name, std::move(r)).first->second.get();
 }
 
 } // namespace

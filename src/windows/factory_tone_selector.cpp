@@ -1,7 +1,9 @@
 #include "windows/factory_tone_selector.h"
 
 #include "catalogue/factory_tones.h"
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "protocol/edit_buffer_transfer.h"
 #include "widgets/combo_box.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@ FactoryToneSelector::FactoryToneSelector(ViewController& presenter, int dsp)
     originalToneInfo = vc_.currentToneInfo;
     originalTone = inst() ? vc_.currentToneData.instToneData : vc_.currentToneData.effectToneData;
     originalCancelTone_ = cancelTone();
+    playing_ = originalTone;
 
     const auto& library = inst() ? factoryInstTones() : factoryEffectTones();
     for (std::size_t i = 0; i < library.size(); ++i)
@@ -71,7 +74,14 @@ void FactoryToneSelector::selectRow(int row) {
     vc_.log((inst() ? "I_Factory Row: " : "E_Factory Row: ") + std::to_string(row));
     cancelTone() = toProjectTone(library[row]);
     WaitCursor busy;
-    vc_.cmdExtSetEditBuff(dsp_);
+    if (vc_.cmdExtSetEditBuff(dsp_) != UploadOutcome::Accepted) {
+        vc_.showInfoText("[Error] Factory tone is not Loaded.");
+        return;
+    }
+    playing_ = cancelTone();
+    // The factory tone carries real levels: a category shown muted stays silent.
+    if (inst())
+        vc_.setCategoryMuteOnSave();
 }
 
 void FactoryToneSelector::keep() {
@@ -80,19 +90,30 @@ void FactoryToneSelector::keep() {
     ComboBox* name = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
     {
         WaitCursor busy;
+        const CurrentToneInfo infoBefore = vc_.currentToneInfo;
         vc_.cmdGetCurrentToneInfo();
+        if (vc_.cmdExtGetEditBuff(dsp_) != StatusOK) {
+            // Nothing kept: the window stays open, and closing it brings the old tone back.
+            vc_.currentToneInfo = infoBefore;
+            vc_.showInfoText(inst() ? "[Error] Inst Tone is not Loaded."
+                                    : "[Error] Effect Tone is not Loaded.");
+            return;
+        }
         const CurrentToneInfo& info = vc_.currentToneInfo;
         name->setEditText(
             QString::fromStdString(inst() ? info.toneName.instName : info.toneName.effectName));
         (inst() ? vc_.instNameComboIdx : vc_.effectNameComboIdx) =
             inst() ? info.instNum : info.effectNum;
-        vc_.cmdExtGetEditBuff(dsp_);
     }
     vc_.markToneEdited(dsp_);
-    if (inst())
+    if (inst()) {
+        // The edit buffer holds 0 for a muted level: the tone keeps the level it was sent with.
+        vc_.keepRealLevelsOfMutedCategories(playing_);
         vc_.refreshInstView();
-    else
+        edit::lockMutedLevelSliders(vc_);
+    } else {
         vc_.refreshEffectView(false);
+    }
     name->setEnabled(true);
     isRevertFlg = false;
     accept();
@@ -128,7 +149,11 @@ void FactoryToneSelector::done(int result) {
             // The upload sends the snapshot's tone: place the tone that played before there.
             cancelTone() = originalTone;
             WaitCursor busy;
-            vc_.cmdExtSetEditBuff(dsp_);
+            if (vc_.cmdExtSetEditBuff(dsp_) != UploadOutcome::Accepted)
+                vc_.showInfoText(inst() ? "[Error] Inst Tone is not Reverted."
+                                        : "[Error] Effect Tone is not Reverted.");
+            else if (inst())
+                vc_.setCategoryMuteOnSave();
         }
         cancelTone() = originalCancelTone_;
     }

@@ -47,6 +47,7 @@ class FactoryToneSelector : public QDialog {
     int dsp_;
     QTableWidget* table_ = nullptr;
     ProjectToneData originalCancelTone_; // the snapshot the Original button goes back to
+    ProjectToneData playing_;            // the last tone the instrument took, with real levels
     bool closed_ = false;
 };
 

@@ -118,7 +118,7 @@ void RandomizerForm::StepperRateAction() {
 
 void RandomizerForm::TextFieldRateAction() {
     const std::string text = toHalfWidth(TextField_Rate->text().toStdString());
-    if (matchesWhole(text, "^[0-9]+$")) {
+    if (matchesWhole(text, pattern::Digits)) {
         const std::string digits =
             text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
         if (digits.size() <= 3 && std::stoi(digits) <= 100) {

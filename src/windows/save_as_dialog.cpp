@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -37,8 +38,12 @@ QString displayPrefix(const QString& letter, int toneIdx) {
     return letter + QString::number(toneIdx + 1).rightJustified(2, u'0') + ":";
 }
 
-SaveAsName parseSaveAsEntry(const QString& text, int toneIdx, const QString& letter) {
+SaveAsName parseSaveAsEntry(const QString& typed, int toneIdx, const QString& letter) {
     SaveAsName out;
+    // A list entry may carry the zero bytes that pad a stored name; they are no part of it.
+    QString text = typed;
+    while (text.endsWith(QChar(u'\0')))
+        text.chop(1);
     const int length = perceivedLength(text);
     const qsizetype colon = text.indexOf(u':');
     const QString bareLimit = "Name length is longger.\nInput within 12 characters.";
@@ -63,10 +68,17 @@ SaveAsName parseSaveAsEntry(const QString& text, int toneIdx, const QString& let
     }
     out.name = name.toStdString();
     out.display = display.toStdString();
+    // A line break would end the rename command early; no control character is part of a name.
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        out.refusal = "Name has a control character.\nInput without line breaks or NUL.";
+        return out;
+    }
     // Characters outside ASCII take several bytes: a name that passes the character limits may
     // still not fit the tone's name field, and a cut name would not be what the user typed.
     if (out.name.size() > static_cast<std::size_t>(ToneNameBytes))
-        out.refusal = colon < 0 ? bareLimit : displayLimit;
+        out.refusal =
+            "Name length is longger.\nInput within " + QString::number(ToneNameBytes) + " bytes.";
     return out;
 }
 
@@ -157,11 +169,7 @@ void SaveAsDialog::savePushed() {
         renamed = ExtChangeEditBuffName(vc_.link, dsp, true, entry.name);
         if (renamed) {
             half(vc_.currentToneData, dsp).name = entry.name;
-            if (inst())
-                vc_.clearCategoryMuteOnSave();
-            written = vc_.cmdExtWriteEditBuffToProject(dsp, selectToneIdx);
-            if (inst())
-                vc_.setCategoryMuteOnSave();
+            written = vc_.writeToneToProject(dsp, selectToneIdx);
         }
     }
     if (!written) {

@@ -500,9 +500,13 @@ void EditFormViewController::buttonFromVimbalPushed() {
 }
 
 void EditFormViewController::buttonFromSdcPushed() {
-    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj");
-    if (!path)
+    QString refusal;
+    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj", &refusal);
+    if (!path) {
+        if (!refusal.isEmpty())
+            status_->showMessage(refusal);
         return;
+    }
     vc_.log("URL: " + path->toStdString());
     status_->showMessage({});
     const QString name = QFileInfo(*path).fileName();
@@ -667,7 +671,7 @@ bool EditFormViewController::writeFromFile(int s, int t) {
 }
 
 void EditFormViewController::buttonToSavePushed() {
-    const auto path = saveChoice(vc_.questions().chooseSaveFile("prj"), "prj");
+    const auto path = saveChoice(vc_.questions(), vc_.questions().chooseSaveFile("prj"), "prj");
     if (!path)
         return;
     vc_.log("URL: " + path->toStdString());
@@ -681,9 +685,11 @@ void EditFormViewController::buttonToSavePushed() {
         busy.done(project.failure + " " + name + " is not Saved.");
         return;
     }
-    if (!saveProjectFile(path->toStdString(), project.image)) {
+    const FileWriteResult written = saveProjectFile(path->toStdString(), project.image);
+    if (!written.ok()) {
         vc_.log(ProjectFileWriteErrorLine);
-        busy.done("[Error] " + name + " is not Saved.");
+        busy.done("[Error] " + name + " is not Saved (" + QString::fromStdString(written.detail) +
+                  ").");
         return;
     }
     busy.done(name + " is Saved.");

@@ -340,9 +340,13 @@ void ToneEditForm::buttonFromVimbalAction() {
 }
 
 void ToneEditForm::buttonFromMacAction() {
-    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj");
-    if (!path)
+    QString refusal;
+    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj", &refusal);
+    if (!path) {
+        if (!refusal.isEmpty())
+            status_->showMessage(refusal);
         return;
+    }
     vc_.log("URL: " + path->toStdString());
     const ProjectFileReadResult file = loadProjectFile(path->toStdString());
     if (file.check == ProjectFileCheck::Unreadable) {
@@ -460,7 +464,7 @@ void ToneEditForm::buttonToVimbalAction() {
 }
 
 void ToneEditForm::buttonToMacAction() {
-    const auto path = saveChoice(vc_.questions().chooseSaveFile("prj"), "prj");
+    const auto path = saveChoice(vc_.questions(), vc_.questions().chooseSaveFile("prj"), "prj");
     if (!path)
         return;
     vc_.log("URL: " + path->toStdString());
@@ -471,9 +475,11 @@ void ToneEditForm::buttonToMacAction() {
     if (!image)
         return; // the reason is shown
     const QString name = QFileInfo(*path).fileName();
-    if (!saveProjectFile(path->toStdString(), *image)) {
+    const FileWriteResult written = saveProjectFile(path->toStdString(), *image);
+    if (!written.ok()) {
         vc_.log(ProjectFileWriteErrorLine);
-        busy.done("[Error] " + name + " is not Saved.");
+        busy.done("[Error] " + name + " is not Saved (" + QString::fromStdString(written.detail) +
+                  ").");
         return;
     }
     busy.done(name + " is Saved.");

@@ -267,7 +267,15 @@ void XtraJxController::formSwitched(int p) {
         refresh();
         return;
     }
-    vc_.cmdExtWriteEditBuffToProject(InstProcessor, vc_.currentToneInfo.instNum);
+    if (!vc_.keepFormInProject(InstProcessor)) {
+        // The project keeps the old form: so do the instrument, the tone and the window.
+        if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, v, ValueSource::XtraJxEditor) ==
+            StatusOK) {
+            tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(v);
+            radioTitle(p) = previousTitle;
+        }
+        vc_.showInfoText(ViewController::notSavedText({"Inst Tone"}));
+    }
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "catalogue/text_entry.h"
+#include "catalogue/value_text.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -43,7 +44,7 @@ TEST(TextEntry, NormalisesFullWidthAndTrims) {
 TEST(TextEntry, PatternsMatchTheWholeText) {
     struct Row {
         const char* text;
-        std::string_view regex;
+        TextPattern regex;
         bool matches;
     };
     const Row rows[] = {
@@ -59,10 +60,13 @@ TEST(TextEntry, PatternsMatchTheWholeText) {
         {"C#4", pattern::NoteName, true},     {"c#4", pattern::NoteName, false},
         {"A4", pattern::NoteName, true},      {"C-", pattern::NoteName, false},
         {"T16", pattern::NoteValue, true},    {".8", pattern::NoteValue, true},
-        {"T.8", pattern::NoteValue, false},   {"abc", "(", false},
+        {"T.8", pattern::NoteValue, false},   {"T", pattern::NoteValue, false},
+        {"A#", pattern::NoteName, false},     {"#4", pattern::NoteName, false},
+        {"+", pattern::SignedInteger, false}, {"1.2.3", pattern::Number, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(matchesWhole(r.text, r.regex), r.matches) << r.text << " ~ " << r.regex;
+        EXPECT_EQ(matchesWhole(r.text, r.regex), r.matches)
+            << r.text << " ~ " << static_cast<int>(r.regex);
 }
 
 TEST(TextEntry, ParseNumberIsExactAndTruncatesTowardZero) {
@@ -102,6 +106,41 @@ TEST(TextEntry, ParseNumberIsExactAndTruncatesTowardZero) {
 
     EXPECT_EQ(parseInteger("-42"), -42);
     EXPECT_EQ(parseInteger("42.0"), std::nullopt);
+}
+
+// A field takes 32,767 characters and a paste can bring more: the readers must cope with any
+// length without running out of stack.
+TEST(TextEntry, LongRunsOfDigitsAreReadWithoutExhaustingTheStack) {
+    const std::string digits(100'000, '7');
+    struct Row {
+        const char* what;
+        std::string text;
+        TextPattern pattern;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"digits", digits, pattern::Digits, true},
+        {"digits then a letter", digits + "x", pattern::Digits, false},
+        {"signed", "-" + digits, pattern::SignedInteger, true},
+        {"decimal", "+" + digits + "." + digits, pattern::Number, true},
+        {"decimal with a second point", digits + "." + digits + ".", pattern::Number, false},
+        {"pan", "L" + digits, pattern::Pan, true},
+        {"note name", std::string(50'000, 'A') + "#" + digits, pattern::NoteName, true},
+        {"note value", "T" + digits, pattern::NoteValue, true},
+        {"note value with a blank", "T" + digits + " ", pattern::NoteValue, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(matchesWhole(r.text, r.pattern), r.matches) << r.what;
+
+    EXPECT_EQ(normalizeTypedText(" " + digits + " "), digits);
+    EXPECT_EQ(parseNumber(digits + "." + digits, {10, 1}), ParseNumberLimit);
+    EXPECT_EQ(parseInteger("-" + digits), -ParseNumberLimit);
+    EXPECT_EQ(parsePan("R" + digits), std::nullopt);
+    EXPECT_EQ(parseRatioEntry(digits), -ParseNumberLimit);
+    EXPECT_EQ(noteIndexForName(digits), std::nullopt);
+    EXPECT_EQ(noteValueIndexForText(digits), std::nullopt);
+    EXPECT_EQ(parseMuteEntry(digits), ParseNumberLimit + 1);
+    EXPECT_EQ(parseMuteEntry(digits + "OFF"), 0);
 }
 
 } // namespace

@@ -4,13 +4,20 @@
 #include "sim/sim_instrument.h"
 
 #include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 using namespace vimbal;
 using namespace vimbal::cli;
@@ -279,6 +286,29 @@ std::vector<std::uint8_t> truncated(std::vector<std::uint8_t> bytes, std::size_t
     return bytes;
 }
 
+// The simulator's project with one slot damaged behind a valid sum.
+std::vector<std::uint8_t> projectWithDamagedSlot(std::size_t at, std::uint8_t value) {
+    auto image = SimInstrument().projectImage();
+    image[at] = value;
+    seal(image);
+    return image;
+}
+
+// Inst tone 8 claims 300 values (pNum 0x012C).
+std::vector<std::uint8_t> projectWith300Values() {
+    auto image = projectWithDamagedSlot(64 + 192 * 7 + 22, 0x2C);
+    image[64 + 192 * 7 + 23] = 0x01;
+    seal(image);
+    return image;
+}
+
+std::vector<std::uint8_t> toneFileWithNameByte(std::size_t at, std::uint8_t value) {
+    auto file = toneFileBytes();
+    file[at] = value;
+    put32At(file, 388, sumBefore(file, 388));
+    return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliShowFailure,
     ::testing::Values(ShowFailure{"ToneMissing",
@@ -296,7 +326,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowFailure{"ProjectMissing",
                                   "none.prj",
                                   {},
-                                  "Read Project Binary File Error!! (No such file or directory)"}),
+                                  "Read Project Binary File Error!! (No such file or directory)"},
+                      // A valid sum over a slot that holds no tone.
+                      ShowFailure{"ProjectSlotWith300Values", "v.prj", projectWith300Values(),
+                                  "[Error] Check Sum is wrong. (Inst tone 08 is damaged)"},
+                      ShowFailure{"ProjectNameNotUtf8", "u.prj",
+                                  projectWithDamagedSlot(15424 + 192 * 79 + 2, 0xFF),
+                                  "[Error] Check Sum is wrong. (Effect tone 80 is damaged)"},
+                      ShowFailure{"ToneNameWithLineBreak", "n.prm",
+                                  toneFileWithNameByte(4 + 2 + 2, '\n'),
+                                  "[Error] Check Sum is wrong. (the Inst tone is damaged)"},
+                      ShowFailure{"ToneNameWithZeroInside", "z.prm",
+                                  toneFileWithNameByte(196 + 2 + 1, 0),
+                                  "[Error] Check Sum is wrong. (the Effect tone is damaged)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CliShow, ProjectListsNamesGroupsAndSelection) {
@@ -622,6 +664,35 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "vimbal: Please change Vimbal to home mode!!\n",
                     "vMG0\r\nvMG1\r\n"},
+        // A line dropped while connecting is named as the cause, not the instrument's mode.
+        RefusalCase{"LineDroppedAskingTheMode",
+                    {"backup"},
+                    0,
+                    faultsWith([](SimFaults& f) { f.hangUpOn = {"vMG1"}; }),
+                    "a.prj",
+                    {},
+                    "vimbal: the connection to the instrument on PORT was lost while "
+                    "connecting\n",
+                    "vMG0\r\nvMG1\r\n"},
+        RefusalCase{"LineDroppedAskingTheVersion",
+                    {"tone-get"},
+                    0,
+                    faultsWith([](SimFaults& f) { f.hangUpOn = {"vMG0"}; }),
+                    "a.prm",
+                    {},
+                    "vimbal: the connection to the instrument on PORT was lost while "
+                    "connecting\n",
+                    "vMG0\r\n"},
+        RefusalCase{"EditModeRefused",
+                    {"backup"},
+                    0,
+                    faultsWith([](SimFaults& f) {
+                        f.statusOn = {{"vMS1:1", "5"}};
+                    }),
+                    "a.prj",
+                    {},
+                    "vimbal: the instrument did not switch to edit mode\n",
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvMS1:0\r\n"},
         RefusalCase{"NoVersion",
                     {"backup"},
                     0,
@@ -673,6 +744,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad.prm",
                     changedAt(toneFileBytes(), 300),
                     "vimbal: FILE: [Error] Check Sum is wrong.\n",
+                    ""},
+        // The download decodes to a whole image, but its sum finds the flipped bit.
+        RefusalCase{"DownloadWithAFlippedBit",
+                    {"backup"},
+                    0,
+                    faultsWith([](SimFaults& f) { f.flipDownloadBit = true; }),
+                    "old.prj",
+                    OldBackup,
+                    "vimbal: the downloaded project is damaged (Read Project Data: CSum "
+                    "error!!); FILE was not written\n",
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
+        RefusalCase{"DamagedSlotIsNotRestored",
+                    {"restore"},
+                    0,
+                    {},
+                    "v.prj",
+                    projectWith300Values(),
+                    "vimbal: FILE: [Error] Check Sum is wrong. (Inst tone 08 is damaged)\n",
+                    ""},
+        RefusalCase{"ControlCharacterInANameIsNotSent",
+                    {"tone-put"},
+                    0,
+                    {},
+                    "n.prm",
+                    toneFileWithNameByte(4 + 2 + 2, '\r'),
+                    "vimbal: FILE: [Error] Check Sum is wrong. (the Inst tone is damaged)\n",
                     ""},
         RefusalCase{"ToneFileGivenToRestore",
                     {"restore"},
@@ -772,6 +869,129 @@ TEST(CliInstrument, UnwritableTargetFailsWithTheReasonAfterReturningHome) {
     }
 }
 
+// The Inst tone went in, the Effect tone did not: the user learns what the edit buffers hold.
+TEST(CliInstrument, TonePutWithTheEffectRefusedSaysOnlyTheInstToneWasLoaded) {
+    SimFaults faults;
+    faults.statusOn = {{"vME7:1", "4"}};
+    Instrument instrument(0, faults);
+    TempDir dir;
+    const auto file = dir.file("fixture.prm");
+    writeFile(file, toneFileBytes());
+    const auto run = vimbalCli({"tone-put", "--port", instrument.sim.path(), file});
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_EQ(run.err, "vimbal: Effect tone: the instrument refused the upload; only the Inst "
+                       "tone was loaded\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(instrument.sim.editBuffers().instToneData.name, "Fixture");
+    EXPECT_TRUE(instrument.sim.transcriptText().ends_with("vME7:1,0,1\r\nvMS1:0\r\n"));
+}
+
+// tone-get writes where a plain write would: through a dangling link to the file it names, and
+// not over a file nobody may write (refused even for root, as its mode says so).
+TEST(CliInstrument, ToneGetFollowsADanglingLinkAndRefusesAReadOnlyFile) {
+    Instrument instrument;
+    TempDir dir;
+    const auto link = dir.file("link.prm");
+    fs::create_symlink("target.prm", link);
+    auto run = vimbalCli({"tone-get", "--port", instrument.sim.path(), link});
+    ASSERT_EQ(run.status, ExitOK) << run.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(dir.file("target.prm")).size(), 392u);
+
+    const auto locked = dir.file("locked.prm");
+    writeFile(locked, toneFileBytes());
+    fs::permissions(locked, static_cast<fs::perms>(0444));
+    run = vimbalCli({"tone-get", "--port", instrument.sim.path(), locked});
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_EQ(run.err, "vimbal: cannot write " + locked + ": Permission denied\n");
+    EXPECT_EQ(readFile(locked), toneFileBytes());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("")), fs::directory_iterator()), 3);
+}
+
+// A named pipe given as a file is refused at once instead of waiting for a writer.
+TEST(CliInstrument, NamedPipeIsNotARegularFile) {
+    struct Case {
+        std::string command;
+        std::string name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"show", "p.prm", "Read Tone Binary File Error!! (not a regular file)"},
+        {"tone-put", "p.prm", "Read Tone Binary File Error!! (not a regular file)"},
+        {"restore", "p.prj", "Read Project Binary File Error!! (not a regular file)"},
+        {"tone-get", "p.prm", "cannot write FILE: not a regular file"},
+    };
+    Instrument instrument;
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto fifo = dir.file(c.name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        std::vector<std::string> args = {c.command, fifo};
+        if (c.command != "show") {
+            args.insert(args.begin() + 1, {"--port", instrument.sim.path()});
+        }
+        auto done = std::async(std::launch::async, [&] { return vimbalCli(args); });
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); // let it go
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            FAIL() << c.command << " waited on a named pipe";
+        }
+        const auto run = done.get();
+        std::string reason = c.reason;
+        if (const auto at = reason.find("FILE"); at != std::string::npos) {
+            reason.replace(at, 4, fifo);
+        }
+        EXPECT_EQ(run.status, ExitFailure) << c.command;
+        EXPECT_EQ(run.err,
+                  "vimbal: " + (reason.starts_with("cannot") ? "" : fifo + ": ") + reason + "\n")
+            << c.command;
+        EXPECT_TRUE(fs::is_fifo(fifo)) << c.command;
+    }
+}
+
+// Under a file-size limit (ulimit -f) the program is not ended by SIGXFSZ: the write fails,
+// the temporary file is removed and the user is told. Runs the real program in a child.
+TEST(CliProgram, FileSizeLimitIsAWriteError) {
+    Instrument instrument;
+    TempDir dir;
+    const auto file = dir.file("keep.prm");
+    writeFile(file, toneFileBytes());
+    int errPipe[2];
+    ASSERT_EQ(::pipe(errPipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::close(errPipe[0]);
+        rlimit small{};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const std::string port = instrument.sim.path();
+        ::execl(VIMBAL_PROGRAM, VIMBAL_PROGRAM, "tone-get", "--port", port.c_str(), file.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    std::string err;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(errPipe[0], chunk, sizeof chunk)) > 0;) {
+        err.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(errPipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), ExitFailure);
+    EXPECT_EQ(err, "vimbal: cannot write " + file + ": File too large\n");
+    EXPECT_EQ(readFile(file), toneFileBytes());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("")), fs::directory_iterator()), 1);
+    EXPECT_EQ(instrument.sim.mode(), 0);
+}
+
 // An interrupt (Ctrl-C) stops a command at the next step: the instrument is still returned to
 // home mode, no file is written and nothing more is sent.
 struct InterruptCase {
@@ -865,6 +1085,6 @@ TEST(CliInstrument, UnopenablePortGivesTheReason) {
     TempDir dir;
     const auto run = vimbalCli({"backup", "--port", dir.file("no-such-tty"), dir.file("a.prj")});
     EXPECT_EQ(run.status, ExitFailure);
-    EXPECT_EQ(run.err, "vimbal: No such device: " + dir.file("no-such-tty") +
-                           " (is the instrument plugged in?).\n");
+    EXPECT_EQ(run.err, "vimbal: " + dir.file("no-such-tty") +
+                           " is gone: the instrument was unplugged. Plug it in again.\n");
 }

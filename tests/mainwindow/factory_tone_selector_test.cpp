@@ -162,5 +162,57 @@ TEST_F(FactoryInst, ReturnWithoutARowDoesNothingAndClosingStillReverts) {
     EXPECT_FALSE(h.vc->isToneInstEdited);
 }
 
+// With Main muted, whatever the selector sends keeps Main silent, as Original does, and the
+// kept tone holds the factory level, not the 0 of the muted edit buffer.
+TEST_F(FactoryInst, AMutedCategoryStaysMutedThroughAuditionReturnAndClose) {
+    int row = 0;
+    while (row < 19 && factory(InstProcessor, row).pVal.at(55) == 0)
+        ++row;
+    const int factoryLevel = factory(InstProcessor, row).pVal.at(55);
+    ASSERT_NE(factoryLevel, 0);
+    const int level = h.vc->currentToneData.instToneData.pVal.at(55);
+    h.ui().ButtonCategoryMain->click();
+    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    struct Step {
+        const char* what;
+        bool keep; // Return; otherwise the window is closed
+    };
+    for (const Step& step : {Step{"closed", false}, Step{"kept", true}}) {
+        SCOPED_TRACE(step.what);
+        QPointer<FactoryToneSelector> s = open(InstProcessor);
+        ASSERT_TRUE(s);
+        h.sim.clearTranscript();
+        clickRow(s, row);
+        std::string wire = h.sim.transcriptText();
+        EXPECT_NE(wire.find("vME3:0, 55,0,1\r\n", wire.find("vME7:0,0,1\r\n")), std::string::npos)
+            << wire;
+        EXPECT_EQ(instrumentTone(InstProcessor).pVal.at(55), 0);
+
+        h.sim.clearTranscript();
+        if (step.keep)
+            QTest::keyClick(s->table(), Qt::Key_Return);
+        else
+            s->reject();
+        ASSERT_TRUE(closes(s));
+        EXPECT_EQ(instrumentTone(InstProcessor).pVal.at(55), 0);
+        EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+        EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
+        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(55),
+                  step.keep ? factoryLevel : level);
+    }
+}
+
+TEST_F(FactoryInst, ARefusedRevertIsShownOnTheWindow) {
+    QPointer<FactoryToneSelector> s = open(InstProcessor);
+    ASSERT_TRUE(s);
+    clickRow(s, 3);
+    sim::SimFaults faults;
+    faults.uploadFinalStatus = 3;
+    h.sim.setFaults(faults);
+    s->reject();
+    ASSERT_TRUE(closes(s));
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Inst Tone is not Reverted.");
+}
+
 } // namespace
 } // namespace vimbal::test

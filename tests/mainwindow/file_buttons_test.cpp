@@ -4,8 +4,15 @@
 #include "gui_harness.h"
 #include "model/tone_image.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdint>
 #include <fstream>
 
@@ -135,7 +142,8 @@ TEST_F(FileButtons, ToneOutIntoAnUnwritablePlaceSaysSoAndWritesNothing) {
     h.ui().ButtonToneOut->click();
     EXPECT_FALSE(QFile::exists(path("missing-folder/pair.prm")));
     EXPECT_TRUE(h.logged("Write Tone Binary File Error!!"));
-    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] pair.prm is not Saved.");
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] pair.prm is not Saved (No such file or directory).");
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
@@ -195,6 +203,64 @@ TEST_F(FileButtons, ToneInThatTheInstrumentRefusesIsNoLoad) {
     EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, buffers.instToneData.pVal);
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
+
+struct ToneInFault {
+    const char* name;
+    std::function<void(sim::SimFaults&)> fault;
+    const char* message;
+};
+
+class ToneInFailing : public FileButtons, public ::testing::WithParamInterface<ToneInFault> {};
+
+// A tone file that does not get into the instrument in full, or cannot be read back from it,
+// is no load: the window keeps its tones, snapshot, flags and buttons, the instrument gets back
+// what it played, and the message says the load failed.
+TEST_P(ToneInFailing, LeavesEverythingAsItWas) {
+    writeBytes(path("t.prm"), handMadeToneFile(0x20190117, h.sim.storedTone(InstProcessor, 5),
+                                               h.sim.storedTone(EffectProcessor, 9)));
+    files->openPath = path("t.prm");
+    const CurrentToneData buffers = h.sim.editBuffers();
+    const CurrentToneData records = h.vc->currentToneData;
+    const CurrentToneData snapshot = h.vc->currentToneDataCopyForCancel;
+    const CurrentToneInfo info = h.vc->currentToneInfo;
+    const QString instName = h.ui().ComboBoxInstName->currentText();
+    sim::SimFaults faults;
+    GetParam().fault(faults);
+    h.sim.setFaults(faults);
+
+    h.ui().ButtonToneIn->click();
+    h.sim.setFaults({});
+
+    EXPECT_EQ(h.text("TextFieldInfo"), GetParam().message);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, buffers.instToneData.pVal);
+    EXPECT_EQ(h.sim.editBuffers().effectToneData.pVal, buffers.effectToneData.pVal);
+    EXPECT_EQ(h.vc->currentToneData, records);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel, snapshot);
+    EXPECT_EQ(h.vc->currentToneInfo, info);
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentText(), instName);
+    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded);
+    MainWindowUi& u = h.ui();
+    for (QPushButton* b : {u.ButtonInstSave, u.ButtonEffectSave})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {u.ButtonInstFactlib, u.ButtonEffectRnd})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ToneInFailing,
+    ::testing::Values(
+        ToneInFault{"InstUploadRefused", [](sim::SimFaults& f) { f.statusOn = {{"vME7:0", "1"}}; },
+                    "[Error] Tone upload failed."},
+        ToneInFault{"EffectUploadRefused",
+                    [](sim::SimFaults& f) { f.statusOn = {{"vME7:1", "1"}}; },
+                    "[Error] Tone upload failed."},
+        ToneInFault{"InstReadBackFails", [](sim::SimFaults& f) { f.silentOn = {"vME6:0"}; },
+                    "[Error] Tone file is not Loaded."},
+        ToneInFault{"ReadBackChecksumWrong",
+                    [](sim::SimFaults& f) { f.corruptEditBuffChecksum = true; },
+                    "[Error] Tone file is not Loaded."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectedFile {
     const char* name;
@@ -271,6 +337,22 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      },
                      "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
+        RejectedFile{"ToneNameWithLineBreak", "prm",
+                     [](GuiHarness& h) {
+                         Bytes b = validToneFile(h);
+                         b[4 + 2 + 1] = '\n';
+                         seal(b);
+                         return b;
+                     },
+                     "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
+        RejectedFile{"ToneNameWithZeroInside", "prm",
+                     [](GuiHarness& h) {
+                         Bytes b = validToneFile(h);
+                         b[196 + 2 + 1] = 0;
+                         seal(b);
+                         return b;
+                     },
+                     "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
         RejectedFile{"ProjectMissing", "prj", [](GuiHarness&) { return Bytes{}; },
                      "Read Project Binary File Error!!", ""},
         RejectedFile{"ProjectToneFile", "prj", validToneFile, "Read Project Data: length error!!",
@@ -283,6 +365,23 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      },
                      "Read Project Data: ID error!!", "[Error] Project ID is invalid."},
+        // A valid sum over a slot that holds no tone.
+        RejectedFile{"ProjectSlotWith300Values", "prj",
+                     [](GuiHarness& h) {
+                         Bytes b = h.sim.projectImage();
+                         putLe16(b, 64 + 192 * 7 + 22, 300);
+                         seal(b);
+                         return b;
+                     },
+                     "Read Project Data: CSum error!!", "[Error] Check Sum is wrong."},
+        RejectedFile{"ProjectNameNotUtf8", "prj",
+                     [](GuiHarness& h) {
+                         Bytes b = h.sim.projectImage();
+                         b[15424 + 192 * 3 + 2] = 0xFF;
+                         seal(b);
+                         return b;
+                     },
+                     "Read Project Data: CSum error!!", "[Error] Check Sum is wrong."},
         RejectedFile{"ProjectTailByteChanged", "prj",
                      [](GuiHarness& h) {
                          Bytes b = h.sim.projectImage();
@@ -315,8 +414,45 @@ TEST_F(FileButtons, AFailedDownloadLeavesTheChosenFileAsItWas) {
     EXPECT_EQ(readBytes(path("keep.prj")), before);
     EXPECT_TRUE(h.logged("[ERR] ExtGetProject"));
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
-    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] keep.prj is not Saved.");
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] The Vimbal's project could not be read. keep.prj is not Saved.");
     EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+// The download decodes to a whole image with one bit flipped: its sum gives it away, and the
+// user's file keeps its bytes.
+TEST_F(FileButtons, ADamagedDownloadIsNotWrittenOverTheUsersFile) {
+    const Bytes before = h.sim.projectImage();
+    writeBytes(path("keep.prj"), before);
+    files->savePath = path("keep.prj");
+    sim::SimFaults faults;
+    faults.flipDownloadBit = true;
+    h.sim.setFaults(faults);
+    h.ui().ButtonPrjOut->click();
+    EXPECT_EQ(readBytes(path("keep.prj")), before);
+    EXPECT_TRUE(sent("vME8:0,1\r\n"));
+    EXPECT_TRUE(h.logged("Write Project Binary File Error"));
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] The Vimbal's project failed its check sum. keep.prj is not Saved.");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.prj"});
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+// A file nobody may write is not replaced, even though its folder would allow the rename.
+TEST_F(FileButtons, AReadOnlyFileIsNotReplaced) {
+    const Bytes before{1, 2, 3};
+    for (QPushButton* button : {h.ui().ButtonToneOut, h.ui().ButtonPrjOut}) {
+        const QString file = path(button == h.ui().ButtonToneOut ? "locked.prm" : "locked.prj");
+        writeBytes(file, before);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        files->savePath = file;
+        button->click();
+        EXPECT_EQ(readBytes(file), before);
+        EXPECT_EQ(h.text("TextFieldInfo"),
+                  "[Error] " + QFileInfo(file).fileName() + " is not Saved (Permission denied).");
+    }
+    EXPECT_TRUE(h.logged("Write Tone Binary File Error!!"));
+    EXPECT_TRUE(h.logged("Write Project Binary File Error"));
 }
 
 struct ProjectId {
@@ -408,21 +544,114 @@ TEST_F(FileButtons, CancelledPanelsDoNothing) {
 }
 
 TEST_F(FileButtons, PanelsKeepToTheirFileType) {
-    // A valid tone file under another name is not opened.
+    // A valid tone file under another name is not opened, and the user is told why.
     writeBytes(path("pair.txt"), validToneFile(h));
     files->openPath = path("pair.txt");
     h.ui().ButtonToneIn->click();
     EXPECT_EQ(h.sim.transcriptText(), "");
     EXPECT_TRUE(h.console.empty());
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] pair.txt is not a .prm file.");
+    files->openPath = path("pair.prm.bak");
+    h.ui().ButtonPrjIn->click();
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] pair.prm.bak is not a .prj file.");
+    EXPECT_EQ(h.sim.transcriptText(), "");
 
     files->savePath = path("pair.txt");
     h.ui().ButtonToneOut->click();
     EXPECT_EQ(readBytes(path("pair.txt.prm")).size(), 392u);
     EXPECT_EQ(h.text("TextFieldInfo"), "pair.txt.prm is Saved.");
+    EXPECT_TRUE(h.questions->asked.empty()); // nothing was there to replace
 
     files->savePath = path("UPPER.PRM"); // the type in capitals is the type
     h.ui().ButtonToneOut->click();
     EXPECT_EQ(readBytes(path("UPPER.PRM")).size(), 392u);
+}
+
+// The panel asked about "notes.txt", if anything; the file written is "notes.txt.prm", so that
+// one is asked about before it is replaced.
+TEST_F(FileButtons, AnAppendedTypeAsksBeforeReplacingAFile) {
+    const Bytes before{9, 9, 9};
+    for (QPushButton* button : {h.ui().ButtonToneOut, h.ui().ButtonPrjOut}) {
+        const bool tone = button == h.ui().ButtonToneOut;
+        const QString chosen = path("notes.txt");
+        const QString written = chosen + (tone ? ".prm" : ".prj");
+        writeBytes(written, before);
+        files->savePath = chosen;
+        h.questions->asked.clear();
+
+        for (const Answer answer : {Answer::No, Answer::Cancel}) {
+            h.questions->answers = {answer};
+            h.sim.clearTranscript();
+            button->click();
+            ASSERT_EQ(h.questions->asked.size(), 1u);
+            EXPECT_EQ(h.questions->asked.back(),
+                      "\"" + QFileInfo(written).fileName() + "\" already exists.");
+            EXPECT_EQ(h.questions->lastInformative, "Do you want to replace it?");
+            EXPECT_EQ(readBytes(written), before);
+            EXPECT_EQ(h.sim.transcriptText(), ""); // not even the download
+            h.questions->asked.clear();
+        }
+
+        h.questions->answers = {Answer::Yes};
+        button->click();
+        EXPECT_EQ(readBytes(written).size(), tone ? 392u : 32512u);
+        EXPECT_EQ(h.text("TextFieldInfo"), QFileInfo(written).fileName() + " is Saved.");
+        EXPECT_TRUE(h.vc->timerForSync->isActive());
+    }
+}
+
+// After Save, the name in the instrument's project is the name without the zero bytes that pad
+// it in the tone file.
+TEST_F(FileButtons, SaveOfALoadedToneSendsItsNameWithoutPadding) {
+    ProjectToneData inst = h.sim.storedTone(InstProcessor, 5);
+    inst.name = std::string("X-TR COWBEL") + std::string(9, '\0');
+    writeBytes(path("cowbell.prm"),
+               handMadeToneFile(0x20190117, inst, h.sim.storedTone(EffectProcessor, 9)));
+    files->openPath = path("cowbell.prm");
+    h.ui().ButtonToneIn->click();
+    ASSERT_EQ(h.text("TextFieldInfo"), "cowbell.prm is Loaded.");
+    h.sim.clearTranscript();
+    h.ui().ButtonInstSave->click();
+    const std::string wire = h.sim.transcriptText();
+    EXPECT_NE(wire.find("vME4:0,1,X-TR COWBEL\r\n"), std::string::npos) << wire;
+    EXPECT_EQ(wire.find('\0'), std::string::npos);
+}
+
+// The Qt save panel itself: a typed "notes.txt" becomes "notes.txt.prm" before the panel looks
+// for an existing file, so its own question names the file that would be replaced.
+TEST(SavePanel, TheTypeIsAppendedBeforeThePanelAsksAboutReplacing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeBytes(dir.filePath("taken.txt.prm"), {1});
+    QWidget parent;
+    QtQuestions questions(&parent);
+    QString question;
+    auto answerPanel = [&](const QString& typed) {
+        QTimer::singleShot(0, &parent, [&, typed] {
+            auto* panel = parent.findChild<QFileDialog*>("SavePanel");
+            ASSERT_NE(panel, nullptr);
+            panel->setDirectory(dir.path());
+            panel->selectFile(typed);
+            // The panel's own question, if it asks: answered No, which keeps the panel open.
+            QTimer::singleShot(50, &parent, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::No)->click();
+                }
+            });
+            QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+            if (panel->isVisible())
+                panel->reject();
+        });
+    };
+
+    answerPanel("fresh.txt");
+    EXPECT_EQ(questions.chooseSaveFile("prm"), dir.filePath("fresh.txt.prm"));
+    EXPECT_EQ(question, "");
+
+    answerPanel("taken.txt");
+    EXPECT_EQ(questions.chooseSaveFile("prm"), std::nullopt);
+    EXPECT_TRUE(question.startsWith("taken.txt.prm already exists.")) << question.toStdString();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,7 +83,8 @@ class GuiHarness {
         config.watchSleep = watchSleep;
         config.backupFolder = backups.path().toStdString();
         config.link.strict = strictTiming;
-        config.settings = settings;
+        config.settingsFile = settingsFile;
+        config.udevRuleDirs = udevRuleDirs;
         vc = std::make_unique<ViewController>(config);
     }
 
@@ -160,6 +160,9 @@ class GuiHarness {
     bool strictTiming = false;
     std::shared_ptr<QSettings> settings; // none: nothing remembered
     bool watchSleep = false;
+    QTemporaryDir settingsDir;
+    QString settingsFile = settingsDir.filePath("vimbal-editor.conf");
+    std::vector<std::filesystem::path> udevRuleDirs; // none: no rule installed
     UiTiming uiTiming = shortUiTiming();
     sim::SimInstrument sim;
     std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();

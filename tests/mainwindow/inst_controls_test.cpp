@@ -217,6 +217,27 @@ INSTANTIATE_TEST_SUITE_P(
                  38,
                  466,
                  {{"TextFieldInstDryCEqF", "466", Ink::Red}}},
+        // Each step goes on from the unrounded frequency, as in the effect rows: twelve
+        // semitones up from 20 Hz are 40 Hz.
+        EditCase{"TwelveSemitonesUpFrom20Hz",
+                 {{3, 20}},
+                 [](GuiHarness& h) {
+                     for (int n = 0; n < 12; ++n)
+                         clickUp("StepperMainTune")(h);
+                 },
+                 "vME3:0, 3,21,1\r\nvME3:0, 3,22,1\r\nvME3:0, 3,24,1\r\nvME3:0, 3,25,1\r\n"
+                 "vME3:0, 3,27,1\r\nvME3:0, 3,28,1\r\nvME3:0, 3,30,1\r\nvME3:0, 3,32,1\r\n"
+                 "vME3:0, 3,34,1\r\nvME3:0, 3,36,1\r\nvME3:0, 3,38,1\r\nvME3:0, 3,40,1\r\n",
+                 3,
+                 40,
+                 {{MainTune, "40", Ink::Red}}},
+        EditCase{"CentStepOntoTheNote",
+                 {{3, -6001}},
+                 clickDown("StepperMainTune"),
+                 "vME3:0, 3,-6000,1\r\n",
+                 3,
+                 -6000,
+                 {{MainTune, "+00", Ink::Red}, {MainToneNo, "C4"}}},
         EditCase{"CentCarriesIntoNextTone",
                  {{3, -6049}},
                  clickUp("StepperMainTune"),

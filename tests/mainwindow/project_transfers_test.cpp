@@ -199,7 +199,8 @@ TEST_F(RealLineTransfers, ACancelledDownloadWritesNothing) {
                       });
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(readBytes(path("keep.prj")), before);
-    EXPECT_EQ(h.text("TextFieldInfo"), "Cancelled: keep.prj is not Saved.");
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "Cancelled; the Vimbal's project was not read. keep.prj is not Saved.");
     EXPECT_TRUE(h.logged("ExtGetProject: cancelled"));
     // Nothing of the cancelled reply is left on the line: the next command gets its own reply.
     EXPECT_EQ(h.vc->cmdExtGetEditBuff(InstProcessor), StatusOK);
@@ -281,7 +282,7 @@ TEST(StrictTiming, TheMenuEntryIsRememberedAndConnectSaysWhichTimingIsUsed) {
     const QString ini = dir.filePath("settings.ini");
     {
         GuiHarness h;
-        h.settings = std::make_shared<QSettings>(ini, QSettings::IniFormat);
+        h.settingsFile = ini;
         h.start();
         QAction* strict = h.vc->findChild<QAction*>("MenuItemStrictTiming");
         ASSERT_NE(strict, nullptr);
@@ -293,7 +294,7 @@ TEST(StrictTiming, TheMenuEntryIsRememberedAndConnectSaysWhichTimingIsUsed) {
         EXPECT_TRUE(h.vc->link.timing().strict); // the open line follows at once
     }
     GuiHarness h;
-    h.settings = std::make_shared<QSettings>(ini, QSettings::IniFormat);
+    h.settingsFile = ini;
     h.start();
     EXPECT_TRUE(h.vc->findChild<QAction*>("MenuItemStrictTiming")->isChecked());
     ASSERT_TRUE(h.connect());

@@ -57,6 +57,8 @@ TEST(SaveAsEntry, NamesAndLimits) {
     const QString elevenUmlauts = QString::fromUtf8("\xC3\x84").repeated(11); // 22 bytes
     const QString bare = "Name length is longger.\nInput within 12 characters.";
     const QString withI = "Name length is longger.\nInput within 16 characters include I:XX.";
+    const QString bytes = "Name length is longger.\nInput within 20 bytes.";
+    const QString control = "Name has a control character.\nInput without line breaks or NUL.";
     struct Case {
         QString text;
         int idx;
@@ -78,8 +80,18 @@ TEST(SaveAsEntry, NamesAndLimits) {
         {"I02:" + twelveAccented, 1, "I", twelveAccented.toStdString(),
          "I02:" + twelveAccented.toStdString(), ""},
         {twelveAccented + "x", 1, "I", "", "", bare},
-        // fits the character limit, not the tone's 20-byte name field
-        {elevenUmlauts, 1, "I", "", "", bare},
+        // fits the character limit, not the tone's 20-byte name field: the limit named is bytes
+        {elevenUmlauts, 1, "I", "", "", bytes},
+        {"I02:" + elevenUmlauts, 1, "I", "", "", bytes},
+        // the zero bytes that pad a stored name are no part of it
+        {QString::fromUtf8("I05:Snare Drum\0\0\0\0\0\0", 20), 4, "I", "Snare Drum",
+         "I05:Snare Drum", ""},
+        // no line breaks, NUL or other control characters in a name
+        {"Kick\rSnare", 0, "I", "", "", control},
+        {"I01:Kick\n", 0, "I", "", "", control},
+        {QString::fromUtf8("Ki\0ck", 5), 0, "I", "", "", control},
+        {"Kick\tHard", 0, "E", "", "", control},
+        {QString::fromUtf8("Kick\xC2\x85"), 0, "E", "", "", control},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

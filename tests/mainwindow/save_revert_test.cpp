@@ -351,6 +351,55 @@ TEST_F(SaveRevert, AGroupWriteTheInstrumentRefusesKeepsThePairChanged) {
     EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), before.instNum);
 }
 
+struct GroupSaveFault {
+    const char* name;
+    std::vector<const char*> refused; // command prefixes the instrument refuses
+    const char* message;
+    bool pairSaved;
+};
+
+class GroupSaveRefused : public SaveRevert, public ::testing::WithParamInterface<GroupSaveFault> {};
+
+// Both tones edited and the pair changed: the message names exactly what the project did not
+// take, and what it took counts as saved.
+TEST_P(GroupSaveRefused, NamesWhatFailed) {
+    const GroupSaveFault& c = GetParam();
+    const CurrentToneInfo before = h.vc->currentToneInfo;
+    const int chosen = before.instNum == 20 ? 21 : 20;
+    h.vc->InstNameComboBoxAction(chosen);
+    edit(InstProcessor, 3);
+    edit(EffectProcessor, 1);
+    sim::SimFaults faults;
+    for (const char* prefix : c.refused)
+        faults.statusOn[prefix] = "1";
+    h.sim.setFaults(faults);
+    h.ui().ButtonGrpSave->click();
+
+    EXPECT_EQ(h.text("TextFieldInfo"), c.message);
+    const bool instRefused = std::string(c.message).find("Inst") != std::string::npos;
+    const bool effectRefused = std::string(c.message).find("Effect") != std::string::npos;
+    EXPECT_EQ(h.vc->isToneInstEdited, instRefused);
+    EXPECT_EQ(h.vc->isToneEffectEdited, effectRefused);
+    EXPECT_EQ(h.vc->isTonePairChanged, !c.pairSaved);
+    EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), c.pairSaved ? chosen : before.instNum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GroupSaveRefused,
+    ::testing::Values(
+        GroupSaveFault{"InstTone", {"vME5:0,"}, "[Error] Inst Tone is not Saved.", true},
+        GroupSaveFault{"EffectTone", {"vME5:1,"}, "[Error] Effect Tone is not Saved.", true},
+        GroupSaveFault{"Pair", {"vME1:"}, "[Error] Group entry is not Saved.", false},
+        GroupSaveFault{"InstToneAndPair",
+                       {"vME5:0,", "vME1:"},
+                       "[Error] Inst Tone and Group entry are not Saved.",
+                       false},
+        GroupSaveFault{"Everything",
+                       {"vME5:", "vME1:"},
+                       "[Error] Inst Tone, Effect Tone and Group entry are not Saved.",
+                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SaveRevert, GroupOriginalSwitchesBetweenStoredAndChangedPair) {
     const int stored = h.vc->currentToneInfo.instNum;
     const int chosen = stored == 20 ? 21 : 20;

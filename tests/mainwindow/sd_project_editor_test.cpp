@@ -360,7 +360,9 @@ TEST_F(SdProjectEditor, SaveWritesTheInstrumentsProjectAndAFailedReadKeepsTheFil
     sim::SimFaults faults;
     faults.silentOn.insert("vME8");
     h.sim.setFaults(faults);
+    files->answers = {Answer::Yes}; // "backup.prj" already exists: replace it
     f->button_to_save->click();
+    EXPECT_EQ(files->asked.back(), "\"backup.prj\" already exists.");
     EXPECT_EQ(readBytes(path("backup.prj")), kept);
     EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."));
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));

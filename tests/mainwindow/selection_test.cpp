@@ -96,6 +96,46 @@ TEST(EntryStepper, WrapsAtBothEnds) {
     EXPECT_EQ(h.sim.currentInfo().mNum, 1);
 }
 
+// A selection the instrument refuses: the window shows the entry the instrument is still on.
+TEST(Selection, ARefusedSelectionShowsTheEntryStillPlaying) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    const CurrentToneInfo info = h.sim.currentInfo();
+    ASSERT_EQ(info.mNum, 0);
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME0:", "1"}};
+    h.sim.setFaults(faults);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"entry stepped", [&] { h.ui().StepperNum->stepUp(); }},
+        {"entry typed",
+         [&] {
+             h.ui().TextFieldNum->setText("3");
+             QTest::keyClick(h.ui().TextFieldNum, Qt::Key_Return);
+         }},
+        {"group chosen",
+         [&] {
+             h.ui().ComboBoxGrp->setCurrentIndex(5);
+             emit h.ui().ComboBoxGrp->activated(5);
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        h.ui().TextFieldInfo->clear();
+        s.act();
+        EXPECT_EQ(h.sim.currentInfo().mNum, 0);
+        EXPECT_EQ(h.text("TextFieldNum"), "01");
+        EXPECT_EQ(h.ui().StepperNum->value(), 0);
+        EXPECT_EQ(h.ui().ComboBoxGrp->currentIndex(), info.mGrp);
+        EXPECT_EQ(h.vc->grpComboIdx, info.mGrp);
+        EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Group entry is not Selected.");
+    }
+}
+
 TEST(GroupCombo, TypedTextRestoresTheGroupAndAChoiceLoadsIt) {
     GuiHarness h;
     h.start();

@@ -169,6 +169,31 @@ INSTANTIATE_TEST_SUITE_P(
                  ProjectFileCheck::ChecksumMismatch,
                  {IdOk, CSumErr},
                  "[Error] Check Sum is wrong."},
+        // A valid sum does not make a valid project: every tone slot must hold a tone.
+        ReadCase{"InstSlotWith300Values",
+                 [](Bytes& f) {
+                     writeU16(f, 64 + 192 * 7 + 22, 300);
+                     fixChecksum(f);
+                 },
+                 ProjectFileCheck::InvalidSlot,
+                 {IdOk, CSumErr},
+                 "[Error] Check Sum is wrong."},
+        ReadCase{"EffectNameNotUtf8",
+                 [](Bytes& f) {
+                     f[15424 + 192 * 79 + 2] = 0xFF;
+                     fixChecksum(f);
+                 },
+                 ProjectFileCheck::InvalidSlot,
+                 {IdOk, CSumErr},
+                 "[Error] Check Sum is wrong."},
+        ReadCase{"InstNameWithCarriageReturn",
+                 [](Bytes& f) {
+                     f[64 + 2 + 1] = '\r';
+                     fixChecksum(f);
+                 },
+                 ProjectFileCheck::InvalidSlot,
+                 {IdOk, CSumErr},
+                 "[Error] Check Sum is wrong."},
         ReadCase{"OneByteLonger",
                  [](Bytes& f) { f.push_back(0); },
                  ProjectFileCheck::ChecksumMismatch,

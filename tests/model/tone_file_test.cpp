@@ -147,6 +147,22 @@ INSTANTIATE_TEST_SUITE_P(Table, ToneFileRead,
                                                     ToneFileCheck::InvalidSlot,
                                                     {IdOk, CSumErr},
                                                     "[Error] Check Sum is wrong."},
+                                           ReadCase{"InstNameWithLineBreak",
+                                                    [](Bytes& f) {
+                                                        f[4 + 2 + 3] = '\n';
+                                                        fixChecksum(f);
+                                                    },
+                                                    ToneFileCheck::InvalidSlot,
+                                                    {IdOk, CSumErr},
+                                                    "[Error] Check Sum is wrong."},
+                                           ReadCase{"EffectNameWithZeroInside",
+                                                    [](Bytes& f) {
+                                                        f[196 + 2 + 1] = 0;
+                                                        fixChecksum(f);
+                                                    },
+                                                    ToneFileCheck::InvalidSlot,
+                                                    {IdOk, CSumErr},
+                                                    "[Error] Check Sum is wrong."},
                                            ReadCase{"EffectNameNotUtf8",
                                                     [](Bytes& f) {
                                                         f[196 + 2] = 0xFF;

@@ -31,11 +31,11 @@ std::vector<std::int16_t> counting(int n) {
 
 TEST(ToneImage, LayoutIsLittleEndianWithTwentyByteName) {
     auto tone = makeTone(3, "Abc", {1, -2});
-    const std::vector<std::uint8_t> expected = {
-        0x03, 0x00,                                                             // algo
-        'A',  'b',  'c',  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // name
-        0x02, 0x00,                                                             // pNum
-        0x01, 0x00, 0xFE, 0xFF};                                                // values
+    const std::vector<std::uint8_t> expected = {0x03, 0x00, // algo
+                                                'A',  'b',  'c',  0,   0, 0, 0, 0, 0, 0,
+                                                0,    0,    0,    0,   0, 0, 0, 0, 0, 0, // name
+                                                0x02, 0x00,                              // pNum
+                                                0x01, 0x00, 0xFE, 0xFF};                 // values
     EXPECT_EQ(toneImage(tone), expected);
 }
 
@@ -117,6 +117,35 @@ TEST(ToneImage, RejectsBadSlots) {
 
     std::vector<std::uint8_t> shortSlot(191, 0);
     EXPECT_FALSE(parseToneImage(shortSlot));
+}
+
+// A name is text followed by its zero padding: a control character, or a zero byte with text
+// after it, is no name a person typed, and would break the lines the name travels in.
+TEST(ToneImage, NamesWithControlCharactersAreRefused) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"plain", "Snare Drum", true},
+        {"blanks inside and after", "Kick  Hard  ", true},
+        {"empty", "", true},
+        {"twenty bytes, no padding", "ABCDEFGHIJKLMNOPQRST", true},
+        {"carriage return", "Kick\rSnare", false},
+        {"line feed", "Kick\n", false},
+        {"zero byte before text", std::string("Kick\0Hard", 9), false},
+        {"tab", "Kick\tHard", false},
+        {"bell", "\x07Kick", false},
+        {"delete", "Kick\x7F", false},
+        {"C1 control (U+0085)", "Kick\xC2\x85", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseToneImage(slotWith(0, c.name, counting(79))).has_value(), c.accepted)
+            << c.what;
+        EXPECT_EQ(storedToneSlot(makeTone(0, c.name, counting(79))).has_value(), c.accepted)
+            << c.what;
+    }
 }
 
 TEST(ToneImage, AcceptsMultibyteUtf8Name) {

@@ -84,11 +84,33 @@ INSTANTIATE_TEST_SUITE_P(
                       "vMS1:1\r\n", "[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "}),
     [](const auto& info) { return info.param.name; });
 
-TEST(CommandSet, ARenameWithALineBreakSendsNothing) {
-    ScriptedLink s({});
-    EXPECT_FALSE(ExtChangeEditBuffName(s.link, 0, true, "Kick\r\nvMS1:0"));
-    EXPECT_THAT(s.fake.finish(), IsEmpty());
-    EXPECT_EQ(s.fake.received(), "");
+TEST(CommandSet, ARenameThatIsNoNameSendsNothing) {
+    using namespace std::string_literals;
+    for (const std::string& name :
+         {"Kick\r\nvMS1:0"s, "Ki\0ck"s, "Kick\t1"s, "Kick\x7F"s, "\xFF"s}) {
+        ScriptedLink s({});
+        EXPECT_FALSE(ExtChangeEditBuffName(s.link, 0, true, name)) << name;
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+        EXPECT_EQ(s.fake.received(), "") << name;
+    }
+}
+
+// A name read from a slot keeps the zero bytes that pad it; they are no part of the name the
+// instrument is told.
+TEST(CommandSet, ARenameSendsTheNameWithoutItsPadding) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> rows[] = {
+        {"X-TR COWBEL\0\0\0\0\0\0\0\0\0"s, "vME4:0,1,X-TR COWBEL\r\n"},
+        {"Kick  \0\0"s, "vME4:0,1,Kick\r\n"},
+        {"Kick Hard"s, "vME4:0,1,Kick Hard\r\n"},
+        {"\0\0\0\0"s, "vME4:0,1,\r\n"},
+    };
+    for (const auto& [name, wire] : rows) {
+        ScriptedLink s({{wire, "0\r\n"}});
+        EXPECT_TRUE(ExtChangeEditBuffName(s.link, 0, true, name)) << wire;
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+        EXPECT_EQ(s.fake.received(), wire);
+    }
 }
 
 std::string editBuffPacketText() {

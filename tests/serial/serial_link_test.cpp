@@ -110,7 +110,7 @@ TEST(SerialLink, ASecondOpenOfAHeldPortFailsAsBusy) {
     SerialLink other = openSerialLink(fake.path(), second.sink(), testing::fastTiming());
     EXPECT_FALSE(other.isOpen());
     EXPECT_EQ(other.openFailure(), OpenFailure::Busy);
-    EXPECT_THAT(other.openFailureReason(), HasSubstr("another program holds the port"));
+    EXPECT_THAT(other.openFailureReason({}), HasSubstr("another program holds the port"));
     ASSERT_FALSE(second.lines.empty());
     EXPECT_EQ(second.lines.front(), "Error opening serial port");
     EXPECT_TRUE(first.isOpen());
@@ -126,7 +126,7 @@ TEST(SerialLink, AMissingNodeFailsWithEveryStepReported) {
     SerialLink link = openSerialLink("/nonexistent/ttyUSB9", console.sink());
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.openFailure(), OpenFailure::NoSuchDevice);
-    EXPECT_THAT(link.openFailureReason(), HasSubstr("No such device"));
+    EXPECT_THAT(link.openFailureReason({}), HasSubstr("is gone"));
     EXPECT_THAT(console.lines,
                 ElementsAre("Error opening serial port", "Error setting TIOCEXCL",
                             "Error clearing O_NONBLOCK", "Error getting attributes",

@@ -268,6 +268,32 @@ TEST(SimInstrument, ProjectDownloadIsTheImageAndUploadReplacesIt) {
     EXPECT_EQ(r.client->exchange("vMGA\r\n"), "1,2,12,12,9\r\n");
 }
 
+// The damaged download still decodes to a whole image; one bit of one byte differs, with the
+// stored sum left as it was.
+TEST(SimInstrument, FlippedDownloadBitDamagesOneBitOfTheImage) {
+    SimOptions options = quickOptions();
+    options.faults.flipDownloadBit = true;
+    Running r(options);
+    r.client->send("vME8:0,1\r\n");
+    const auto packet = r.client->readBytes();
+    ASSERT_GT(packet.size(), 14u);
+    const auto image = lzssDecompress(std::span(packet).subspan(2), 32768);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->size(), 32512u);
+    const auto stored = r.sim.projectImage();
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < image->size(); ++i) {
+        if ((*image)[i] != stored[i]) {
+            changed.push_back(i);
+        }
+    }
+    ASSERT_EQ(changed.size(), 1u);
+    const int diff = (*image)[changed[0]] ^ stored[changed[0]];
+    EXPECT_TRUE(diff == 1 || diff == 2) << diff;
+    EXPECT_GE(changed[0], 64u + 2);
+    EXPECT_LT(changed[0], 32508u); // the sum itself is intact, so it no longer matches
+}
+
 TEST(SimInstrument, DamagedGroupCountsAreHeldToTheGroupTable) {
     Running r;
     auto image = r.sim.projectImage();

@@ -1,7 +1,9 @@
 // The vimbal-sim program: it prints the path it serves, answers there, and ends cleanly on
 // SIGTERM, taking its link away.
 
+#include "model/lzss.h"
 #include "pty_client.h"
+#include "sim/sim_project.h"
 
 #include <csignal>
 #include <cstdio>
@@ -153,4 +155,27 @@ TEST(SimProgram, BadOptionIsAUsageError) {
     ASSERT_GT(program.pid, 0);
     EXPECT_EQ(program.firstLine(), "");
     EXPECT_EQ(program.wait(), 2);
+}
+
+TEST(SimProgram, FlipDownloadBitDamagesTheDownload) {
+    Program program({"--flip-download-bit"});
+    ASSERT_GT(program.pid, 0);
+    const std::string path = program.firstLine();
+    ASSERT_FALSE(path.empty());
+    PtyClient client(path);
+    ASSERT_TRUE(client.isOpen());
+    client.send("vME8:0,1\r\n");
+    const auto packet = client.readBytes();
+    ASSERT_GT(packet.size(), 14u);
+    const auto image = vimbal::lzssDecompress(std::span(packet).subspan(2), 32768);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->size(), 32512u);
+    const auto stored = vimbal::sim::initialProjectImage();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < image->size(); ++i) {
+        differing += (*image)[i] != stored[i];
+    }
+    EXPECT_EQ(differing, 1u);
+    ::kill(program.pid, SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
 }

@@ -1,0 +1,121 @@
+// The menu bar. Ctrl+O, Ctrl+S and Ctrl+Q are spelled out: not every platform theme binds the
+// standard Open, Save and Quit keys. Every entry that stands for a button runs that button's
+// handler, the way a click does, and is enabled exactly when the button is. All menus are built
+// here, in one function.
+
+#include "mainwindow/view_controller.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#ifndef VIMBAL_VERSION
+#error "VIMBAL_VERSION is the program's version"
+#endif
+
+namespace vimbal {
+
+namespace {
+
+// Keeps an action's enabled state equal to its button's, whatever enables or disables the
+// button (the button itself, or a group or window around it).
+class EnabledMirror : public QObject {
+  public:
+    EnabledMirror(QAction* action, QAbstractButton* button) : QObject(action), action_(action) {
+        action->setEnabled(button->isEnabled());
+        button->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            action_->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+  private:
+    QAction* action_;
+};
+
+QAction* addEntry(QMenu* menu, const QString& text, const char* name,
+                  const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+// A click moves the focus to the button first, which commits a value still being typed; the
+// menu and its shortcut do the same.
+QAction* addButtonEntry(QMenu* menu, const QString& text, const char* name, QAbstractButton* button,
+                        const QKeySequence& shortcut = {}) {
+    QAction* action = addEntry(menu, text, name, shortcut);
+    new EnabledMirror(action, button);
+    QObject::connect(action, &QAction::triggered, button, [button] {
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+    });
+    return action;
+}
+
+} // namespace
+
+void ViewController::buildMenuBar() {
+    MainWindowUi& u = *ui_;
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("MenuFile");
+    addButtonEntry(file, "&Load Tone...", "MenuLoadTone", u.ButtonToneIn,
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
+    addButtonEntry(file, "&Save Tone...", "MenuSaveTone", u.ButtonToneOut,
+                   QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    addButtonEntry(file, "Load &Project...", "MenuLoadProject", u.ButtonPrjIn);
+    addButtonEntry(file, "Save P&roject...", "MenuSaveProject", u.ButtonPrjOut);
+    addRestoreBackupEntry(file);
+    file->addSeparator();
+    QAction* quit = addEntry(file, "&Quit", "MenuQuit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* instrument = bar->addMenu("&Instrument");
+    instrument->setObjectName("MenuInstrument");
+    addButtonEntry(instrument, "&Connect", "MenuConnect", u.ButtonConnect);
+    addButtonEntry(instrument, "&Disconnect", "MenuDisconnect", u.ButtonDiscon);
+    instrument->addSeparator();
+    addStrictTimingEntry(instrument);
+
+    QMenu* help = bar->addMenu("&Help");
+    help->setObjectName("MenuHelp");
+    QAction* about = addEntry(help, "&About Vimbal Editor", "MenuAbout");
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, &ViewController::showAbout);
+}
+
+QString ViewController::aboutText() const {
+    QString text =
+        QString("Vimbal Editor %1\nAn editor for the Vimbal hand-percussion instrument.\n\n")
+            .arg(VIMBAL_VERSION);
+    const QString version = ui_->LabelVersion->text();
+    if (isSerialConnected && link.isOpen() && version != "VER.X.XX")
+        text += "Instrument: " + version;
+    else
+        text += "Instrument: not connected";
+    return text;
+}
+
+// Window-modal but not blocking: the sync tick keeps the meters running behind it.
+void ViewController::showAbout() {
+    auto* box = new QMessageBox(QMessageBox::Information, "About Vimbal Editor", aboutText(),
+                                QMessageBox::Ok, this);
+    box->setObjectName("AboutBox");
+    box->setIconPixmap(windowIcon().pixmap(64, 64));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace vimbal

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream metainfo pass their validators; the metainfo names the
+# desktop entry as its launchable, a screenshot and a description, and the entry names the icon.
+# usage: desktop_metadata_test.sh DESKTOP_FILE METAINFO_FILE ICON_FILE
+set -euo pipefail
+desktop=$1 metainfo=$2 icon=$3
+status=0
+desktop-file-validate "$desktop" || status=1
+appstreamcli validate --no-net "$metainfo" || status=1
+
+id=$(basename "$desktop" .desktop)
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    { echo "metainfo does not launch $id.desktop"; status=1; }
+grep -q "<image>https\?://[^<]*</image>" "$metainfo" || { echo "no screenshot image"; status=1; }
+grep -q "<description>" "$metainfo" || { echo "no description"; status=1; }
+grep -qx "Icon=$(basename "$icon" .svg)" "$desktop" || { echo "the entry names another icon"; status=1; }
+grep -q "<svg" "$icon" || { echo "the icon is no SVG"; status=1; }
+exit $status

@@ -1,0 +1,188 @@
+// The category buttons against the simulated instrument when the instrument refuses part of a
+// mute or a release, and what a muted category locks.
+
+#include "edit_test_support.h"
+
+namespace vimbal::test {
+namespace {
+
+constexpr int DryC = 40; // levels of the tone each row loads
+constexpr int DryE = 30;
+
+struct DryCase {
+    const char* name;
+    bool mutedFirst;     // release the mute (otherwise mute)
+    const char* refused; // the one level change the instrument refuses
+    const char* wire;    // every level is tried, and what was taken is sent back
+};
+
+class DryRefused : public ::testing::TestWithParam<DryCase> {};
+
+TEST_P(DryRefused, LeavesBothLevelsAsTheyWere) {
+    const DryCase& c = GetParam();
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{58, DryC}, {59, DryE}});
+    if (c.mutedFirst) {
+        h.ui().ButtonCategoryDry->click();
+        ASSERT_FALSE(h.vc->isCategoryActive[CategoryDry]);
+    }
+    const CurrentToneData before = h.sim.editBuffers();
+    sim::SimFaults faults;
+    faults.statusOn = {{c.refused, "1"}};
+    h.sim.setFaults(faults);
+    h.sim.clearTranscript();
+
+    h.ui().ButtonCategoryDry->click();
+
+    EXPECT_EQ(h.sim.transcriptText(), c.wire);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(58), before.instToneData.pVal.at(58));
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(59), before.instToneData.pVal.at(59));
+    EXPECT_EQ(h.vc->isCategoryActive[CategoryDry], !c.mutedFirst);
+    EXPECT_EQ(h.ui().SliderDryCLev->isEnabled(), !c.mutedFirst);
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(58), DryC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, DryRefused,
+    ::testing::Values(
+        DryCase{"MuteEdgeRefused", false, "vME3:0, 59,0,",
+                "vME3:0, 58,0,1\r\nvME3:0, 59,0,1\r\nvME3:0, 58,40,1\r\n"},
+        DryCase{"MuteCentreRefused", false, "vME3:0, 58,0,",
+                "vME3:0, 58,0,1\r\nvME3:0, 59,0,1\r\nvME3:0, 59,30,1\r\n"},
+        DryCase{"ReleaseEdgeRefused", true, "vME3:0, 59,30,",
+                "vME3:0, 58,40,1\r\nvME3:0, 59,30,1\r\nvME3:0, 58,0,1\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Dry level the instrument will not restore must not let a Save store the silenced level.
+TEST(DryRefusedOnSave, NothingIsWrittenWithASilencedLevel) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{58, DryC}, {59, DryE}});
+    const int slot = h.vc->currentToneInfo.instNum;
+    h.ui().ButtonCategoryDry->click();
+    typeInto("TextFieldInstMainDecay", "7.5")(h);
+    const ProjectToneData stored = h.sim.storedTone(InstProcessor, slot);
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME3:0, 58,40,", "1"}};
+    h.sim.setFaults(faults);
+    h.sim.clearTranscript();
+
+    h.ui().ButtonInstSave->click();
+
+    const std::string wire = h.sim.transcriptText();
+    EXPECT_NE(wire.find("vME3:0, 59,30,1\r\n"), std::string::npos) << wire; // both are tried
+    EXPECT_EQ(wire.find("vME5:"), std::string::npos) << wire;
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, slot), stored);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(58), 0);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(59), 0);
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Inst Tone is not Saved.");
+    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.logged("Error: clearCategoryMuteOnSave -> Dry"));
+}
+
+// The level mode stepper sends the level with the mode: while Main is muted it is locked with
+// the level slider, through every redraw, and unlocked again on release.
+TEST(MutedLevel, ModeStepperIsLockedWithTheSlider) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{55, 60}, {4, 50}});
+    Stepper* mode = h.ui().StepperMainLevMode;
+    ASSERT_TRUE(mode->isEnabled());
+    h.ui().ButtonCategoryMain->click();
+    EXPECT_FALSE(mode->isEnabled());
+    typeInto("TextFieldInstMainDecay", "7.5")(h); // redraws the Inst side
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
+    EXPECT_TRUE(h.ui().StepperSubLevMode->isEnabled());
+
+    // Even a step that reaches the handler sends nothing.
+    h.sim.clearTranscript();
+    mode->setValue(1);
+    mode->stepUp();
+    h.vc->InstStepperMixModeAction(mode);
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(55), 0);
+    EXPECT_EQ(mode->value(), 0);
+
+    h.ui().ButtonCategoryMain->click();
+    EXPECT_TRUE(mode->isEnabled());
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(55), 60);
+}
+
+// Loading another tone into the edit buffer brings its real levels; a category the window
+// shows muted stays silent, and its slider locked, through every such load.
+TEST(MutedCategory, StaysSilentThroughToneLoads) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    const CurrentToneInfo info = h.vc->currentToneInfo;
+    int other = 0; // another stored Inst tone with a Main level to hear
+    while (other == info.instNum || h.sim.storedTone(InstProcessor, other).pVal.at(55) == 0)
+        ++other;
+    h.ui().ButtonCategoryMain->click();
+    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int tone; // the stored Inst tone shown afterwards
+    };
+    const Step steps[] = {
+        {"another Inst tone by name", [&] { h.vc->InstNameComboBoxAction(other); }, other},
+        {"the stored pair by group Original", [&] { h.ui().ButtonGrpOriginal->click(); },
+         info.instNum},
+        {"the changed pair again", [&] { h.ui().ButtonGrpOriginal->click(); }, other},
+        {"an entry loaded for another window",
+         [&] { h.vc->loadSelectedEntry(info.mGrp, info.mNum); }, info.instNum},
+        {"an entry selected by another window, then reloaded",
+         [&] {
+             ASSERT_TRUE(h.vc->cmdExtSelectGroup(info.mGrp, info.mNum));
+             h.vc->reloadCurrentEntry();
+         },
+         info.instNum},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        const int level = h.sim.storedTone(InstProcessor, s.tone).pVal.at(55);
+        ASSERT_NE(level, 0);
+        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(55), level);
+        EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(55), 0);
+        EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+        EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
+        EXPECT_FALSE(h.ui().StepperMainLevMode->isEnabled());
+    }
+}
+
+// A tone change the instrument refuses leaves the name combo on the tone that still plays.
+TEST(NameCombo, ARefusedToneChangeShowsThePreviousToneAgain) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    const int inst = h.vc->currentToneInfo.instNum;
+    const int effect = h.vc->currentToneInfo.effectNum;
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME2:", "1"}};
+    h.sim.setFaults(faults);
+    for (auto [combo, idx] : {std::pair{h.ui().ComboBoxInstName, inst == 5 ? 6 : 5},
+                              std::pair{h.ui().ComboBoxEffectName, effect == 5 ? 6 : 5}}) {
+        combo->setCurrentIndex(idx); // as the user's choice leaves it
+        emit combo->activated(idx);
+    }
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), inst);
+    EXPECT_EQ(h.ui().ComboBoxEffectName->currentIndex(), effect);
+    EXPECT_EQ(h.vc->instNameComboIdx, inst);
+    EXPECT_EQ(h.vc->effectNameComboIdx, effect);
+    EXPECT_FALSE(h.vc->isTonePairChanged);
+
+    h.sim.setFaults({});
+    h.sim.clearTranscript();
+    emit h.ui().ComboBoxInstName->activated(inst == 5 ? 6 : 5); // tried again, not ignored
+    EXPECT_EQ(h.sim.transcriptText().rfind("vME2:0,", 0), 0u) << h.sim.transcriptText();
+}
+
+} // namespace
+} // namespace vimbal::test

@@ -1,0 +1,96 @@
+// What the editor remembers between sessions: the window's geometry and the folders of the four
+// file panels, in the settings file it is given.
+
+#include "gui_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSettings>
+
+namespace vimbal::test {
+namespace {
+
+TEST(Settings, TheNextSessionOpensTheWindowWhereTheLastOneLeftIt) {
+    GuiHarness h;
+    h.start(false);
+    EXPECT_FALSE(h.vc->restoreWindowGeometry()) << "nothing remembered yet";
+    h.vc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
+    h.vc->resize(1000, 640);
+    QTest::qWait(20);
+    h.vc->close();
+
+    h.start(false); // a new window on the same settings file
+    ASSERT_TRUE(h.vc->restoreWindowGeometry());
+    EXPECT_EQ(h.vc->size(), QSize(1000, 640));
+
+    GuiHarness other; // another settings file knows nothing of it
+    other.start(false);
+    EXPECT_FALSE(other.vc->restoreWindowGeometry());
+}
+
+// Answers the next file panel: records the folder it opened in and chooses `file` there.
+class PanelDriver {
+  public:
+    QString openedIn;
+    void chooseNext(const QString& file) {
+        QTimer::singleShot(0, [this, file] { answer(file, 0); });
+    }
+
+  private:
+    void answer(const QString& file, int tries) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries < 200)
+                QTimer::singleShot(10, [this, file, tries] { answer(file, tries + 1); });
+            return;
+        }
+        openedIn = dialog->directory().absolutePath();
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept(); // accept() is protected in QFileDialog
+    }
+};
+
+TEST(Settings, EachFilePanelOpensInTheFolderItWasLastUsedIn) {
+    QTemporaryDir root;
+    const QString tones = root.filePath("tones"), projects = root.filePath("projects");
+    QDir().mkpath(tones);
+    QDir().mkpath(projects);
+    for (const QString& file : {tones + "/a.prm", projects + "/b.prj", projects + "/c.prm"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString settingsFile = root.filePath("settings.conf");
+    PanelDriver panel;
+    {
+        QtQuestions q(nullptr, openEditorSettings(settingsFile));
+        panel.chooseNext(tones + "/a.prm");
+        EXPECT_EQ(q.chooseOpenFile("prm"), tones + "/a.prm");
+        panel.chooseNext(projects + "/b.prj");
+        EXPECT_EQ(q.chooseOpenFile("prj"), projects + "/b.prj");
+        panel.chooseNext(projects + "/saved.prm");
+        EXPECT_EQ(q.chooseSaveFile("prm"), projects + "/saved.prm");
+    }
+
+    // A later session: each panel starts where it was last used.
+    QtQuestions q(nullptr, openEditorSettings(settingsFile));
+    panel.chooseNext(tones + "/a.prm");
+    q.chooseOpenFile("prm");
+    EXPECT_EQ(panel.openedIn, tones);
+    panel.chooseNext(projects + "/b.prj");
+    q.chooseOpenFile("prj");
+    EXPECT_EQ(panel.openedIn, projects);
+    panel.chooseNext(projects + "/again.prm");
+    q.chooseSaveFile("prm");
+    EXPECT_EQ(panel.openedIn, projects);
+
+    // A folder that is gone is no place to start.
+    QDir(tones).removeRecursively();
+    panel.chooseNext(projects + "/c.prm");
+    q.chooseOpenFile("prm");
+    EXPECT_NE(panel.openedIn, tones);
+}
+
+} // namespace
+} // namespace vimbal::test
