@@ -8,6 +8,8 @@ std::string editorUsage() {
     return "usage: vimbal-editor [--port PATH | --demo]\n"
            "  --port PATH  use exactly this serial device for the instrument\n"
            "  --demo       run a simulated instrument and talk to it\n"
+           "  --strict-timing      keep to the instrument's documented pauses and quiet times\n"
+           "                       (slower; Instrument > Strict Timing remembers it)\n"
            "  --auto-connect       press Connect as soon as the instrument is found\n"
            "  --screenshot FILE    connect, save a PNG picture of the window, quit\n";
 }
@@ -62,6 +64,8 @@ EditorOptionsResult parseEditorOptions(const std::vector<std::string>& args) {
             opts.port = args[++i];
         } else if (a.rfind("--port=", 0) == 0 && a.size() > 7) {
             opts.port = a.substr(7);
+        } else if (a == "--strict-timing") {
+            opts.strictTiming = true;
         } else if (a == "--auto-connect") {
             opts.autoConnect = true;
         } else if (a == "--screenshot") {

@@ -12,6 +12,8 @@ struct EditorOptions {
     std::optional<std::string> port;
     bool demo = false;
     bool help = false;
+    // The instrument's documented pauses and quiet times instead of length-aware reads.
+    bool strictTiming = false;
     // Press Connect as soon as it is enabled.
     bool autoConnect = false;
     // Connect, let the meters run a moment, save a picture of the window there and quit.

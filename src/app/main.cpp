@@ -3,6 +3,7 @@
 
 #include "app/editor_options.h"
 #include "mainwindow/view_controller.h"
+#include "model/project_backups.h"
 #include "model/atomic_file.h"
 #include "sim/sim_instrument.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName("org.vimbal.Editor");
 
     vimbal::ViewControllerConfig config;
+    config.link.strict = options.strictTiming;
+    config.backupFolder = vimbal::defaultBackupFolder();
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;
     if (options.demo) {
         simulator = std::make_unique<vimbal::sim::SimInstrument>();

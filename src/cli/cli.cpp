@@ -11,25 +11,31 @@ namespace vimbal::cli {
 namespace {
 
 constexpr const char* MainUsage =
-    "usage: vimbal [--verbose] COMMAND [options] [FILE]\n"
+    "usage: vimbal [--verbose] [--quiet] [--strict-timing] COMMAND [options] [FILE]\n"
     "\n"
     "commands:\n"
     "  ports                           list the serial devices, the instrument's bridge marked\n"
     "  show [--tsv] FILE               print a tone file (.prm) or a project file (.prj)\n"
     "  backup [--port PATH] FILE.prj   save the instrument's project to a file\n"
-    "  restore [--port PATH] FILE.prj  replace the instrument's project by a file\n"
+    "  restore [--port PATH] [--no-backup] FILE.prj\n"
+    "                                  replace the instrument's project by a file, keeping\n"
+    "                                  the replaced project as a backup first\n"
+    "  backups                         list the backups kept before each project overwrite\n"
     "  tone-get [--port PATH] FILE.prm save both edit buffers to a tone file\n"
     "  tone-put [--port PATH] FILE.prm load a tone file into both edit buffers\n"
     "  groups [--port PATH] [--tsv]    list the entries of the instrument's eight groups\n"
     "\n"
-    "  --verbose   also print the instrument dialogue's console log (on standard error)\n"
+    "  --verbose        also print the instrument dialogue's console log (on standard error)\n"
+    "  --quiet          no progress bar and no notes beside the result\n"
+    "  --strict-timing  keep to the instrument's documented pauses and quiet times (slower)\n"
     "Run \"vimbal COMMAND --help\" for one command.\n";
 
 struct CommandInfo {
     bool takesFile;
-    bool takesPort;
+    bool takesPort; // talks to the instrument: --port and --strict-timing
     bool takesTsv;
     const char* usage;
+    bool takesNoBackup = false;
 };
 
 const std::map<std::string_view, CommandInfo>& commands() {
@@ -54,10 +60,20 @@ const std::map<std::string_view, CommandInfo>& commands() {
           "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
         {"restore",
          {true, true, false,
-          "usage: vimbal restore [--port PATH] FILE.prj\n"
+          "usage: vimbal restore [--port PATH] [--no-backup] FILE.prj\n"
           "Checks a project file and uploads it, replacing the instrument's project, then\n"
-          "selects the file's current group entry.\n"
-          "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
+          "selects the file's current group entry. First the instrument's project is saved\n"
+          "as a backup (see \"vimbal backups\"); when that fails, nothing is sent.\n"
+          "  --port PATH   the serial device to use instead of searching for the bridge\n"
+          "  --no-backup   replace the project without keeping it first\n",
+          true}},
+        {"backups",
+         {false, false, false,
+          "usage: vimbal backups\n"
+          "Lists the project backups, newest first: the file, when it was taken, its size and\n"
+          "the project's first Inst and Effect tone names. They are kept in\n"
+          "$XDG_DATA_HOME/vimbal-editor/backups (~/.local/share/vimbal-editor/backups), the\n"
+          "newest 100; restore one with \"vimbal restore FILE\".\n"}},
         {"tone-get",
          {true, true, false,
           "usage: vimbal tone-get [--port PATH] FILE.prm\n"
@@ -97,6 +113,9 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
     bool verbose = false;
     bool help = false;
     bool tsv = false;
+    bool quiet = false;
+    bool strictTiming = false;
+    bool noBackup = false;
     std::optional<std::string> command;
     std::optional<std::string> port;
     std::vector<std::string> files;
@@ -108,6 +127,12 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
             help = true;
         } else if (arg == "--tsv") {
             tsv = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            quiet = true;
+        } else if (arg == "--strict-timing") {
+            strictTiming = true;
+        } else if (arg == "--no-backup") {
+            noBackup = true;
         } else if (arg == "--port") {
             if (i + 1 >= args.size()) {
                 return usageError(err, "--port needs a PATH", MainUsage);
@@ -145,6 +170,12 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (tsv && !info.takesTsv) {
         return usageError(err, *command + " takes no --tsv", info.usage);
     }
+    if (strictTiming && !info.takesPort) {
+        return usageError(err, *command + " takes no --strict-timing", info.usage);
+    }
+    if (noBackup && !info.takesNoBackup) {
+        return usageError(err, *command + " takes no --no-backup", info.usage);
+    }
     if (info.takesFile != (files.size() == 1)) {
         return usageError(err,
                           info.takesFile ? *command + " needs exactly one FILE"
@@ -155,30 +186,39 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return usageError(err, "--port needs a PATH", info.usage);
     }
 
+    ProgressBar bar(err, context.progressTerminal && !quiet);
     const CliOutput io{out, err,
-                       verbose
-                           ? ConsoleSink([&err](const std::string& line) { err << line << "\n"; })
-                           : silentConsole()};
+                       verbose ? ConsoleSink([&err, &bar](const std::string& line) {
+                           bar.finish(); // a log line never lands in the middle of the bar
+                           err << line << "\n";
+                       })
+                               : silentConsole(),
+                       &bar, quiet};
     if (*command == "ports") {
         return runPorts(io, context);
     }
+    if (*command == "backups") {
+        return runBackups(io, context);
+    }
+    CliContext withTiming = context;
+    withTiming.timing.strict = context.timing.strict || strictTiming;
     if (*command == "show") {
         return runShow(io, files[0], tsv);
     }
     if (*command == "groups") {
-        return runGroups(io, context, port.value_or(""), tsv);
+        return runGroups(io, withTiming, port.value_or(""), tsv);
     }
-    const DeviceRequest request{files[0], port.value_or("")};
+    const DeviceRequest request{files[0], port.value_or(""), noBackup};
     if (*command == "backup") {
-        return runBackup(io, context, request);
+        return runBackup(io, withTiming, request);
     }
     if (*command == "restore") {
-        return runRestore(io, context, request);
+        return runRestore(io, withTiming, request);
     }
     if (*command == "tone-get") {
-        return runToneGet(io, context, request);
+        return runToneGet(io, withTiming, request);
     }
-    return runTonePut(io, context, request);
+    return runTonePut(io, withTiming, request);
 }
 
 } // namespace vimbal::cli

@@ -6,6 +6,7 @@
 #include "serial/port_discovery.h"
 
 #include <atomic>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct CliContext {
     // Raised by an interrupt (Ctrl-C): the command stops after its current step, leaving the
     // instrument in home mode and the user's files as they were.
     const std::atomic<bool>* interrupted = nullptr;
+    // Where `restore` keeps the project it replaces and `backups` looks; empty means
+    // defaultBackupFolder() ($XDG_DATA_HOME/vimbal-editor/backups).
+    std::filesystem::path backupFolder;
+    // Standard error is a terminal: long transfers draw a progress bar there (not with --quiet).
+    bool progressTerminal = false;
 };
 
 // Runs one command line (`args` without the program name). Results go to `out`, the failure

@@ -2,6 +2,7 @@
 // The commands behind runVimbal, each with its parsed arguments.
 
 #include "cli.h"
+#include "progress_bar.h"
 #include "serial/console.h"
 
 #include <ostream>
@@ -14,6 +15,8 @@ struct CliOutput {
     std::ostream& out;
     std::ostream& err;
     ConsoleSink console; // drops everything unless --verbose
+    ProgressBar* progress = nullptr; // draws only on a terminal without --quiet
+    bool quiet = false;              // --quiet: no progress bar, no notes beside the result
 
     // Prints "vimbal: <message>" on standard error and returns ExitFailure.
     int fail(const std::string& message) const;
@@ -22,6 +25,7 @@ struct CliOutput {
 struct DeviceRequest {
     std::string file;
     std::string port; // empty: search for the bridge
+    bool noBackup = false; // restore: replace the project without keeping it first
 };
 
 int runPorts(const CliOutput& io, const CliContext& context);
@@ -31,5 +35,6 @@ int runRestore(const CliOutput& io, const CliContext& context, const DeviceReque
 int runToneGet(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
 int runTonePut(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
 int runGroups(const CliOutput& io, const CliContext& context, const std::string& port, bool tsv);
+int runBackups(const CliOutput& io, const CliContext& context);
 
 } // namespace vimbal::cli

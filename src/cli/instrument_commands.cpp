@@ -3,6 +3,7 @@
 
 #include "cli_commands.h"
 #include "instrument_session.h"
+#include "model/project_backups.h"
 #include "model/project_file.h"
 #include "model/tone_file.h"
 #include "protocol/command_set.h"
@@ -37,10 +38,65 @@ std::string uploadFailure(UploadOutcome outcome) {
         return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
     case UploadOutcome::CheckSumError:
         return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
+    case UploadOutcome::NotSent:
+        return "nothing was sent";
     case UploadOutcome::OtherStatus:
         break;
     }
     return "the instrument answered the upload with an unknown status";
+}
+
+// Downloads the instrument's project with the progress bar; Ctrl-C stops the download.
+std::size_t downloadProject(const CliOutput& io, const CliContext& context,
+                            InstrumentSession& session, std::vector<std::uint8_t>& image,
+                            std::string what) {
+    io.progress->start(std::move(what));
+    const std::size_t size = ExtGetProject(session.link(), image, true, io.progress->callback([&] {
+        return !interrupted(context);
+    }));
+    io.progress->finish();
+    return size;
+}
+
+std::filesystem::path backupFolder(const CliContext& context) {
+    return context.backupFolder.empty() ? defaultBackupFolder() : context.backupFolder;
+}
+
+// Saves the instrument's current project before it is replaced. False, with the reason in
+// `failure`, when no sound copy could be kept.
+bool backUpCurrentProject(const CliOutput& io, const CliContext& context,
+                          InstrumentSession& session, std::string& failure) {
+    std::vector<std::uint8_t> current;
+    const std::size_t size =
+        downloadProject(io, context, session, current, "Backing up the instrument's project");
+    if (interrupted(context)) {
+        failure = NothingSent;
+        return false;
+    }
+    const std::string advice = "; nothing was sent (--no-backup replaces the project without a "
+                               "backup)";
+    if (size != ProjectImageSize) {
+        failure = session.stepFailure("the backup download of the instrument's project failed" +
+                                      advice);
+        return false;
+    }
+    current.resize(size);
+    const auto check = checkProjectFile(current);
+    if (!check.accepted()) {
+        failure = "the instrument's project arrived damaged for the backup (" +
+                  projectFileFailureText(check.check).console + ")" + advice;
+        return false;
+    }
+    const BackupSaveResult saved =
+        saveProjectBackup(backupFolder(context), current, std::chrono::system_clock::now());
+    if (!saved.ok) {
+        failure = "cannot save the backup: " + saved.detail + advice;
+        return false;
+    }
+    if (!io.quiet) {
+        io.out << "Kept the instrument's project as " << saved.path.string() << "\n";
+    }
+    return true;
 }
 
 } // namespace
@@ -56,7 +112,8 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
-        const std::size_t size = ExtGetProject(session.link(), image, true);
+        const std::size_t size =
+            downloadProject(io, context, session, image, "Downloading the project");
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
@@ -94,7 +151,16 @@ int runRestore(const CliOutput& io, const CliContext& context, const DeviceReque
     if (interrupted(context)) {
         return io.fail(NothingSent);
     }
-    const auto outcome = ExtSetProject(session.link(), buildProjectPacket(file.image), true);
+    if (!request.noBackup && !backUpCurrentProject(io, context, session, failure)) {
+        return io.fail(failure);
+    }
+    if (interrupted(context)) {
+        return io.fail(NothingSent);
+    }
+    io.progress->start("Loading the project");
+    const auto outcome =
+        ExtSetProject(session.link(), buildProjectPacket(file.image), true, io.progress->callback());
+    io.progress->finish();
     if (outcome != UploadOutcome::Accepted) {
         return io.fail(session.stepFailure(uploadFailure(outcome)));
     }
@@ -167,6 +233,34 @@ int runTonePut(const CliOutput& io, const CliContext& context, const DeviceReque
         }
     }
     io.out << "Loaded " << request.file << " into the edit buffers\n";
+    return ExitOK;
+}
+
+int runBackups(const CliOutput& io, const CliContext& context) {
+    const std::filesystem::path folder = backupFolder(context);
+    if (folder.empty()) {
+        return io.fail("no folder for backups: neither XDG_DATA_HOME nor HOME is set");
+    }
+    const auto backups = listBackups(folder);
+    if (backups.empty()) {
+        io.out << "No backups in " << folder.string() << "\n";
+        return ExitOK;
+    }
+    io.out << "Backups in " << folder.string() << ", newest first:\n";
+    for (const BackupEntry& b : backups) {
+        // "20261213-170512" -> "2026-12-13 17:05:12"
+        const std::string& s = b.stamp;
+        const std::string when = s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) +
+                                 " " + s.substr(9, 2) + ":" + s.substr(11, 2) + ":" +
+                                 s.substr(13, 2);
+        io.out << b.path.filename().string() << "  " << when << "  " << b.size << " bytes  ";
+        if (b.sound) {
+            io.out << "Inst \"" << b.firstInstName << "\"  Effect \"" << b.firstEffectName
+                   << "\"\n";
+        } else {
+            io.out << "(not a sound project file)\n";
+        }
+    }
     return ExitOK;
 }
 

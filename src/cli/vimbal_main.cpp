@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     vimbal::ignoreFileSizeSignal();
     vimbal::cli::CliContext context;
     context.interrupted = &interrupted;
+    context.progressTerminal = ::isatty(STDERR_FILENO) == 1;
     const int status = vimbal::cli::runVimbal(args, std::cout, std::cerr, context);
     std::cout.flush();
     return status;

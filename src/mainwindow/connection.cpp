@@ -24,6 +24,8 @@ void ViewController::ButtonConnectPushed() {
         }
         isSerialConnected = true;
     }
+    log(link.timing().strict ? "Link timing: strict (documented pauses and quiet times)"
+                             : "Link timing: fast (length-aware reads)");
 
     const std::string version = GetVersion(link);
     if (version.empty()) {

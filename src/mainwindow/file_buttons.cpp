@@ -121,70 +121,8 @@ bool ViewController::readToneFile(const QString& path) {
     return true;
 }
 
-namespace {
-
-// Holds the sync tick while a project moves over the line, and starts it again afterwards if it
-// ran before.
-class SyncHold {
-  public:
-    explicit SyncHold(ViewController& vc) : vc_(vc), ticking_(vc.timerForSync->isActive()) {
-        vc_.stopSyncTimer();
-    }
-    ~SyncHold() {
-        if (ticking_ && vc_.isSerialConnected)
-            vc_.startSyncTimer();
-    }
-    SyncHold(const SyncHold&) = delete;
-    SyncHold& operator=(const SyncHold&) = delete;
-
-  private:
-    ViewController& vc_;
-    bool ticking_;
-};
-
-QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> image) {
-    if (size == 0)
-        return "[Error] The Vimbal's project could not be read.";
-    if (size != ProjectImageSize)
-        return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
-            .arg(size)
-            .arg(ProjectImageSize);
-    switch (checkProjectFile(image).check) {
-    case ProjectFileCheck::Accepted:
-        return {};
-    case ProjectFileCheck::BadIdentifier:
-        return "[Error] The Vimbal's project has an unknown ID.";
-    default:
-        return "[Error] The Vimbal's project failed its check sum.";
-    }
-}
-
-} // namespace
-
-ProjectDownload ViewController::downloadProject(bool flag) {
-    const SyncHold hold(*this);
-    WaitCursor busy;
-    std::vector<std::uint8_t> buffer;
-    const std::size_t size = ExtGetProject(link, buffer, flag);
-    noticeLinkState();
-    ProjectDownload result;
-    const auto image = std::span<const std::uint8_t>(buffer).first(std::min(size, buffer.size()));
-    result.failure = projectDownloadFailure(size, image);
-    if (result.ok())
-        result.image.assign(image.begin(), image.end());
-    return result;
-}
-
-UploadOutcome ViewController::uploadProject(std::span<const std::uint8_t> image) {
-    const SyncHold hold(*this);
-    WaitCursor busy;
-    const UploadOutcome sent = ExtSetProject(link, buildProjectPacket(image), true);
-    noticeLinkState();
-    return sent;
-}
-
 bool ViewController::writeProjectFile(const QString& path, QString* failure) {
-    // A failed or damaged download must not replace the user's file.
+    // A failed, damaged or cancelled download must not replace the user's file.
     const ProjectDownload project = downloadProject(true);
     if (!project.ok()) {
         log(ProjectFileWriteErrorLine);
@@ -213,12 +151,15 @@ bool ViewController::readProjectFile(const QString& path) {
         return false;
     }
 
-    WaitCursor busy;
-    if (uploadProject(file.image) != UploadOutcome::Accepted) {
-        // The instrument keeps its own project: its names and selection still stand.
-        showInfoText("[Error] Project upload failed.");
+    const ProjectReplace sent = replaceProject(file.image, true);
+    if (sent.end != ProjectTransferEnd::Done) {
+        // The instrument keeps its own project: its names and selection still stand. A failed
+        // or cancelled backup has already said so on the message line.
+        if (sent.end == ProjectTransferEnd::Failed)
+            showInfoText("[Error] Project upload failed.");
         return false;
     }
+    WaitCursor busy;
     cmdGetProjectToneName();
     fillNameCombos();
 
@@ -277,12 +218,15 @@ void ViewController::ButtonToneInPushed() {
 }
 
 void ViewController::ButtonPrjInPushed() {
+    loadProjectFileAction(questions_->chooseOpenFile("prj"));
+}
+
+void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
     QString refusal;
-    runFileAction(*this, openChoice(questions_->chooseOpenFile("prj"), "prj", &refusal),
-                  [this](const QString& path) {
-                      return readProjectFile(path) ? std::optional(fileName(path) + " is Loaded.")
-                                                   : std::nullopt;
-                  });
+    runFileAction(*this, openChoice(path, "prj", &refusal), [this](const QString& chosen) {
+        return readProjectFile(chosen) ? std::optional(fileName(chosen) + " is Loaded.")
+                                       : std::nullopt;
+    });
     if (!refusal.isEmpty())
         showInfoText(refusal);
 }

@@ -76,6 +76,7 @@ void ViewController::buildMenuBar() {
     file->addSeparator();
     addButtonEntry(file, "Load &Project...", "MenuLoadProject", u.ButtonPrjIn);
     addButtonEntry(file, "Save P&roject...", "MenuSaveProject", u.ButtonPrjOut);
+    addRestoreBackupEntry(file);
     file->addSeparator();
     QAction* quit = addEntry(file, "&Quit", "MenuQuit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
@@ -85,6 +86,8 @@ void ViewController::buildMenuBar() {
     instrument->setObjectName("MenuInstrument");
     addButtonEntry(instrument, "&Connect", "MenuConnect", u.ButtonConnect);
     addButtonEntry(instrument, "&Disconnect", "MenuDisconnect", u.ButtonDiscon);
+    instrument->addSeparator();
+    addStrictTimingEntry(instrument);
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("MenuHelp");

@@ -75,12 +75,19 @@ void QtQuestions::rememberFolder(const QString& panel, const QString& chosenFile
 }
 
 std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
+    return chooseOpenFileIn(extension, QString());
+}
+
+// A panel opened on a given folder (the backups) leaves the remembered folder alone.
+std::optional<QString> QtQuestions::chooseOpenFileIn(const QString& extension,
+                                                     const QString& folder) {
     const QString panel = panelName("open", extension);
-    QString path =
-        QFileDialog::getOpenFileName(parent_, QString(), lastFolder(panel), filterFor(extension));
+    QString path = QFileDialog::getOpenFileName(
+        parent_, QString(), folder.isEmpty() ? lastFolder(panel) : folder, filterFor(extension));
     if (path.isEmpty())
         return std::nullopt;
-    rememberFolder(panel, path);
+    if (folder.isEmpty())
+        rememberFolder(panel, path);
     return path;
 }
 

@@ -23,6 +23,12 @@ class Questions {
     virtual std::optional<QString> chooseOpenFile(const QString& extension) = 0;
     // A file to write, restricted to one extension; none when cancelled.
     virtual std::optional<QString> chooseSaveFile(const QString& extension) = 0;
+    // As chooseOpenFile, opening in `folder` (the project backups).
+    virtual std::optional<QString> chooseOpenFileIn(const QString& extension,
+                                                    const QString& folder) {
+        (void)folder;
+        return chooseOpenFile(extension);
+    }
 };
 
 // The panels keep to one file type. Opening: a chosen file of another type is no choice, and
@@ -43,6 +49,8 @@ class QtQuestions : public Questions {
     Answer askYesNoCancel(const QString& message, const QString& informative) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
+    std::optional<QString> chooseOpenFileIn(const QString& extension,
+                                            const QString& folder) override;
 
   private:
     QString lastFolder(const QString& panel) const;

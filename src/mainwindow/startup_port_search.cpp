@@ -80,6 +80,11 @@ void ViewController::startPortSearchTimer() {
 }
 
 void ViewController::receiveSleepNote(const QString& note) {
+    // A project transfer holds the line on its worker thread: the line is closed once it ends.
+    if (transferRunning_) {
+        sleepNoteDuringTransfer_ = note;
+        return;
+    }
     log("receiveSleepNote: " + note.toStdString());
     closeSerialLink(link);
     isSleep = true;

@@ -14,6 +14,8 @@
 //   effect_controls.cpp      editing the Effect tone: rows, time and note forms, tap selector
 //   save_revert.cpp          Save, Original, group Save and group Original
 //   file_buttons.cpp         tone and project files
+//   project_transfers.cpp    whole-project download and upload behind the progress dialog,
+//                            the backup before every project overwrite, the File menu entries
 
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/questions.h"
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +39,8 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QMenu;
 class QSettings;
 class QTimer;
 
@@ -56,10 +61,29 @@ struct ViewControllerConfig {
     std::shared_ptr<Questions> questions;
     // Listen for the system's sleep and wake (no effect without a system bus).
     bool watchSleep = true;
+    // Where the project is backed up before anything replaces it; empty means no backup can be
+    // made, so nothing replaces the project (the program sets defaultBackupFolder()).
+    std::filesystem::path backupFolder;
     // Where udev's rules are looked for to explain a refused port.
     std::vector<std::filesystem::path> udevRuleDirs = vimbal::udevRuleDirs();
-    // The settings file (window geometry, file panel folders); empty means the user's own.
+    // The settings file (window geometry, file panel folders, strict timing); empty means the
+    // user's own.
     QString settingsFile;
+};
+
+// How a whole-project transfer ended.
+enum class ProjectTransferEnd {
+    Done,
+    Failed,       // nothing usable arrived, or the upload was not accepted
+    Cancelled,    // the user stopped the download; nothing was written or sent
+    BackupFailed, // the current project could not be saved first; nothing was sent
+};
+
+struct ProjectReplace {
+    ProjectTransferEnd end = ProjectTransferEnd::Failed;
+    UploadOutcome upload{};      // meaningful once the upload was tried
+    std::string backupPath;      // the backup taken, when it was
+    std::string failure;         // a sentence for the user when end is not Done
 };
 
 // Meter channels.
@@ -79,6 +103,7 @@ inline constexpr int CategoryDry = 3;
 struct ProjectDownload {
     std::vector<std::uint8_t> image; // the decoded image, whole when usable
     QString failure;                 // why it cannot be used, for the user; empty when it can
+    bool cancelled = false;          // the user stopped it (failure says so too)
     bool ok() const { return failure.isEmpty(); }
 };
 
@@ -289,15 +314,33 @@ class ViewController : public QMainWindow {
     // then untouched and `failure` (when given) holds the message for the user.
     bool writeProjectFile(const QString& path, QString* failure = nullptr);
     bool readProjectFile(const QString& path);
-    // Whole-project transfers. Every download and upload of the instrument's project (project
-    // files, tone copy editor, SD-card project editor) goes through these two, with the sync
-    // tick held. A download is usable only when it decodes to a whole 32512-byte image that
-    // passes the project checks (identifier and sum); anything else is a failed read.
-    ProjectDownload downloadProject(bool flag);
-    UploadOutcome uploadProject(std::span<const std::uint8_t> image);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);
+
+    // ---- whole-project transfers (project_transfers.cpp). Every download and upload of the
+    // instrument's project (project files, Restore Backup..., tone copy editor, SD-card project
+    // editor) goes through these, off the GUI thread behind a modal progress dialog, with the
+    // sync tick held and no other command sent meanwhile.
+    // Downloads the instrument's project ("vME8:0,<flag>"); Cancel is offered. A download is
+    // usable only when it decodes to a whole 32512-byte image that passes the project checks
+    // (identifier and sum); anything else, and a cancelled one, is a failed read.
+    ProjectDownload downloadProject(bool flag);
+    // Downloads and saves the current project as a backup, then uploads `image` (a whole
+    // 32512-byte project image). Cancel is offered until the upload starts. When the backup
+    // fails or is cancelled nothing is sent (NotSent), and the main window's message line says
+    // why; an upload failure is left to the caller, who knows what it was loading.
+    UploadOutcome uploadProject(std::span<const std::uint8_t> image);
+    // The same with the whole story: how it ended, the backup taken, the user's sentence.
+    ProjectReplace replaceProject(std::span<const std::uint8_t> image, bool flag = true);
+    bool isProjectTransferRunning() const { return transferRunning_; }
+    // Switches strict timing (documented pauses and quiet times) on or off and remembers it.
+    void setStrictTiming(bool strict);
+    bool strictTiming() const { return config_.link.strict; }
+    // File > Restore Backup...: the project file load, opened on the backups folder.
+    void restoreBackupPushed();
+    QAction* actionRestoreBackup = nullptr;
+    QAction* actionStrictTiming = nullptr;
 
     // ---- Instrument and Effect randomizers (windows/inst_randomizer.cpp,
     // windows/effect_randomizer.cpp)
@@ -383,6 +426,13 @@ class ViewController : public QMainWindow {
 
   private:
     void wireActions();
+    // File's Restore Backup... and Instrument's Strict Timing (project_transfers.cpp).
+    void addRestoreBackupEntry(QMenu* file);
+    void addStrictTimingEntry(QMenu* instrument);
+    // Runs `work` on a worker thread while the modal progress dialog runs the event loop.
+    class TransferReporter;
+    void runProjectTransfer(const std::function<void(TransferReporter&)>& work);
+    void loadProjectFileAction(const std::optional<QString>& path);
     void buildMenuBar();
     // Inst and Effect editing
     void wireInstControls();
@@ -404,6 +454,8 @@ class ViewController : public QMainWindow {
     std::shared_ptr<Questions> questions_;
     SleepWatcher* sleepWatcher_ = nullptr;
     bool appeared_ = false;
+    bool transferRunning_ = false;
+    std::optional<QString> sleepNoteDuringTransfer_;
     struct WindowButton {
         std::function<void()> open; // null: the window is not available yet
         QString toolTip;            // the layout's tooltip, shown once there is a window

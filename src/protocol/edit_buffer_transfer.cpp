@@ -49,9 +49,21 @@ int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& 
     const std::string command =
         std::string(processor == InstProcessor ? "vME6:0,2," : "vME6:1,2,") + (flag ? '1' : '0') +
         "\r\n";
-    writeCommandText(link, command);
-    link.timing().sleepPause();
-    const std::string reply = readReplyUntilComplete(link, editBuffReplyComplete);
+    const auto ask = [&] {
+        writeCommandText(link, command);
+        link.timing().sleepPause();
+        return readReplyUntilComplete(link, editBuffReplyComplete);
+    };
+    std::string reply = ask();
+    if (!reply.empty() && !link.timing().strict) {
+        ProjectToneData scratch;
+        if (!checkSumAndSetPatchData(replyLines(reply), scratch, silentConsole())) {
+            link.log(std::string("ExtGetEditBuff --> ") + processorName(processor) +
+                     ": malformed reply, asking again with strict timing");
+            StrictTimingScope strict(link);
+            reply = ask();
+        }
+    }
     if (reply.empty()) {
         return StatusERR;
     }

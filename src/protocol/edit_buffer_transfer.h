@@ -25,6 +25,7 @@ enum class UploadOutcome {
     DataSizeError, // final status 2
     CheckSumError, // final status 3
     OtherStatus,   // any other final reply
+    NotSent,       // nothing was sent: a step before the upload (the backup) failed
 };
 
 // Reads the processor's edit buffer into currentToneData (its Inst or Effect half) after

@@ -1,14 +1,23 @@
 #include "project_transfer.h"
 
 #include "model/lzss.h"
+#include "model/project_file.h"
 #include "reply_parsers.h"
 
 namespace vimbal {
 
 bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
-    writeCommandText(link, "vMGD:" + std::to_string(group) + "\r\n");
+    const std::string command = "vMGD:" + std::to_string(group) + "\r\n";
+    writeCommandText(link, command);
     link.timing().sleepPause();
-    const std::string reply = readReplyUntilComplete(link, groupListReplyComplete);
+    std::string reply = readReplyUntilComplete(link, groupListReplyComplete);
+    if (!reply.empty() && !groupListReplyComplete(reply) && !link.timing().strict) {
+        link.log("GetProjectGroupList: incomplete reply, asking again with strict timing");
+        StrictTimingScope strict(link);
+        writeCommandText(link, command);
+        link.timing().sleepPause();
+        reply = readReplyUntilComplete(link, groupListReplyComplete);
+    }
     if (reply.empty()) {
         link.log("[ERR] GetProjectGroupList");
         return false;
@@ -21,16 +30,33 @@ namespace {
 
 void readToneNames(SerialLink& link, int processor, std::vector<std::string>& target) {
     const bool inst = processor == InstProcessor;
-    writeCommandText(link, inst ? "vMGE:0\r\n" : "vMGE:1\r\n");
-    link.timing().sleepLongPause();
-    const std::string reply = readReplyUntilQuiet(link);
+    const int count = inst ? Dsp1PatchNum : Dsp2PatchNum;
+    const char letter = inst ? 'I' : 'E';
+    const auto ask = [&] {
+        writeCommandText(link, inst ? "vMGE:0\r\n" : "vMGE:1\r\n");
+        link.timing().sleepLongPause();
+        if (link.timing().strict) {
+            return readReplyUntilQuiet(link);
+        }
+        return readReplyUntilComplete(
+            link, [count](std::string_view r) { return toneNameReplyComplete(r, count); });
+    };
+    std::string reply = ask();
+    auto names = parseToneNameReply(reply, letter, count);
+    if (!reply.empty() && !names && !link.timing().strict) {
+        link.log(inst ? "GetProjectToneName ---> Inst: malformed reply, asking again with strict "
+                        "timing"
+                      : "GetProjectToneName ---> Effect: malformed reply, asking again with "
+                        "strict timing");
+        StrictTimingScope strict(link);
+        reply = ask();
+        names = parseToneNameReply(reply, letter, count);
+    }
     if (reply.empty()) {
         link.log(inst ? "[ERR] GetProjectToneName ---> Inst"
                       : "[ERR] GetProjectToneName ---> Effect");
         return;
     }
-    const auto names =
-        parseToneNameReply(reply, inst ? 'I' : 'E', inst ? Dsp1PatchNum : Dsp2PatchNum);
     if (!names) {
         link.log(inst ? "[ERR] GetProjectToneName ---> cout is less than Dsp1PatchNum"
                       : "[ERR] GetProjectToneName ---> cout is less than Dsp2PatchNum");
@@ -46,31 +72,67 @@ void GetProjectToneName(SerialLink& link, ProjectToneNameList& list) {
     readToneNames(link, EffectProcessor, list.effectNames);
 }
 
-std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag) {
+namespace {
+
+enum class DownloadEnd { Decoded, Malformed, Failed, Cancelled };
+
+DownloadEnd downloadProjectOnce(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag,
+                                const TransferProgress& progress, std::size_t& decodedSize) {
     buffer.assign(ProjectTransferBufferSize, 0);
     writeCommandText(link, std::string("vME8:0,") + (flag ? '1' : '0') + "\r\n");
     link.timing().sleepLongPause();
-    std::vector<std::uint8_t> received;
-    const long count = readBytesUntilQuiet(link, received);
-    if (count < 0) {
+    const BinaryRead read = readBytesUntilComplete(link, projectPacketSize, progress);
+    if (read.end == BinaryReadEnd::Error) {
         link.log("[ERR] ExtGetProject");
-        return 0;
+        return DownloadEnd::Failed;
     }
-    link.log("Receive: " + std::to_string(count) + " bytes");
+    if (read.end == BinaryReadEnd::Cancelled) {
+        link.log("ExtGetProject: cancelled");
+        return DownloadEnd::Cancelled;
+    }
+    const std::vector<std::uint8_t>& received = read.bytes;
+    link.log("Receive: " + std::to_string(received.size()) + " bytes");
+    if (received.empty()) {
+        link.log("[ERR] ExtGetProject");
+        return DownloadEnd::Failed; // no answer at all: asking again would only wait again
+    }
     // The length field in front of the stream is not trusted; the stream's header governs.
     if (received.size() < 2 + LZSSHeaderSize) {
         link.log("[ERR] ExtGetProject");
-        return 0;
+        return DownloadEnd::Malformed;
     }
     const auto stream = std::span<const std::uint8_t>(received).subspan(2);
     const LzssDecodeResult result = lzssDecode(stream, buffer);
     if (!result.ok()) {
         link.log(std::string("[ERR] ExtGetProject: ") + lzssDecodeErrorText(result.error));
         buffer.assign(ProjectTransferBufferSize, 0);
-        return 0;
+        return DownloadEnd::Malformed;
     }
     link.log("Decoded Size: " + std::to_string(result.originalSize) + " bytes");
-    return result.originalSize;
+    decodedSize = result.originalSize;
+    // A reply cut short or damaged on the line decodes to an image that fails its own check.
+    const bool whole = read.end == BinaryReadEnd::Complete || link.timing().strict;
+    const bool sound = result.originalSize == ProjectImageSize &&
+                       checkProjectFile(std::span(buffer).first(ProjectImageSize)).accepted();
+    return whole && sound ? DownloadEnd::Decoded : DownloadEnd::Malformed;
+}
+
+} // namespace
+
+std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag,
+                          const TransferProgress& progress) {
+    std::size_t size = 0;
+    DownloadEnd end = downloadProjectOnce(link, buffer, flag, progress, size);
+    if (end == DownloadEnd::Malformed && !link.timing().strict) {
+        link.log("ExtGetProject: damaged reply, asking again with strict timing");
+        StrictTimingScope strict(link);
+        size = 0;
+        end = downloadProjectOnce(link, buffer, flag, progress, size);
+    }
+    if (end == DownloadEnd::Failed || end == DownloadEnd::Cancelled) {
+        return 0;
+    }
+    return size;
 }
 
 std::vector<std::uint8_t> buildProjectPacket(std::span<const std::uint8_t> image) {
@@ -87,7 +149,8 @@ std::vector<std::uint8_t> buildProjectPacket(std::span<const std::uint8_t> image
     return packet;
 }
 
-UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag) {
+UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag,
+                            const TransferProgress& progress) {
     if (packet.size() < 2 + LZSSHeaderSize) {
         // Nothing usable to send: do not put the instrument into its receiving state.
         link.log("[ERR] ExtSetProject");
@@ -98,7 +161,7 @@ UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> pack
     if (request != UploadOutcome::Accepted) {
         return request;
     }
-    writeCommandBytes(link, packet);
+    writeCommandBytes(link, packet, progress);
     return readFinalUploadStatus(link);
 }
 

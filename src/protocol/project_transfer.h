@@ -22,12 +22,17 @@ bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target);
 void GetProjectToneName(SerialLink& link, ProjectToneNameList& list);
 
 // Downloads and decodes the project into `buffer` (resized to 32768 zero bytes first). Returns
-// the decoded size (32512 for a valid project), 0 when the download failed or was unusable.
-std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag);
+// the decoded size (32512 for a valid project), 0 when the download failed or was unusable or
+// `progress` stopped it. Unless the timing is strict, a reply that arrives short or damaged is
+// asked for once more with strict timing.
+std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag,
+                          const TransferProgress& progress = {});
 
 // Compresses a project image into the packet sent after "vME9".
 std::vector<std::uint8_t> buildProjectPacket(std::span<const std::uint8_t> image);
 
-UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag);
+// `progress` follows the packet's bytes; there is no stopping once the packet has started.
+UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag,
+                            const TransferProgress& progress = {});
 
 } // namespace vimbal

@@ -152,6 +152,24 @@ bool groupListReplyComplete(std::string_view received) {
     return false;
 }
 
+bool toneNameReplyComplete(std::string_view received, int count) {
+    int lines = 0;
+    for (std::size_t at = received.find("\r\n"); at != std::string_view::npos;
+         at = received.find("\r\n", at + 2)) {
+        if (++lines >= count) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t projectPacketSize(std::span<const std::uint8_t> received) {
+    if (received.size() < 2) {
+        return 0;
+    }
+    return 2 + (static_cast<std::size_t>(received[0]) | static_cast<std::size_t>(received[1]) << 8);
+}
+
 std::optional<std::vector<std::string>> parseToneNameReply(std::string_view reply, char letter,
                                                            int count) {
     const auto lines = replyLines(reply);

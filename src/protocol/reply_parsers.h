@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,10 @@ void applyGroupListReply(std::string_view reply, ProjectGrpList& target);
 // line and as many entry lines as that announces (or a Gmax that is not a number).
 bool editBuffReplyComplete(std::string_view received);
 bool groupListReplyComplete(std::string_view received);
+// A tone-name list is complete with its `count` lines.
+bool toneNameReplyComplete(std::string_view received, int count);
+// A project packet: the two-byte length field and that many bytes (0 while the field is not in).
+std::size_t projectPacketSize(std::span<const std::uint8_t> received);
 
 // GetProjectToneName: exactly `count` lines, each prefixed "<letter><NN>:"; empty otherwise.
 std::optional<std::vector<std::string>> parseToneNameReply(std::string_view reply, char letter,

@@ -1,7 +1,9 @@
 #include "command_exchange.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace vimbal {
@@ -101,6 +103,33 @@ long readUntilQuiet(SerialLink& link, std::uint8_t* buf, std::size_t size) {
     return static_cast<long>(fill);
 }
 
+// Waits at most the guard time for more bytes; true when there are some to read.
+bool moreWithinGuard(const SerialLink& link) {
+    pollfd p{link.fileDescriptor(), POLLIN, 0};
+    const int ms = static_cast<int>(link.timing().guardQuiet.count());
+    int r;
+    do {
+        r = ::poll(&p, 1, ms);
+    } while (r == -1 && errno == EINTR);
+    return r > 0;
+}
+
+// Appends what arrives until the line has been quiet for the guard time (or the buffer is full).
+// -1 on a read error.
+long guardRead(SerialLink& link, std::uint8_t* buf, std::size_t fill, std::size_t size) {
+    while (fill < size && link.isOpen() && moreWithinGuard(link)) {
+        const ssize_t n = readSome(link, buf + fill, size - fill);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        fill += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(fill);
+}
+
 std::string decodeText(const std::uint8_t* buf, std::size_t n) {
     if (!validUtf8(buf, n)) {
         return {};
@@ -109,6 +138,72 @@ std::string decodeText(const std::uint8_t* buf, std::size_t n) {
 }
 
 } // namespace
+
+void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes,
+                       const TransferProgress& progress) {
+    // Small enough that progress moves every few hundredths of a second at the line rate.
+    constexpr std::size_t Piece = 256;
+    std::size_t done = 0;
+    if (progress) {
+        progress(0, bytes.size());
+    }
+    while (done < bytes.size()) {
+        const std::size_t n = std::min(Piece, bytes.size() - done);
+        writeAll(link, bytes.data() + done, n);
+        if (!link.isOpen()) {
+            return;
+        }
+        done += n;
+        if (progress) {
+            progress(done, bytes.size());
+        }
+    }
+}
+
+BinaryRead readBytesUntilComplete(
+    SerialLink& link, const std::function<std::size_t(std::span<const std::uint8_t>)>& expectedSize,
+    const TransferProgress& progress) {
+    BinaryRead result;
+    std::vector<std::uint8_t> buf(BinaryReplyBufferSize, 0);
+    std::size_t fill = 0;
+    result.end = BinaryReadEnd::Quiet;
+    while (fill < buf.size()) {
+        const ssize_t n = readSome(link, buf.data() + fill, buf.size() - fill);
+        if (n < 0) {
+            result.end = BinaryReadEnd::Error;
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        fill += static_cast<std::size_t>(n);
+        const std::size_t expected = expectedSize(std::span(buf).first(fill));
+        if (progress && !progress(fill, expected)) {
+            drainLine(link);
+            result.end = link.isOpen() ? BinaryReadEnd::Cancelled : BinaryReadEnd::Error;
+            return result;
+        }
+        if (!link.timing().strict && expected != 0 && fill >= expected) {
+            const long guarded = guardRead(link, buf.data(), fill, buf.size());
+            if (guarded < 0) {
+                result.end = BinaryReadEnd::Error;
+                return result;
+            }
+            fill = static_cast<std::size_t>(guarded);
+            result.end = BinaryReadEnd::Complete;
+            break;
+        }
+    }
+    buf.resize(fill);
+    result.bytes = std::move(buf);
+    return result;
+}
+
+void drainLine(SerialLink& link) {
+    std::uint8_t buf[TextReplyBufferSize];
+    while (link.isOpen() && guardRead(link, buf, 0, sizeof buf) > 0) {
+    }
+}
 
 void writeCommandText(SerialLink& link, std::string_view command) {
     writeAll(link, reinterpret_cast<const std::uint8_t*>(command.data()), command.size());
@@ -141,6 +236,13 @@ std::string readReplyUntilComplete(SerialLink& link,
         }
         fill += static_cast<std::size_t>(n);
         if (complete(std::string_view(reinterpret_cast<const char*>(buf), fill))) {
+            if (!link.timing().strict) {
+                const long guarded = guardRead(link, buf, fill, sizeof buf);
+                if (guarded < 0) {
+                    return {};
+                }
+                fill = static_cast<std::size_t>(guarded);
+            }
             break;
         }
     }

@@ -22,6 +22,15 @@ inline constexpr std::size_t BinaryReplyBufferSize = 32768;
 void writeCommandText(SerialLink& link, std::string_view command);
 void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes);
 
+// Told the bytes done so far and the total (0 while the total is not known yet). For a read,
+// returning false stops it; a write cannot be stopped once started and ignores the result.
+using TransferProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// Writes the bytes in pieces, reporting after each piece, as one run of bytes on the line. The
+// same failure handling as writeCommandBytes.
+void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes,
+                       const TransferProgress& progress);
+
 // One read of up to 4096 bytes; empty when nothing arrived before the timeout, on error (which
 // closes the link) or when the bytes are not valid UTF-8.
 std::string readReplyOnce(SerialLink& link);
@@ -29,7 +38,9 @@ std::string readReplyOnce(SerialLink& link);
 // Like readReplyOnce, but while `complete` does not accept the bytes received so far it reads
 // again into the same 4096-byte buffer, until a read returns nothing. At 115200 baud a reply of
 // a few hundred bytes is still arriving when the first read returns; what was left unread would
-// otherwise be taken for the next command's reply.
+// otherwise be taken for the next command's reply. Unless the link's timing is strict, a
+// complete reply is followed by a guard read: stray bytes that arrive before the line has been
+// quiet for the guard time are kept with the reply, so the next command gets only its own.
 std::string readReplyUntilComplete(SerialLink& link,
                                    const std::function<bool(std::string_view)>& complete);
 
@@ -40,6 +51,45 @@ std::string readReplyUntilQuiet(SerialLink& link);
 // Reads until a read returns nothing or the 32768-byte buffer is full. Returns the count and
 // replaces `out` with the bytes; -1 on error, `out` untouched.
 long readBytesUntilQuiet(SerialLink& link, std::vector<std::uint8_t>& out);
+
+// How a binary read ended.
+enum class BinaryReadEnd {
+    Complete,  // the expected bytes arrived (then the guard read)
+    Quiet,     // a read returned nothing (or the buffer was full)
+    Cancelled, // progress said stop; what was still coming was read and dropped
+    Error,     // read error, link closed
+};
+
+struct BinaryRead {
+    BinaryReadEnd end = BinaryReadEnd::Error;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Reads a binary reply into a 32768-byte buffer. `expectedSize` tells from the bytes so far how
+// many the whole reply has (0 while that is not known). Unless the timing is strict the read
+// ends once that many have arrived, followed by the guard read (stray bytes are kept); with
+// strict timing, or when the reply stays short, it ends when the line goes quiet.
+BinaryRead readBytesUntilComplete(
+    SerialLink& link, const std::function<std::size_t(std::span<const std::uint8_t>)>& expectedSize,
+    const TransferProgress& progress = {});
+
+// Reads and drops whatever arrives until the line has been quiet for the guard time.
+void drainLine(SerialLink& link);
+
+// Holds the link at strict timing while a malformed reply's query is asked again.
+class StrictTimingScope {
+  public:
+    explicit StrictTimingScope(SerialLink& link) : link_(link), was_(link.timing().strict) {
+        link_.setStrictTiming(true);
+    }
+    ~StrictTimingScope() { link_.setStrictTiming(was_); }
+    StrictTimingScope(const StrictTimingScope&) = delete;
+    StrictTimingScope& operator=(const StrictTimingScope&) = delete;
+
+  private:
+    SerialLink& link_;
+    bool was_;
+};
 
 // Removes every CR LF pair.
 std::string stripCrLf(std::string_view text);

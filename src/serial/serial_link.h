@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <termios.h>
 #include <vector>
 
@@ -37,6 +38,14 @@ class SerialLink {
     const LinkTiming& timing() const { return timing_; }
     const ConsoleSink& console() const { return console_; }
     void log(const std::string& line) const;
+    // The editor's strict-timing switch takes effect on an open line.
+    void setStrictTiming(bool strict) { timing_.strict = strict; }
+    // Replaces the console sink and returns the previous one (a worker thread that talks to the
+    // instrument hands its lines to the GUI thread this way).
+    ConsoleSink exchangeConsole(ConsoleSink sink) {
+        std::swap(sink, console_);
+        return sink;
+    }
 
     OpenFailure openFailure() const { return openFailure_; }
     int openErrno() const { return openErrno_; }

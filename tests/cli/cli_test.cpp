@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "model/lzss.h"
+#include "sim/project_stream.h"
 #include "sim/sim_instrument.h"
 
 #include <atomic>
@@ -40,6 +41,10 @@ CliContext quickContext() {
     context.timing.longPause = std::chrono::milliseconds(10);
     context.timing.readTimeoutDeciseconds = 1;
     context.discovery.sysRoot = "/nonexistent-sysfs";
+    // Never the user's own backups folder.
+    static const fs::path backups =
+        fs::temp_directory_path() / ("vimbal-cli-test-backups-" + std::to_string(::getpid()));
+    context.backupFolder = backups;
     return context;
 }
 
@@ -195,6 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TsvOnlyForToneFiles",
                   {"show", "--tsv", "x.prj"},
                   "vimbal: --tsv is for tone files (.prm)\n"},
+        UsageCase{"NoBackupOnlyForRestore",
+                  {"backup", "--no-backup", "x.prj"},
+                  "vimbal: backup takes no --no-backup\n"},
+        UsageCase{"StrictTimingOnlyWithTheInstrument",
+                  {"show", "--strict-timing", "x.prj"},
+                  "vimbal: show takes no --strict-timing\n"},
         UsageCase{"UnknownFileType",
                   {"show", "notes.txt"},
                   "vimbal: notes.txt: unknown file type, expected .prm or .prj\n"}),
@@ -393,8 +404,22 @@ TEST(CliInstrument, BackupSavesTheProjectAndLeavesHomeMode) {
     EXPECT_EQ(instrument.sim.mode(), 0);
 }
 
+std::vector<fs::path> backupsIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        found.push_back(e.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 TEST(CliInstrument, RestoreUploadsTheFileAndSelectsItsEntry) {
     Instrument instrument;
+    TempDir backups;
+    auto context = quickContext();
+    context.backupFolder = backups.file("kept");
+    const auto before = instrument.sim.projectImage();
     auto image = instrument.sim.projectImage();
     const std::string name = "Restored";
     std::fill(image.begin() + 64 + 5 * 192 + 2, image.begin() + 64 + 5 * 192 + 22, 0);
@@ -406,16 +431,22 @@ TEST(CliInstrument, RestoreUploadsTheFileAndSelectsItsEntry) {
     const auto file = dir.file("restore.prj");
     writeFile(file, image);
 
-    const auto run = vimbalCli({"restore", "--port=" + instrument.sim.path(), file});
+    const auto run = vimbalCli({"restore", "--port=" + instrument.sim.path(), file}, context);
     ASSERT_EQ(run.status, ExitOK) << run.err;
     EXPECT_EQ(instrument.sim.projectImage(), image);
+    // The project it replaced was kept first, byte for byte.
+    const auto kept = backupsIn(context.backupFolder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0].string()), before);
+    EXPECT_EQ(run.out, "Kept the instrument's project as " + kept[0].string() + "\nLoaded " + file +
+                           " into the instrument\n");
     EXPECT_EQ(instrument.sim.storedTone(InstProcessor, 5).name, "Restored");
     const auto info = instrument.sim.currentInfo();
     EXPECT_EQ(info.mGrp, 3);
     EXPECT_EQ(info.mNum, 3);
 
     const std::string wire = instrument.sim.transcriptText();
-    const std::string head = "vMG0\r\nvMG1\r\nvMS1:1\r\nvME9:1\r\n";
+    const std::string head = "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvME9:1\r\n";
     const std::string tail = "vME0:3,3,1\r\nvMS1:0\r\n";
     ASSERT_TRUE(wire.starts_with(head)) << wire.substr(0, 40);
     ASSERT_TRUE(wire.ends_with(tail));
@@ -425,6 +456,77 @@ TEST(CliInstrument, RestoreUploadsTheFileAndSelectsItsEntry) {
     const std::vector<std::uint8_t> bytes(packet.begin(), packet.end());
     EXPECT_EQ(static_cast<std::size_t>(bytes[0] | (bytes[1] << 8)), bytes.size() - 2);
     EXPECT_EQ(lzssDecompress(std::span(bytes).subspan(2), 32768), image);
+}
+
+TEST(CliInstrument, RestoreWithoutBackupSendsAtOnce) {
+    Instrument instrument;
+    TempDir dir;
+    auto context = quickContext();
+    context.backupFolder = dir.file("kept");
+    const auto file = dir.file("p.prj");
+    writeFile(file, instrument.sim.projectImage());
+    const auto run = vimbalCli({"restore", "--no-backup", "--port", instrument.sim.path(), file},
+                               context);
+    ASSERT_EQ(run.status, ExitOK) << run.err;
+    EXPECT_TRUE(instrument.sim.transcriptText().starts_with("vMG0\r\nvMG1\r\nvMS1:1\r\nvME9:1\r\n"));
+    EXPECT_FALSE(fs::exists(context.backupFolder));
+}
+
+// On a terminal the download draws a bar on standard error; never with --quiet or elsewhere.
+TEST(CliInstrument, BackupDrawsAProgressBarOnlyOnATerminalWithoutQuiet) {
+    struct Case {
+        bool terminal;
+        bool quiet;
+        bool bar;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+        Instrument instrument;
+        TempDir dir;
+        auto context = quickContext();
+        context.progressTerminal = c.terminal;
+        std::vector<std::string> args{"backup", "--port", instrument.sim.path(), dir.file("b.prj")};
+        if (c.quiet) {
+            args.insert(args.begin(), "--quiet");
+        }
+        const auto run = vimbalCli(args, context);
+        ASSERT_EQ(run.status, ExitOK) << run.err;
+        if (c.bar) {
+            const std::size_t packet = sim::projectPacket(instrument.sim.projectImage()).size();
+            EXPECT_TRUE(run.err.starts_with("\rDownloading the project  [")) << run.err;
+            EXPECT_NE(run.err.find("100%  " + std::to_string(packet) + " of " +
+                                   std::to_string(packet) + " bytes"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_TRUE(run.err.ends_with("\n"));
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(CliBackups, ListsTheBackupsNewestFirstWithTheirFirstToneNames) {
+    TempDir dir;
+    auto context = quickContext();
+    context.backupFolder = dir.file("backups");
+    EXPECT_EQ(vimbalCli({"backups"}, context).out,
+              "No backups in " + context.backupFolder.string() + "\n");
+
+    fs::create_directories(context.backupFolder);
+    const auto project = SimInstrument().projectImage();
+    writeFile((context.backupFolder / "20261201-080000.prj").string(), project);
+    writeFile((context.backupFolder / "20261213-170512.prj").string(), {1, 2, 3});
+    writeFile((context.backupFolder / "20261213-170512-2.prj").string(), project);
+    writeFile((context.backupFolder / "notes.prj").string(), project); // not a backup name
+    const auto run = vimbalCli({"backups"}, context);
+    ASSERT_EQ(run.status, ExitOK) << run.err;
+    EXPECT_EQ(run.out, "Backups in " + context.backupFolder.string() +
+                           ", newest first:\n"
+                           "20261213-170512-2.prj  2026-12-13 17:05:12  32512 bytes  Inst \"Snare "
+                           "Drum\"  Effect \"Reverb\"\n"
+                           "20261213-170512.prj  2026-12-13 17:05:12  3 bytes  (not a sound project "
+                           "file)\n"
+                           "20261201-080000.prj  2026-12-01 08:00:00  32512 bytes  Inst \"Snare "
+                           "Drum\"  Effect \"Reverb\"\n");
 }
 
 TEST(CliInstrument, ToneGetWritesBothEditBuffers) {
@@ -633,7 +735,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "a.prm",
                     {},
                     "vimbal: could not read the Inst edit buffer; FILE was not written\n",
-                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME6:0,2,1\r\nvMS1:0\r\n"},
+                    // asked once more with strict timing
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME6:0,2,1\r\nvME6:0,2,1\r\nvMS1:0\r\n"},
         RefusalCase{"BadToneFileSendsNothing",
                     {"tone-put"},
                     0,
@@ -651,7 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OldBackup,
                     "vimbal: the downloaded project is damaged (Read Project Data: CSum "
                     "error!!); FILE was not written\n",
-                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
+                    // a damaged download is asked for once more, with the documented timing
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvME8:0,1\r\nvMS1:0\r\n"},
         RefusalCase{"DamagedSlotIsNotRestored",
                     {"restore"},
                     0,
@@ -676,8 +780,20 @@ INSTANTIATE_TEST_SUITE_P(
                     toneFileBytes(),
                     "vimbal: FILE: [Error] Data file is too short.\n",
                     ""},
-        RefusalCase{"ProjectUploadRefused",
+        RefusalCase{"RestoreWhoseBackupFails",
                     {"restore"},
+                    0,
+                    faultsWith([](SimFaults& f) { f.silentOn = {"vME8"}; }),
+                    "ok.prj",
+                    [] {
+                        SimInstrument sim;
+                        return sim.projectImage();
+                    }(),
+                    "vimbal: the backup download of the instrument's project failed; nothing was "
+                    "sent (--no-backup replaces the project without a backup)\n",
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
+        RefusalCase{"ProjectUploadRefused",
+                    {"restore", "--quiet"},
                     0,
                     faultsWith([](SimFaults& f) {
                         f.statusOn = {{"vME9", "4"}};
@@ -688,7 +804,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return sim.projectImage();
                     }(),
                     "vimbal: the instrument refused the upload\n",
-                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME9:1\r\nvMS1:0\r\n"}),
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvME9:1\r\nvMS1:0\r\n"}),
     [](const auto& info) { return info.param.name; });
 
 struct UploadStatusCase {

@@ -81,6 +81,8 @@ class GuiHarness {
         config.console = [this](const std::string& line) { console.push_back(line); };
         config.questions = questions;
         config.watchSleep = watchSleep;
+        config.backupFolder = backups.path().toStdString();
+        config.link.strict = strictTiming;
         config.settingsFile = settingsFile;
         config.udevRuleDirs = udevRuleDirs;
         vc = std::make_unique<ViewController>(config);
@@ -153,6 +155,10 @@ class GuiHarness {
     bool shown(const char* name) { return !find(name)->isHidden(); }
 
     std::string missingPath = "/tmp/vimbal-test-no-such-port";
+    // The project backups of this window: a fresh folder, removed with the harness.
+    QTemporaryDir backups;
+    bool strictTiming = false;
+    std::shared_ptr<QSettings> settings; // none: nothing remembered
     bool watchSleep = false;
     QTemporaryDir settingsDir;
     QString settingsFile = settingsDir.filePath("vimbal-editor.conf");

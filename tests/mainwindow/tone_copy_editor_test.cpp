@@ -7,6 +7,7 @@
 #include "windows/tone_copy_editor.h"
 #include "windows/tone_copy_table.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -289,6 +290,11 @@ TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKe
     EXPECT_EQ(w.find("vME8:0,0\r\n"), 0u);
     EXPECT_NE(w.find("vME9:1\r\n"), std::string::npos);
     EXPECT_LT(w.find("vME9:1\r\n"), w.find("vMGE:0\r\n"));
+    // The project it replaced was downloaded again and kept as a backup before the upload.
+    EXPECT_LT(w.find("vME8:0,1\r\n"), w.find("vME9:1\r\n"));
+    const QStringList backups = QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readBytes(QDir(h.backups.path()).filePath(backups[0])), before);
     // The main window's name lists and combos follow the new project.
     ASSERT_EQ(h.vc->prjToneNameList.instNames.size(), 80u);
     EXPECT_EQ(h.vc->prjToneNameList.instNames[79], "I80:Naked");

@@ -10,6 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::FakeStep;
 using testing::ScriptedLink;
 
 // Effect tone algo 2, "Delay", three values 1, -1, 300. Sum by hand: algo 2+0, name
@@ -32,7 +33,11 @@ class GetEditBuff : public ::testing::TestWithParam<GetCase> {};
 
 TEST_P(GetEditBuff, StoresTheToneOnlyWhenTheChecksumMatches) {
     const GetCase& c = GetParam();
-    ScriptedLink s({{"vME6:1,2,1\r\n", c.reply}});
+    // A malformed reply is asked for once more (with strict timing); here it comes the same.
+    std::vector<FakeStep> script{{"vME6:1,2,1\r\n", c.reply}};
+    if (c.result == StatusERR && !c.reply.empty())
+        script.push_back({"vME6:1,2,1\r\n", c.reply});
+    ScriptedLink s(script);
     CurrentToneData data;
     data.instToneData = untouched();
     data.effectToneData = untouched();
@@ -194,6 +199,27 @@ TEST(SetEditBuffRequest, ARefusedOrSilentRequestSendsNoPacket) {
         EXPECT_EQ(ExtSetEditBuff(s.link, InstProcessor, true, snapshot), UploadOutcome::NoAnswer);
         EXPECT_THAT(s.console.lines, ElementsAre("[ERR] ExtSetEditBuff"));
         EXPECT_THAT(s.fake.finish(), IsEmpty());
+    }
+}
+
+TEST(GetEditBuffRetry, AMalformedReplyIsAskedForOnceMoreWithStrictTiming) {
+    const std::string damaged = "2\r\nDelay\r\n3\r\n1,-1,300,\r\n1057\r\n";
+    for (const bool strict : {false, true}) {
+        LinkTiming timing = testing::fastTiming();
+        timing.strict = strict;
+        std::vector<FakeStep> script{{"vME6:1,2,1\r\n", damaged}};
+        if (!strict)
+            script.push_back({"vME6:1,2,1\r\n", DelayReply});
+        ScriptedLink s(script, timing);
+        CurrentToneData data;
+        EXPECT_EQ(ExtGetEditBuff(s.link, EffectProcessor, true, data), strict ? StatusERR : StatusOK);
+        EXPECT_EQ(data.effectToneData.name, strict ? "" : "Delay");
+        EXPECT_EQ(s.console.lines.front() ==
+                      "ExtGetEditBuff --> Effect: malformed reply, asking again with strict timing",
+                  !strict);
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+        // The retry is strict for its one exchange only.
+        EXPECT_EQ(s.link.timing().strict, strict);
     }
 }
 

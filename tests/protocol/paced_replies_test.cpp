@@ -26,6 +26,7 @@ struct PacedCase {
     std::string firstPiece;
     std::string secondPiece; // arrives after a gap shorter than the read timeout
     std::function<void(SerialLink&)> readAndCheck;
+    bool strict = false;
 };
 
 void PrintTo(const PacedCase& c, std::ostream* os) {
@@ -36,7 +37,10 @@ class PacedReplies : public ::testing::TestWithParam<PacedCase> {};
 
 TEST_P(PacedReplies, AreReadWholeAndLeaveNothingForTheNextCommand) {
     const PacedCase& c = GetParam();
-    ScriptedLink s({{c.command, c.firstPiece}, {"", c.secondPiece, 40ms}, {"vMS1:0\r\n", "0\r\n"}});
+    LinkTiming timing = testing::fastTiming();
+    timing.strict = c.strict;
+    ScriptedLink s({{c.command, c.firstPiece}, {"", c.secondPiece, 40ms}, {"vMS1:0\r\n", "0\r\n"}},
+                   timing);
     c.readAndCheck(s.link);
     s.console.lines.clear();
     EXPECT_TRUE(SetExtModeSw(s.link, DirToHomeMode));
@@ -70,13 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
                   readGroupThree},
         PacedCase{"groupListCutInsideALine", "vMGD:3\r\n", "Gmax:3\r\n1,2\r\n3,", "4\r\n5,6\r\n",
                   readGroupThree},
-        // Without its Gmax line the list cannot tell its end: it is taken when the line is quiet.
+        // Without its Gmax line the list cannot tell its end: it is taken when the line is quiet
+        // (with strict timing; otherwise it is asked for once more, see project_transfer_test).
         PacedCase{"groupListWithoutGmax", "vMGD:3\r\n", "1,2\r\n", "3,4\r\n",
                   [](SerialLink& link) {
                       ProjectGrpList target{7, {9}, {9}};
                       GetProjectGroupList(link, 3, target);
                       EXPECT_EQ(target, (ProjectGrpList{7, {1, 3}, {2, 4}}));
-                  }}),
+                  },
+                  true}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "protocol/project_transfer.h"
 #include "serial/fake_instrument.h"
+#include "sim/sim_instrument.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST_P(Download, DecodesTheStreamOrRejectsTheDownload) {
     const DownloadCase& c = GetParam();
     LinkTiming timing = testing::fastTiming();
     timing.readTimeoutDeciseconds = c.hangUp ? 5 : 1; // the hang-up lands while a read waits
+    timing.strict = true; // the documented reading; the default one is tested below
     ScriptedLink s({{"vME8:0,1\r\n", c.reply, std::chrono::milliseconds(0), c.hangUp}}, timing);
     std::vector<std::uint8_t> buffer{1, 2, 3};
     EXPECT_EQ(ExtGetProject(s.link, buffer, true), c.size);
@@ -150,38 +152,64 @@ std::string nameLines(int count, const std::string& stem) {
 }
 
 TEST(ToneNames, AppendsBothListsAndRefusesAWrongCount) {
-    ScriptedLink s({{"vMGE:0\r\n", nameLines(80, "Inst ")}, {"vMGE:1\r\n", nameLines(79, "Fx ")}});
-    ProjectToneNameList list;
-    GetProjectToneName(s.link, list);
-    ASSERT_EQ(list.instNames.size(), 80u);
-    EXPECT_EQ(list.instNames[6], "I07:Inst 7");
-    EXPECT_THAT(list.effectNames, IsEmpty());
-    EXPECT_THAT(s.console.lines,
-                ElementsAre("[ERR] GetProjectToneName ---> cout is less than Dsp2PatchNum"));
-    EXPECT_THAT(s.fake.finish(), IsEmpty());
+    for (const int wrongCount : {79, 81}) {
+        // A malformed list is asked for once more with strict timing; it comes the same again.
+        ScriptedLink s({{"vMGE:0\r\n", nameLines(80, "Inst ")},
+                        {"vMGE:1\r\n", nameLines(wrongCount, "Fx ")},
+                        {"vMGE:1\r\n", nameLines(wrongCount, "Fx ")}});
+        ProjectToneNameList list;
+        GetProjectToneName(s.link, list);
+        ASSERT_EQ(list.instNames.size(), 80u);
+        EXPECT_EQ(list.instNames[6], "I07:Inst 7");
+        EXPECT_THAT(list.effectNames, IsEmpty());
+        EXPECT_THAT(s.console.lines,
+                    ElementsAre("GetProjectToneName ---> Effect: malformed reply, asking again "
+                                "with strict timing",
+                                "[ERR] GetProjectToneName ---> cout is less than Dsp2PatchNum"));
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+    }
 }
 
-TEST(ToneNames, SilenceIsReportedPerProcessor) {
-    ScriptedLink s({{"vMGE:0\r\n", ""}, {"vMGE:1\r\n", nameLines(80, "Fx ")}});
-    ProjectToneNameList list;
-    GetProjectToneName(s.link, list);
-    EXPECT_THAT(list.instNames, IsEmpty());
-    ASSERT_EQ(list.effectNames.size(), 80u);
-    EXPECT_EQ(list.effectNames[79], "E80:Fx 80");
-    EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetProjectToneName ---> Inst"));
+TEST(ToneNames, AMalformedListIsAskedForOnceMoreOnlyWithoutStrictTiming) {
+    for (const bool strict : {false, true}) {
+        LinkTiming timing = testing::fastTiming();
+        timing.strict = strict;
+        std::vector<FakeStep> script{{"vMGE:0\r\n", nameLines(79, "Inst ")}};
+        if (!strict)
+            script.push_back({"vMGE:0\r\n", nameLines(80, "Inst ")});
+        script.push_back({"vMGE:1\r\n", nameLines(80, "Fx ")});
+        ScriptedLink s(script, timing);
+        ProjectToneNameList list;
+        GetProjectToneName(s.link, list);
+        EXPECT_EQ(list.instNames.size(), strict ? 0u : 80u);
+        EXPECT_EQ(list.effectNames.size(), 80u);
+        EXPECT_EQ(s.console.lines.size(), 1u);
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+        EXPECT_EQ(s.link.timing().strict, strict);
+    }
 }
 
-TEST(ToneNames, AHangUpMidReplyLeavesTheListsEmptyAndTheLinkClosed) {
-    LinkTiming timing = testing::fastTiming();
-    timing.readTimeoutDeciseconds = 5;
-    ScriptedLink s({{"vMGE:0\r\n", nameLines(30, "Inst "), std::chrono::milliseconds(0), true}},
-                   timing);
-    ProjectToneNameList list;
-    GetProjectToneName(s.link, list);
-    EXPECT_THAT(list.instNames, IsEmpty());
-    EXPECT_THAT(list.effectNames, IsEmpty());
-    EXPECT_FALSE(s.link.isOpen());
-    EXPECT_THAT(s.console.lines, ::testing::Contains("[ERR] GetProjectToneName ---> Effect"));
+// Both lists complete, then a stray line 0.3 s later: within the read timeout, long after the
+// guard. Strict timing waits for the line to go quiet and so takes it into the Effect list.
+TEST(ToneNames, StrictTimingWaitsForQuietWhereTheDefaultEndsWithTheListAndItsGuard) {
+    for (const bool strict : {false, true}) {
+        LinkTiming timing = testing::fastTiming();
+        timing.readTimeoutDeciseconds = 10;
+        timing.strict = strict;
+        std::vector<std::chrono::microseconds> pauses;
+        timing.sleeper = [&](std::chrono::microseconds d) { pauses.push_back(d); };
+        ScriptedLink s({{"vMGE:0\r\n", nameLines(80, "Inst ")},
+                        {"vMGE:1\r\n", nameLines(80, "Fx ")},
+                        {"", "stray\r\n", std::chrono::milliseconds(300)}},
+                       timing);
+        ProjectToneNameList list;
+        GetProjectToneName(s.link, list);
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+        EXPECT_EQ(s.fake.received(), "vMGE:0\r\nvMGE:1\r\n");
+        EXPECT_EQ(pauses, std::vector<std::chrono::microseconds>(2, timing.longPause));
+        EXPECT_EQ(list.instNames.size(), 80u);
+        EXPECT_EQ(list.effectNames.size(), strict ? 0u : 80u);
+    }
 }
 
 TEST(GroupListCommand, FillsTheTargetOrKeepsItOnSilence) {
@@ -192,6 +220,70 @@ TEST(GroupListCommand, FillsTheTargetOrKeepsItOnSilence) {
     EXPECT_FALSE(GetProjectGroupList(s.link, 4, target));
     EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
     EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetProjectGroupList"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+TEST(GroupListCommand, AnIncompleteListIsAskedForOnceMore) {
+    ScriptedLink s({{"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n"},
+                    {"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n11,21\r\n"}});
+    ProjectGrpList target;
+    GetProjectGroupList(s.link, 3, target);
+    EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
+    EXPECT_THAT(s.console.lines,
+                ElementsAre("GetProjectGroupList: incomplete reply, asking again with strict timing"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+std::string packetOf(const std::vector<std::uint8_t>& image) {
+    const auto packet = buildProjectPacket(image);
+    return std::string(packet.begin(), packet.end());
+}
+
+TEST(ProjectDownloadLengthAware, EndsWithTheAnnouncedBytesAndLeavesLaterOnesForTheNextCommand) {
+    const auto image = sim::SimInstrument().projectImage();
+    LinkTiming timing = testing::fastTiming();
+    timing.readTimeoutDeciseconds = 10;
+    ScriptedLink s({{"vME8:0,1\r\n", packetOf(image)},
+                    {"", "0\r\n", std::chrono::milliseconds(300)}},
+                   timing);
+    std::vector<std::uint8_t> buffer;
+    std::size_t lastTotal = 0;
+    const std::size_t size = ExtGetProject(s.link, buffer, true, [&](std::size_t, std::size_t t) {
+        lastTotal = t;
+        return true;
+    });
+    ASSERT_EQ(size, image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), buffer.begin()));
+    EXPECT_EQ(lastTotal, packetOf(image).size());
+    EXPECT_EQ(readReplyOnce(s.link), "0\r\n");
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+TEST(ProjectDownloadLengthAware, AShortOrDamagedDownloadIsAskedForOnceMore) {
+    const auto image = sim::SimInstrument().projectImage();
+    const std::string good = packetOf(image);
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+    for (const std::string& bad : {good.substr(0, good.size() - 40), flipped}) {
+        ScriptedLink s({{"vME8:0,1\r\n", bad}, {"vME8:0,1\r\n", good}});
+        std::vector<std::uint8_t> buffer;
+        ASSERT_EQ(ExtGetProject(s.link, buffer, true), image.size());
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), buffer.begin()));
+        EXPECT_THAT(s.console.lines,
+                    ::testing::Contains("ExtGetProject: damaged reply, asking again with strict "
+                                        "timing"));
+        EXPECT_THAT(s.fake.finish(), IsEmpty());
+    }
+}
+
+TEST(ProjectDownloadLengthAware, AStoppedDownloadReturnsNothing) {
+    const auto image = sim::SimInstrument().projectImage();
+    ScriptedLink s({{"vME8:0,1\r\n", packetOf(image)}});
+    std::vector<std::uint8_t> buffer;
+    EXPECT_EQ(ExtGetProject(s.link, buffer, true, [](std::size_t, std::size_t) { return false; }),
+              0u);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), static_cast<long>(buffer.size()));
+    EXPECT_THAT(s.console.lines, ElementsAre("ExtGetProject: cancelled"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
 

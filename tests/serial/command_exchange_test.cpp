@@ -124,6 +124,129 @@ TEST(CommandExchange, AWriteToAHungUpLineFailsAndClosesTheLink) {
     EXPECT_EQ(f.console.lines.front(), "Error writing to modem - Input/output error(5).");
 }
 
+// A read timeout long enough that bytes arriving 0.3 s late still belong to a read until quiet,
+// while the 50 ms guard of a length-aware read has long ended.
+LinkTiming lateBytesTiming(bool strict) {
+    LinkTiming t = testing::fastTiming();
+    t.readTimeoutDeciseconds = 10;
+    t.strict = strict;
+    return t;
+}
+
+constexpr auto Late = std::chrono::milliseconds(300);
+
+bool twoLines(std::string_view r) {
+    return std::count(r.begin(), r.end(), '\n') >= 2;
+}
+
+struct LengthAwareCase {
+    const char* name;
+    std::vector<FakeStep> script; // after "vMGX\r\n"
+    bool strict;
+    std::string reply;
+    std::string next; // what the next read finds
+};
+
+class LengthAwareText : public ::testing::TestWithParam<LengthAwareCase> {};
+
+TEST_P(LengthAwareText, EndsOnACompleteReplyAndKeepsStrayBytesFromTheNextCommand) {
+    const LengthAwareCase& c = GetParam();
+    LinkFixture f(c.script, lateBytesTiming(c.strict));
+    writeCommandText(f.link, "vMGX\r\n");
+    EXPECT_EQ(readReplyUntilComplete(f.link, twoLines), c.reply);
+    EXPECT_EQ(readReplyUntilQuiet(f.link), c.next);
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LengthAwareText,
+    ::testing::Values(
+        // Complete: the read ends there; what comes much later is left for the next read.
+        LengthAwareCase{"complete", {{"vMGX\r\n", "a\r\nb\r\n"}, {"", "late\r\n", Late}},
+                        false, "a\r\nb\r\n", "late\r\n"},
+        // A stray byte right behind the reply is taken by the guard read, not by the next one.
+        LengthAwareCase{"strayByte", {{"vMGX\r\n", "a\r\nb\r\nX"}}, false, "a\r\nb\r\nX", ""},
+        // Short: the read waits for the line to go quiet and returns what came.
+        LengthAwareCase{"short", {{"vMGX\r\n", "a\r\n"}, {"", "b", Late}}, false, "a\r\nb", ""}),
+    [](const auto& info) { return info.param.name; });
+
+std::size_t lengthPrefixed(std::span<const std::uint8_t> r) {
+    return r.size() < 2 ? 0 : 2 + (r[0] | r[1] << 8);
+}
+
+std::vector<std::uint8_t> asBytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(CommandExchange, BinaryReadEndsWithTheAnnouncedLengthAndReportsProgress) {
+    const std::string packet = std::string("\x05\x00", 2) + "ABCDE";
+    LinkFixture f(std::vector<FakeStep>{{"vME8:0,1\r\n", packet}, {"", "Z", Late}},
+                  lateBytesTiming(false));
+    writeCommandText(f.link, "vME8:0,1\r\n");
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    const BinaryRead read = readBytesUntilComplete(f.link, lengthPrefixed, [&](auto done, auto total) {
+        seen.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_EQ(read.end, BinaryReadEnd::Complete);
+    EXPECT_EQ(read.bytes, asBytes(packet));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(std::size_t{7}, std::size_t{7}));
+    EXPECT_EQ(readReplyUntilQuiet(f.link), "Z");
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+TEST(CommandExchange, BinaryReadOfAShortReplyEndsWhenTheLineGoesQuiet) {
+    const std::string partial = std::string("\x09\x00", 2) + "ABC";
+    for (const bool strict : {false, true}) {
+        LinkFixture f(std::vector<FakeStep>{{"vME8:0,1\r\n", partial}, {"", "D", Late}},
+                      lateBytesTiming(strict));
+        writeCommandText(f.link, "vME8:0,1\r\n");
+        const BinaryRead read = readBytesUntilComplete(f.link, lengthPrefixed);
+        EXPECT_EQ(read.end, BinaryReadEnd::Quiet) << strict;
+        EXPECT_EQ(read.bytes, asBytes(partial + "D")) << strict;
+        EXPECT_THAT(f.fake.finish(), IsEmpty());
+    }
+}
+
+TEST(CommandExchange, StrictBinaryReadWaitsForQuietEvenWhenComplete) {
+    const std::string packet = std::string("\x02\x00", 2) + "AB";
+    LinkFixture f(std::vector<FakeStep>{{"vME8:0,1\r\n", packet}, {"", "Z", Late}},
+                  lateBytesTiming(true));
+    writeCommandText(f.link, "vME8:0,1\r\n");
+    const BinaryRead read = readBytesUntilComplete(f.link, lengthPrefixed);
+    EXPECT_EQ(read.end, BinaryReadEnd::Quiet);
+    EXPECT_EQ(read.bytes, asBytes(packet + "Z"));
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+TEST(CommandExchange, CancelledBinaryReadDropsTheRestOfTheReply) {
+    const std::string packet = std::string("\x00\x10", 2) + std::string(4096, 'p');
+    LinkFixture f(std::vector<FakeStep>{{"vME8:0,1\r\n", packet}}, lateBytesTiming(false));
+    writeCommandText(f.link, "vME8:0,1\r\n");
+    const BinaryRead read =
+        readBytesUntilComplete(f.link, lengthPrefixed, [](auto, auto) { return false; });
+    EXPECT_EQ(read.end, BinaryReadEnd::Cancelled);
+    EXPECT_THAT(read.bytes, IsEmpty());
+    // Nothing of the cancelled reply is left for the next command.
+    EXPECT_EQ(readReplyOnce(f.link), "");
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+TEST(CommandExchange, PiecewiseWriteSendsTheSameBytesAndReportsEachPiece) {
+    std::string bytes(1000, 'w');
+    LinkFixture f(std::vector<FakeStep>{{bytes, ""}});
+    std::vector<std::size_t> done;
+    writeCommandBytes(f.link, asBytes(bytes), [&](std::size_t d, std::size_t total) {
+        EXPECT_EQ(total, 1000u);
+        done.push_back(d);
+        return true;
+    });
+    EXPECT_THAT(done, ElementsAre(0, 256, 512, 768, 1000));
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+    EXPECT_EQ(f.fake.received(), bytes);
+}
+
 TEST(CommandExchange, StripCrLfRemovesOnlyPairs) {
     EXPECT_EQ(stripCrLf("0\r\n"), "0");
     EXPECT_EQ(stripCrLf("a\rb\nc\r\n\r\n"), "a\rb\nc");

@@ -1,0 +1,273 @@
+// Whole-project transfers: the download and the upload run on a worker thread while a modal
+// progress dialog keeps the window alive; the sync tick is held and nothing else talks to the
+// instrument meanwhile. Before anything replaces the instrument's project, the project is
+// downloaded and saved as a backup; when that fails, nothing is sent.
+
+#include "mainwindow/project_transfer_dialog.h"
+#include "mainwindow/view_controller.h"
+#include "model/project_backups.h"
+#include "model/project_file.h"
+#include "protocol/edit_buffer_transfer.h"
+#include "protocol/project_transfer.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace vimbal {
+
+namespace {
+
+constexpr const char* StrictTimingKey = "strictTiming";
+
+} // namespace
+
+// The worker's side of the dialog: steps and progress are posted to the GUI thread; Cancel is
+// honoured only until the worker declares that what follows cannot be stopped.
+class ViewController::TransferReporter {
+  public:
+    explicit TransferReporter(ProjectTransferDialog* dialog) : dialog_(dialog) {}
+
+    void step(const QString& text, bool cancellable) {
+        lastPercent_ = -1;
+        QMetaObject::invokeMethod(
+            dialog_, [d = dialog_, text, cancellable] { d->setStep(text, cancellable); },
+            Qt::QueuedConnection);
+    }
+    TransferProgress progress() {
+        return [this](std::size_t done, std::size_t total) {
+            const int percent = total == 0 ? -1 : static_cast<int>(std::min(done, total) * 100 / total);
+            if (percent != lastPercent_ || total == 0) {
+                lastPercent_ = percent;
+                QMetaObject::invokeMethod(
+                    dialog_, [d = dialog_, done, total] { d->setProgress(done, total); },
+                    Qt::QueuedConnection);
+            }
+            return !cancelled();
+        };
+    }
+    bool cancelled() const {
+        std::lock_guard lock(mutex_);
+        return cancelled_;
+    }
+    // From the GUI thread: false once the worker has gone past the last point of return.
+    bool requestCancel() {
+        std::lock_guard lock(mutex_);
+        if (committed_)
+            return false;
+        cancelled_ = true;
+        return true;
+    }
+    // From the worker: false when the user cancelled before this point.
+    bool commit() {
+        std::lock_guard lock(mutex_);
+        if (cancelled_)
+            return false;
+        committed_ = true;
+        return true;
+    }
+
+  private:
+    ProjectTransferDialog* dialog_;
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    bool committed_ = false;
+    int lastPercent_ = -1;
+};
+
+void ViewController::runProjectTransfer(const std::function<void(TransferReporter&)>& work) {
+    const bool ticking = timerForSync->isActive();
+    stopSyncTimer();
+    transferRunning_ = true;
+
+    ProjectTransferDialog dialog(this);
+    TransferReporter reporter(&dialog);
+    dialog.onCancel([&reporter] { return reporter.requestCancel(); });
+
+    // The worker's console lines wait for the GUI thread, which logs them in order afterwards.
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    ConsoleSink previous = link.exchangeConsole([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+
+    QEventLoop loop;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work(reporter);
+        finished = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    dialog.show();
+    if (!finished)
+        loop.exec();
+    worker.join();
+    dialog.hide();
+
+    link.exchangeConsole(std::move(previous));
+    for (const std::string& line : lines)
+        log(line);
+    transferRunning_ = false;
+    noticeLinkState();
+    if (sleepNoteDuringTransfer_) {
+        const QString note = *sleepNoteDuringTransfer_;
+        sleepNoteDuringTransfer_.reset();
+        receiveSleepNote(note);
+    }
+    if (ticking && isSerialConnected)
+        startSyncTimer();
+}
+
+namespace {
+
+QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> image) {
+    if (size == 0)
+        return "[Error] The Vimbal's project could not be read.";
+    if (size != ProjectImageSize)
+        return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
+            .arg(size)
+            .arg(ProjectImageSize);
+    switch (checkProjectFile(image).check) {
+    case ProjectFileCheck::Accepted:
+        return {};
+    case ProjectFileCheck::BadIdentifier:
+        return "[Error] The Vimbal's project has an unknown ID.";
+    default:
+        return "[Error] The Vimbal's project failed its check sum.";
+    }
+}
+
+} // namespace
+
+ProjectDownload ViewController::downloadProject(bool flag) {
+    ProjectDownload result;
+    runProjectTransfer([&](TransferReporter& r) {
+        r.step("Downloading the instrument's project", true);
+        std::vector<std::uint8_t> buffer;
+        const std::size_t size = ExtGetProject(link, buffer, flag, r.progress());
+        if (r.cancelled()) {
+            result.cancelled = true;
+            result.failure = "Cancelled; the Vimbal's project was not read.";
+            return;
+        }
+        const auto image =
+            std::span<const std::uint8_t>(buffer).first(std::min(size, buffer.size()));
+        result.failure = projectDownloadFailure(size, image);
+        if (result.ok())
+            result.image.assign(image.begin(), image.end());
+    });
+    return result;
+}
+
+UploadOutcome ViewController::uploadProject(std::span<const std::uint8_t> image) {
+    return replaceProject(image, true).upload;
+}
+
+ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> image, bool flag) {
+    ProjectReplace result;
+    result.upload = UploadOutcome::NotSent;
+    const std::vector<std::uint8_t> packet = buildProjectPacket(image);
+    if (image.size() != ProjectImageSize || packet.empty()) {
+        result.failure = "The project cannot be sent: it is not a whole project.";
+        log("[ERR] ExtSetProject");
+        return result;
+    }
+    const std::filesystem::path folder = config_.backupFolder;
+    runProjectTransfer([&](TransferReporter& r) {
+        r.step("Backing up the instrument's project", true);
+        std::vector<std::uint8_t> current;
+        const std::size_t size = ExtGetProject(link, current, true, r.progress());
+        if (r.cancelled()) {
+            result.end = ProjectTransferEnd::Cancelled;
+            return;
+        }
+        result.end = ProjectTransferEnd::BackupFailed;
+        if (size != ProjectImageSize) {
+            result.failure = "the download of the current project failed";
+            return;
+        }
+        current.resize(size);
+        if (!checkProjectFile(current).accepted()) {
+            result.failure = "the current project arrived damaged";
+            return;
+        }
+        const BackupSaveResult saved =
+            saveProjectBackup(folder, current, std::chrono::system_clock::now());
+        if (!saved.ok) {
+            result.failure = saved.detail;
+            return;
+        }
+        result.backupPath = saved.path.string();
+        link.log("Backup: " + result.backupPath);
+        if (!r.commit()) {
+            result.end = ProjectTransferEnd::Cancelled;
+            return;
+        }
+        r.step("Loading the project into the instrument", false);
+        result.upload = ExtSetProject(link, packet, flag, r.progress());
+        result.end = result.upload == UploadOutcome::Accepted ? ProjectTransferEnd::Done
+                                                              : ProjectTransferEnd::Failed;
+    });
+    switch (result.end) {
+    case ProjectTransferEnd::BackupFailed:
+        log("Backup failed: " + result.failure);
+        result.failure = "[Error] Backup failed (" + result.failure +
+                         "). The instrument's project was not replaced.";
+        showInfoText(QString::fromStdString(result.failure));
+        break;
+    case ProjectTransferEnd::Cancelled:
+        result.failure = "Cancelled. The instrument's project was not replaced.";
+        showInfoText(QString::fromStdString(result.failure));
+        break;
+    case ProjectTransferEnd::Failed:
+        result.failure = "[Error] Project upload failed.";
+        break;
+    case ProjectTransferEnd::Done:
+        break;
+    }
+    return result;
+}
+
+void ViewController::setStrictTiming(bool strict) {
+    config_.link.strict = strict;
+    link.setStrictTiming(strict);
+    if (actionStrictTiming && actionStrictTiming->isChecked() != strict)
+        actionStrictTiming->setChecked(strict);
+    settings_->setValue(StrictTimingKey, strict);
+}
+
+void ViewController::restoreBackupPushed() {
+    if (!ui_->ButtonPrjIn->isEnabled())
+        return;
+    const QString folder = QString::fromStdString(config_.backupFolder.string());
+    loadProjectFileAction(questions_->chooseOpenFileIn("prj", folder));
+}
+
+void ViewController::addRestoreBackupEntry(QMenu* file) {
+    actionRestoreBackup = file->addAction("Restore &Backup...");
+    actionRestoreBackup->setObjectName("MenuItemRestoreBackup");
+    connect(actionRestoreBackup, &QAction::triggered, this, [this] { restoreBackupPushed(); });
+    // Restoring needs the instrument, as Project In does.
+    connect(file, &QMenu::aboutToShow, this,
+            [this] { actionRestoreBackup->setEnabled(ui_->ButtonPrjIn->isEnabled()); });
+}
+
+void ViewController::addStrictTimingEntry(QMenu* instrument) {
+    actionStrictTiming = instrument->addAction("&Strict Timing");
+    actionStrictTiming->setObjectName("MenuItemStrictTiming");
+    actionStrictTiming->setCheckable(true);
+    if (settings_->value(StrictTimingKey, false).toBool())
+        config_.link.strict = true;
+    actionStrictTiming->setChecked(config_.link.strict);
+    connect(actionStrictTiming, &QAction::toggled, this, [this](bool on) { setStrictTiming(on); });
+}
+
+} // namespace vimbal
