@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace vimbal::cli {
@@ -70,7 +72,10 @@ int runGroups(const CliOutput& io, const CliContext& context, const std::string&
                 return io.fail("interrupted");
             }
             ProjectGrpList& group = groups[static_cast<std::size_t>(g)];
-            if (!GetProjectGroupList(session.link(), g, group) ||
+            // Still there afterwards: no count line came (a refusal), which is no group.
+            constexpr auto NoCount = std::numeric_limits<std::int16_t>::min();
+            group.gMax = NoCount;
+            if (!GetProjectGroupList(session.link(), g, group) || group.gMax == NoCount ||
                 group.gMax > static_cast<int>(group.instNum.size())) {
                 return io.fail(session.stepFailure("could not read group " + groupName(g) +
                                                    " from the instrument"));

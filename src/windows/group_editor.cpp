@@ -296,9 +296,14 @@ void GrpEditForm::viewDidLoad() {
     textField_insert->setText(twoDigits(stepper_insert->value()));
     QStringList unreadable;
     for (int g = 0; g < DspMemoryGrp; ++g) {
-        const bool answered = vc_.cmdGetProjectGroupList(g, vc_.prjGrpList);
-        dataSourceCollection[static_cast<std::size_t>(g)] =
-            groupListFromReply(answered, vc_.prjGrpList);
+        // A reply without its count line (a refusal) leaves the count of the group read
+        // before: that count must not stand for this group.
+        ProjectGrpList read;
+        read.gMax = NoGroupCount;
+        const bool answered = vc_.cmdGetProjectGroupList(g, read) && read.gMax != NoGroupCount;
+        if (answered)
+            vc_.prjGrpList = read;
+        dataSourceCollection[static_cast<std::size_t>(g)] = groupListFromReply(answered, read);
         if (!dataSourceCollection[static_cast<std::size_t>(g)].readable)
             unreadable << columnName[g];
         reloadTable(g);

@@ -6,6 +6,8 @@
 #include "model/records.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct GroupList {
 };
 
 using GroupLists = std::array<GroupList, DspMemoryGrp>;
+
+// Put into a group record before reading it: still there afterwards, no count line came.
+inline constexpr std::int16_t NoGroupCount = std::numeric_limits<std::int16_t>::min();
 
 // Why a change of the lists was refused.
 enum class GroupEdit {

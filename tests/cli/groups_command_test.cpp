@@ -115,6 +115,12 @@ sim::SimFaults silentOn(const char* prefix) {
     return f;
 }
 
+sim::SimFaults refused(const char* prefix) {
+    sim::SimFaults f;
+    f.statusOn = {{prefix, "1"}};
+    return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliGroupsExit,
     ::testing::Values(
@@ -125,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                  silentOn("vMGD:3"),
                  ExitFailure,
                  "vimbal: could not read group D- from the instrument\n",
+                 true},
+        // A refusal has no count line: it is no group, not an empty one.
+        ExitCase{"GroupReadRefused",
+                 {"--port", "PORT"},
+                 refused("vMGD:0"),
+                 ExitFailure,
+                 "vimbal: could not read group A- from the instrument\n",
                  true},
         ExitCase{"NamesReadFails",
                  {"--port", "PORT"},

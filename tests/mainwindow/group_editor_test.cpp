@@ -447,47 +447,89 @@ TEST_F(GroupEditor, RefusedWriteStopsAndSaysWhere) {
                          "Group A and the groups after it are not written.");
 }
 
-TEST(GroupEditorRead, AFailedReadIsShownUnreadableAndNotWritten) {
+struct ReadFault {
+    const char* name;
+    sim::SimFaults faults;
+    int group; // the group whose read fails
+    int drop;  // a group to drag from
+    const char* console; // the line that says so, once
+};
+
+void PrintTo(const ReadFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GroupEditorRead : public ::testing::TestWithParam<ReadFault> {};
+
+TEST_P(GroupEditorRead, AFailedReadIsShownUnreadableAndNotWritten) {
+    const ReadFault& c = GetParam();
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    sim::SimFaults faults;
-    faults.silentOn = {"vMGD:2"};
-    h.sim.setFaults(faults);
+    const ProjectGrpList before = h.sim.group(c.group);
+    ASSERT_GT(before.gMax, 0);
+    h.sim.setFaults(c.faults);
     h.console.clear();
     h.vc->updateFileAndProjectButtons();
     h.ui().ButtonGrpEdit->click();
     QPointer<GrpEditForm> form = h.vc->findChild<GrpEditForm*>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(h.count("[ERR] GetProjectGroupList"), 1u);
-    GroupListView* c = form->tableViewCollection[2];
-    // Not group B's twelve entries: nothing, greyed, with a note.
-    EXPECT_EQ(c->count(), 0);
-    EXPECT_FALSE(c->isEnabled());
-    EXPECT_FALSE(form->dataSourceCollection[2].readable);
+    const QString name = form->columnName[c.group];
+    EXPECT_EQ(h.count(c.console), 1u);
+    GroupListView* list = form->tableViewCollection[static_cast<std::size_t>(c.group)];
+    // Not another group's entries, nor an empty group that Write could fill: nothing, greyed,
+    // with a note.
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(form->dataSourceCollection[static_cast<std::size_t>(c.group)].readable);
     EXPECT_TRUE(form->unreadableNote->isVisible());
-    EXPECT_TRUE(form->unreadableNote->text().contains("group C"))
+    EXPECT_TRUE(form->unreadableNote->text().contains("group " + name))
         << form->unreadableNote->text().toStdString();
     EXPECT_EQ(form->tableViewCollection[3]->count(), 20);
     saveScreenshot(form, "group_editor_unreadable");
 
     // Nothing can be dropped into it.
-    std::unique_ptr<QMimeData> data(form->writeRows(1, 0));
-    EXPECT_FALSE(form->acceptDrop(data.get(), 2, DropPlace{0, false}));
+    std::unique_ptr<QMimeData> data(form->writeRows(c.drop, 0));
+    EXPECT_FALSE(form->acceptDrop(data.get(), c.group, DropPlace{0, false}));
 
     h.sim.setFaults({});
     h.sim.clearTranscript();
     form->button_write->click();
     const std::string wire = h.sim.transcriptText();
+    EXPECT_EQ(wire.find("vME1:" + std::to_string(c.group) + ","), std::string::npos);
     EXPECT_NE(wire.find("vME1:1,11,12,0\r\n"), std::string::npos);
-    EXPECT_EQ(wire.find("vME1:2,"), std::string::npos);
     EXPECT_NE(wire.find("vME1:3,0,20,0\r\n"), std::string::npos);
-    EXPECT_EQ(h.sim.group(2).gMax, 16);
+    EXPECT_EQ(h.sim.group(c.group), before);
     EXPECT_EQ(form->status->message(),
-              "The groups are written to the instrument, except group C, which could not be "
-              "read and is left as it is.");
+              "The groups are written to the instrument, except group " + name +
+                  ", which could not be read and is left as it is.");
     delete form.data();
 }
+
+sim::SimFaults silentOn(const char* prefix) {
+    sim::SimFaults f;
+    f.silentOn = {prefix};
+    return f;
+}
+
+sim::SimFaults refused(const char* prefix) {
+    sim::SimFaults f;
+    f.statusOn = {{prefix, "1"}};
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GroupEditorRead,
+    ::testing::Values(ReadFault{"NoAnswerAfterAFullerGroup", silentOn("vMGD:2"), 2, 1,
+                                "[ERR] GetProjectGroupList"},
+                      // A refusal carries no count: no count read before may stand for it.
+                      ReadFault{"RefusedFirstGroup", refused("vMGD:0"), 0, 1,
+                                "GetProjectGroupList: incomplete reply, asking again with strict "
+                                "timing"},
+                      ReadFault{"RefusedAfterAGroupOfTwelve", refused("vMGD:2"), 2, 1,
+                                "GetProjectGroupList: incomplete reply, asking again with strict "
+                                "timing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
     ASSERT_NE(open(), nullptr);
