@@ -122,7 +122,9 @@ void ViewController::runProjectTransfer(const std::function<void(TransferReporte
         sleepNoteDuringTransfer_.reset();
         receiveSleepNote(note);
     }
-    if (ticking && isSerialConnected)
+    // Also when the line dropped meanwhile: the next tick is what shows the link lost, tells
+    // the windows and starts the port search.
+    if (ticking)
         startSyncTimer();
 }
 

@@ -235,8 +235,12 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
     // The next sync tick: the loop carries on, or the window shows the link is gone.
     h.sim.setFaults({});
     const bool wasConnected = h.vc->isSerialConnected && h.vc->isEditMode;
+    const bool ticking = h.vc->timerForSync->isActive();
     h.vc->updateViewOnTimer();
     if (expected.linkLost) {
+        // Only a sync tick brings the link-lost appearance and the port search: one must come.
+        if (op.action != Action::Connect)
+            EXPECT_TRUE(ticking) << "no tick will show the link is gone";
         h.vc->updateViewOnTimer();
         EXPECT_EQ(h.text("TextFieldInfo"), Lost);
         EXPECT_FALSE(h.vc->isSerialConnected);

@@ -412,6 +412,8 @@ TEST_P(ToneCopyFailedDownload, LeavesToVimbalAndToFileOffAndWritesNothing) {
     EXPECT_TRUE(f->infoText().startsWith("[Error] The Vimbal's project could not be read."))
         << f->infoText().toStdString();
     EXPECT_TRUE(f->infoText().contains("To Vimbal and To File stay off"));
+    // The sync tick runs on: it is what shows a line that dropped.
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
     saveShot(f, "tone_copy_editor_failed_read.png");
     // Pressed anyway (as a queued click would): nothing is uploaded.
     f->buttonToVimbalAction();
