@@ -122,6 +122,11 @@ void ViewController::runProjectTransfer(const std::function<void(TransferReporte
         sleepNoteDuringTransfer_.reset();
         receiveSleepNote(note);
     }
+    if (wakeNoteDuringTransfer_) {
+        const QString note = *wakeNoteDuringTransfer_;
+        wakeNoteDuringTransfer_.reset();
+        receiveWakeNote(note);
+    }
     // Also when the line dropped meanwhile: the next tick is what shows the link lost, tells
     // the windows and starts the port search.
     if (ticking)

@@ -83,6 +83,7 @@ void ViewController::receiveSleepNote(const QString& note) {
     // A project transfer holds the line on its worker thread: the line is closed once it ends.
     if (transferRunning_) {
         sleepNoteDuringTransfer_ = note;
+        wakeNoteDuringTransfer_.reset();
         return;
     }
     log("receiveSleepNote: " + note.toStdString());
@@ -94,6 +95,11 @@ void ViewController::receiveSleepNote(const QString& note) {
 }
 
 void ViewController::receiveWakeNote(const QString& note) {
+    // Awake before the sleep held for a transfer was acted on: it counts after that sleep.
+    if (transferRunning_ && sleepNoteDuringTransfer_) {
+        wakeNoteDuringTransfer_ = note;
+        return;
+    }
     log("receiveWakeNote: " + note.toStdString());
     // Awake again: a link lost from now on must start the port search, or the window could
     // never be connected again without restarting the program.

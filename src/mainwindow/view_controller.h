@@ -456,6 +456,8 @@ class ViewController : public QMainWindow {
     bool appeared_ = false;
     bool transferRunning_ = false;
     std::optional<QString> sleepNoteDuringTransfer_;
+    // A wake note that came after the held sleep note: it counts after it.
+    std::optional<QString> wakeNoteDuringTransfer_;
     struct WindowButton {
         std::function<void()> open; // null: the window is not available yet
         QString toolTip;            // the layout's tooltip, shown once there is a window

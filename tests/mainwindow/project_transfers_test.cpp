@@ -252,6 +252,54 @@ TEST_F(RealLineTransfers, CancellingTheBackupSendsNothing) {
     EXPECT_EQ(h.text("TextFieldInfo"), "Cancelled. The instrument's project was not replaced.");
 }
 
+struct SleepDuringTransfer {
+    const char* name;
+    std::vector<bool> notes; // true: going to sleep, false: awake again, in the order they come
+    bool asleepAfter;
+};
+
+void PrintTo(const SleepDuringTransfer& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SleepWhileTransferring : public RealLineTransfers,
+                               public ::testing::WithParamInterface<SleepDuringTransfer> {};
+
+// The line belongs to the transfer until it ends; the notes that came meanwhile then count in
+// the order they came.
+TEST_P(SleepWhileTransferring, NotesCountAfterTheTransferInTheirOrder) {
+    panels->savePath = path("saved.prj");
+    bool sent = false;
+    whileTransferring([&] { h.ui().ButtonPrjOut->click(); },
+                      [&](ProjectTransferDialog& d) {
+                          if (sent || d.bar()->value() < 10)
+                              return;
+                          sent = true;
+                          for (bool sleep : GetParam().notes) {
+                              if (sleep)
+                                  h.vc->receiveSleepNote("PrepareForSleep(true)");
+                              else
+                                  h.vc->receiveWakeNote("PrepareForSleep(false)");
+                          }
+                          EXPECT_NE(h.vc->fileDescriptor(), -1);
+                      });
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(h.text("TextFieldInfo"), "saved.prj is Saved.");
+    EXPECT_EQ(h.vc->fileDescriptor(), -1);
+    EXPECT_EQ(h.vc->isSleep, GetParam().asleepAfter);
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    // Awake, the instrument is searched for again; asleep, not yet.
+    EXPECT_EQ(h.vc->timerForConnect->isActive(), !GetParam().asleepAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, SleepWhileTransferring,
+    ::testing::Values(SleepDuringTransfer{"Sleep", {true}, true},
+                      SleepDuringTransfer{"SleepThenWake", {true, false}, false},
+                      SleepDuringTransfer{"SleepWakeSleep", {true, false, true}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Transfers, RestoreBackupOpensTheBackupsFolderAndLoadsWithItsOwnBackup) {
     QMenu* file = nullptr;
     for (QAction* a : h.vc->menuBar()->actions())
