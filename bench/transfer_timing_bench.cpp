@@ -18,6 +18,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
