@@ -9,7 +9,7 @@ std::string editorUsage() {
            "  --port PATH  use exactly this serial device for the instrument\n"
            "  --demo       run a simulated instrument and talk to it\n"
            "  --strict-timing      keep to the instrument's documented pauses and quiet times\n"
-           "                       (slower; File > Strict Timing remembers the choice)\n"
+           "                       (slower; Instrument > Strict Timing remembers it)\n"
            "  --auto-connect       press Connect as soon as the instrument is found\n"
            "  --screenshot FILE    connect, save a PNG picture of the window, quit\n";
 }

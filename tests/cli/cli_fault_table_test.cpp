@@ -216,8 +216,8 @@ const std::map<std::string, Command>& commands() {
           "vMG0 vMG1 vMS1:1 vME8:0,1 vMS1:0"}},
         {"restore",
          {"restore", "mine.prj", projectToRestore(), "vME9", false,
-          "Loaded FILE into the instrument\n",
-          "vMG0 vMG1 vMS1:1 vME9:1 [packet] vME0:3,3,1 vMS1:0"}},
+          "Kept the instrument's project as BACKUP\nLoaded FILE into the instrument\n",
+          "vMG0 vMG1 vMS1:1 vME8:0,1 vME9:1 [packet] vME0:3,3,1 vMS1:0"}},
         {"tone-get",
          {"tone-get", "old.prm", OldToneFile, "vME6", true, "Saved the edit buffers to FILE\n",
           "vMG0 vMG1 vMS1:1 vME6:0,2,1 vME6:1,2,1 vMS1:0"}},
@@ -312,8 +312,9 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         // project arrived.
         {{"backup", "Silence"},
          {"the project download failed; FILE was not written", c + "vME8:0,1 vMS1:0"}},
+        // A malformed answer to a query is asked once more, with the documented timing.
         {{"backup", "BadStatus"},
-         {"the project download failed; FILE was not written", c + "vME8:0,1 vMS1:0"}},
+         {"the project download failed; FILE was not written", c + "vME8:0,1 vME8:0,1 vMS1:0"}},
         {{"backup", "HangUpMidReply"},
          {"the project download failed; FILE was not written" + Lost, c + "vME8:0,1"}},
         {{"backup", "KilledMidTransfer"},
@@ -325,30 +326,37 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"backup", "FlippedDownloadBit"},
          {"the downloaded project is damaged (Read Project Data: CSum error!!); FILE was not "
           "written",
-          c + "vME8:0,1 vMS1:0"}},
+          c + "vME8:0,1 vME8:0,1 vMS1:0"}},
 
-        // restore: nothing is sent unless the instrument takes the upload.
+        // restore: the project it replaces is kept first; nothing is sent unless that worked,
+        // and nothing more unless the instrument takes the upload.
         {{"restore", "Silence"},
-         {"the instrument did not answer the upload request", c + "vME9:1 vMS1:0"}},
-        {{"restore", "BadStatus"}, {"the instrument refused the upload", c + "vME9:1 vMS1:0"}},
+         {"the instrument did not answer the upload request", c + "vME8:0,1 vME9:1 vMS1:0"}},
+        {{"restore", "BadStatus"},
+         {"the instrument refused the upload", c + "vME8:0,1 vME9:1 vMS1:0"}},
         {{"restore", "HangUpMidReply"},
-         {"the instrument did not confirm the upload" + Lost, c + "vME9:1", LostAfterWrite}},
+         {"the instrument did not confirm the upload" + Lost, c + "vME8:0,1 vME9:1",
+          LostAfterWrite}},
         {{"restore", "KilledMidTransfer"},
-         {"the instrument did not confirm the upload" + Lost, c + "vME9:1 [packet cut]",
+         {"the instrument did not confirm the upload" + Lost, c + "vME8:0,1 vME9:1 [packet cut]",
           LostAfterWrite}},
         {{"restore", "WrongMode"}, {NotHome, "vMG0 vMG1"}},
         {{"restore", "NoVersion"}, {NoAnswer, "vMG0"}},
         {{"restore", "RefusedUpload"},
          {"the instrument reports DATA_SIZE_ERR (the data has the wrong size)",
-          c + "vME9:1 [packet] vMS1:0"}},
+          c + "vME8:0,1 vME9:1 [packet] vMS1:0"}},
         {{"restore", "BadChecksum"}, {}},
-        {{"restore", "FlippedDownloadBit"}, {}},
+        {{"restore", "FlippedDownloadBit"},
+         {"the instrument's project arrived damaged for the backup (Read Project Data: CSum "
+          "error!!); nothing was sent (--no-backup replaces the project without a backup)",
+          c + "vME8:0,1 vME8:0,1 vMS1:0"}},
 
         // tone-get: both edit buffers must arrive checked before the file is replaced.
         {{"tone-get", "Silence"},
          {"could not read the Inst edit buffer; FILE was not written", c + "vME6:0,2,1 vMS1:0"}},
         {{"tone-get", "BadStatus"},
-         {"could not read the Inst edit buffer; FILE was not written", c + "vME6:0,2,1 vMS1:0"}},
+         {"could not read the Inst edit buffer; FILE was not written",
+          c + "vME6:0,2,1 vME6:0,2,1 vMS1:0"}},
         {{"tone-get", "HangUpMidReply"},
          {"could not read the Inst edit buffer; FILE was not written" + Lost, c + "vME6:0,2,1"}},
         {{"tone-get", "KilledMidTransfer"},
@@ -358,7 +366,8 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"tone-get", "RefusedUpload"}, {}},
         {{"tone-get", "FlippedDownloadBit"}, {}},
         {{"tone-get", "BadChecksum"},
-         {"could not read the Inst edit buffer; FILE was not written", c + "vME6:0,2,1 vMS1:0"}},
+         {"could not read the Inst edit buffer; FILE was not written",
+          c + "vME6:0,2,1 vME6:0,2,1 vMS1:0"}},
 
         // tone-put: the Inst tone goes first; a failure there sends no Effect tone.
         {{"tone-put", "Silence"},
@@ -382,8 +391,10 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
     return table;
 }
 
-std::string withPlaces(std::string text, const std::string& file, const std::string& port) {
-    for (const auto& [mark, value] : {std::pair{std::string("FILE"), file}, {"PORT", port}}) {
+std::string withPlaces(std::string text, const std::string& file, const std::string& port,
+                       const std::string& backup = {}) {
+    for (const auto& [mark, value] :
+         {std::pair{std::string("FILE"), file}, {"PORT", port}, {"BACKUP", backup}}) {
         if (const auto at = text.find(mark); at != std::string::npos) {
             text.replace(at, mark.size(), value);
         }
@@ -418,6 +429,7 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
 
     Scratch sim("sim");
     Scratch user("files");
+    Scratch backups("backups");
     const fs::path transcript = sim.path() / "received";
     auto options = fault.options(command.request);
     options.insert(options.end(), {"--transcript", transcript.string()});
@@ -430,16 +442,32 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
 
     std::ostringstream out;
     std::ostringstream err;
-    const int status =
-        runVimbal({verb, "--port", program.path(), file.string()}, out, err, quickContext());
+    CliContext context = quickContext();
+    context.backupFolder = backups.path();
+    const int status = runVimbal({verb, "--port", program.path(), file.string()}, out, err, context);
     const int simEnd = program.stop();
+    const std::string wire = wireWords(readBytes(transcript));
+
+    // A restore that reached its upload kept the project it was about to replace, and said so;
+    // nothing else leaves a backup.
+    const auto kept = snapshot(backups.path());
+    std::string backup;
+    if (verb == "restore" && wire.find("vME9") != std::string::npos) {
+        ASSERT_EQ(kept.size(), 1u);
+        backup = (backups.path() / kept.begin()->first).string();
+        EXPECT_TRUE(checkProjectFile(readBytes(backup)).accepted());
+    } else {
+        EXPECT_TRUE(kept.empty());
+    }
+    const std::string keptLine =
+        backup.empty() ? "" : "Kept the instrument's project as " + backup + "\n";
 
     // The exit status and its one line.
     bool knownFaultShown = false;
     if (succeeds) {
         EXPECT_EQ(status, ExitOK);
         EXPECT_EQ(err.str(), "");
-        EXPECT_EQ(out.str(), withPlaces(command.success, file.string(), program.path()));
+        EXPECT_EQ(out.str(), withPlaces(command.success, file.string(), program.path(), backup));
     } else {
         EXPECT_EQ(status, ExitFailure);
         std::string line = withPlaces(expected.message, file.string(), program.path());
@@ -448,7 +476,7 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
             line.resize(line.size() - Lost.size());
         }
         EXPECT_EQ(err.str(), "vimbal: " + line + "\n");
-        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(out.str(), keptLine);
     }
 
     // The user's files: the same names; the same bytes unless a download succeeded.
@@ -462,7 +490,6 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
     }
 
     // The dialogue: exactly the expected one; while the line is up it ends in home mode.
-    const std::string wire = wireWords(readBytes(transcript));
     EXPECT_EQ(wire, succeeds ? command.wire : expected.wire);
     if (!fault.dropsLine && wire.find("vMS1:1") != std::string::npos) {
         EXPECT_TRUE(wire.ends_with("vMS1:0")) << wire;

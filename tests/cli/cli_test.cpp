@@ -754,7 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OldBackup,
                     "vimbal: the downloaded project is damaged (Read Project Data: CSum "
                     "error!!); FILE was not written\n",
-                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
+                    // a damaged download is asked for once more, with the documented timing
+                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvME8:0,1\r\nvMS1:0\r\n"},
         RefusalCase{"DamagedSlotIsNotRestored",
                     {"restore"},
                     0,

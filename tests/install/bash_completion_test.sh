@@ -27,10 +27,12 @@ expect() {
 
 expect "ports"                           vimbal po
 expect "tone-get tone-put"               vimbal tone
-expect "--help --verbose"                vimbal --
+expect "--help --quiet --strict-timing --verbose" vimbal --
 expect "show"                            vimbal --verbose sh
 expect "--help --tsv --verbose"          vimbal show --
 expect "--help --port --verbose"         vimbal backup --
+expect "--help --no-backup --port --verbose" vimbal restore --
+expect "backup backups"                  vimbal back
 expect "a.prm b.prj sub"                 vimbal show ""
 expect "b.prj sub"                       vimbal backup ""
 expect "a.prm sub"                       vimbal tone-put ""

@@ -68,7 +68,7 @@ TEST(MenuBar, HoldsTheFileEditInstrumentAndHelpMenusInOrder) {
         if (!a->isSeparator())
             file << a->text();
     EXPECT_EQ(file, QStringList({"&Load Tone...", "&Save Tone...", "Load &Project...",
-                                 "Save P&roject...", "&Quit"}));
+                                 "Save P&roject...", "Restore &Backup...", "&Quit"}));
     EXPECT_EQ(action(h, "MenuLoadTone")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(action(h, "MenuSaveTone")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(action(h, "MenuQuit")->shortcut(), QKeySequence("Ctrl+Q"));

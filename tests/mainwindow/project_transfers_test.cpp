@@ -261,7 +261,7 @@ TEST_F(Transfers, RestoreBackupOpensTheBackupsFolderAndLoadsWithItsOwnBackup) {
     QAction* restore = h.vc->findChild<QAction*>("MenuItemRestoreBackup");
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(file->actions().contains(restore));
-    EXPECT_EQ(restore->text(), "Restore Backup...");
+    EXPECT_EQ(restore->text(), "Restore &Backup...");
 
     const Bytes before = h.sim.projectImage();
     const Bytes older = otherProject(before);
