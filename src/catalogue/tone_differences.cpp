@@ -46,7 +46,47 @@ int tapOf(int position) {
 } // namespace
 
 std::string instValueLabel(int position) {
-    return std::string(instParamName(position));
+    // The main window's section and row captions where they are not the short parameter name.
+    switch (position) {
+    case 1:
+        return "Main Overtone";
+    case 9:
+        return "Main Scale";
+    case 13:
+        return "Sub Overtone";
+    case 21:
+        return "Sub Scale";
+    case 29:
+        return "Xtra Decay";
+    case 38:
+        return "Dry C EQ Freq";
+    case 39:
+        return "Dry C EQ Gain";
+    case 40:
+        return "Dry C EQ Q";
+    case 41:
+        return "Dry E EQ Freq";
+    case 42:
+        return "Dry E EQ Gain";
+    case 43:
+        return "Dry E EQ Q";
+    case 44:
+        return "Dry C LPF";
+    case 45:
+        return "Dry E HPF";
+    case 46:
+        return "Dry Mute Sens";
+    case 47:
+        return "Dry Mute Mask";
+    case 48:
+        return "Dry Mute Decay";
+    case 49:
+        return "Dry Bend Curve";
+    case 77:
+        return "Xtra Scale";
+    default:
+        return std::string(instParamName(position));
+    }
 }
 
 std::string effectValueLabel(int algo, int position) {
@@ -67,8 +107,7 @@ std::string instShownText(const ProjectToneData& tone, int position) {
         return trimmed(tuneNoteName(v)) + " " + centsText(noteParts(v).cents, true);
     if (isPackedScale(position)) {
         const ScaleWord w = unpackScale(v);
-        const std::string item =
-            listItem(scaleNames(), w.index).value_or(std::to_string(w.index));
+        const std::string item = listItem(scaleNames(), w.index).value_or(std::to_string(w.index));
         return withMode(trimmed(item), w.mode);
     }
     const std::string text = instValueText(position, v);
@@ -93,8 +132,8 @@ std::vector<ToneDifference> toneDifferences(int dsp, const ProjectToneData& stor
     const bool inst = dsp == InstProcessor;
     std::vector<ToneDifference> rows;
     if (trimmed(stored.name) != trimmed(edited.name))
-        rows.push_back({-1, inst ? "Inst Name" : "Effect Name", trimmed(stored.name),
-                        trimmed(edited.name)});
+        rows.push_back(
+            {-1, inst ? "Inst Name" : "Effect Name", trimmed(stored.name), trimmed(edited.name)});
     const bool otherAlgorithm = !inst && stored.algo != edited.algo;
     if (otherAlgorithm)
         rows.push_back({-1, "Effect Algorithm", std::string(effectAlgorithmName(stored.algo)),

@@ -10,7 +10,8 @@
 
 namespace vimbal {
 
-// "Main Decay", "Xtra Jx FR"; empty for an unknown position.
+// The section and row caption: "Main Decay", "Dry C EQ Freq", "Xtra Jx FR"; empty for an
+// unknown position.
 std::string instValueLabel(int position);
 // The algorithm's name and the row's label: "Delay Time L", "M.Tap Delay Tap 3 Time".
 std::string effectValueLabel(int algo, int position);

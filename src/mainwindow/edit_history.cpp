@@ -89,8 +89,10 @@ class ToneStep : public QUndoCommand {
                    shownText(dsp, after.tone, p);
         }
         if (dsp == EffectProcessor && before.tone.algo != after.tone.algo)
-            return "Effect " + QString::fromStdString(std::string(effectAlgorithmName(before.tone.algo))) +
-                   arrow + QString::fromStdString(std::string(effectAlgorithmName(after.tone.algo)));
+            return "Effect " +
+                   QString::fromStdString(std::string(effectAlgorithmName(before.tone.algo))) +
+                   arrow +
+                   QString::fromStdString(std::string(effectAlgorithmName(after.tone.algo)));
         return QString(dsp == InstProcessor ? "Inst" : "Effect") + " " +
                QString::number(positions.size()) + " values";
     }
@@ -101,8 +103,8 @@ EditHistory::EditHistory(ViewController& controller)
     stack_->setObjectName("EditHistoryStack");
     connect(stack_, &QUndoStack::indexChanged, this, [this] { afterMove(); });
     // Another tone, or the stored one shown: nothing before it can be undone.
-    for (auto signal : {&ViewController::connected, &ViewController::disconnected,
-                        &ViewController::linkLost})
+    for (auto signal :
+         {&ViewController::connected, &ViewController::disconnected, &ViewController::linkLost})
         connect(&vc_, signal, this, [this] { clear(); });
     for (auto signal : {&ViewController::originalShown, &ViewController::originalLeft})
         connect(&vc_, signal, this, [this] { clear(); });
@@ -133,7 +135,8 @@ EditHistory::Known EditHistory::knownNow(int dsp) const {
     k.snapshot = half(vc_.currentToneDataCopyForCancel, dsp);
     k.shownName = shownName(vc_.currentToneInfo, dsp);
     k.edited = dsp == InstProcessor ? vc_.isToneInstEdited : vc_.isToneEffectEdited;
-    k.toneNumber = dsp == InstProcessor ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
+    k.toneNumber =
+        dsp == InstProcessor ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
     k.group = vc_.currentToneInfo.mGrp;
     k.entry = vc_.currentToneInfo.mNum;
     return k;
@@ -316,9 +319,9 @@ void EditHistory::showApplied(const ToneStep& step, const Known& target) {
     }
     // A multi-tap value shows with its own tap.
     const int p = step.whole ? -1 : step.positions.front();
-    if (tone.algo == EffectAlgoMultiTapDelay && p >= 0 &&
-        p < MultiTapPanBase + MultiTapCount && p != MultiTapFeedbackTimePosition)
-        vc_.mtDlyTapSel = p >= MultiTapPanBase    ? p - MultiTapPanBase
+    if (tone.algo == EffectAlgoMultiTapDelay && p >= 0 && p < MultiTapPanBase + MultiTapCount &&
+        p != MultiTapFeedbackTimePosition)
+        vc_.mtDlyTapSel = p >= MultiTapPanBase     ? p - MultiTapPanBase
                           : p >= MultiTapLevelBase ? p - MultiTapLevelBase
                                                    : p;
     vc_.refreshEffectView(!step.whole);

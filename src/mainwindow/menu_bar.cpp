@@ -106,7 +106,8 @@ void ViewController::addEditMenu(QMenuBar* bar) {
     edit->setObjectName("MenuEdit");
     QUndoStack* steps = &editHistory_->stack();
     actionUndo = addEntry(edit, "&Undo", "MenuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    actionRedo = addEntry(edit, "&Redo", "MenuRedo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    actionRedo =
+        addEntry(edit, "&Redo", "MenuRedo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     auto named = [](QAction* action, const QString& verb, const QString& step) {
         QString text = step;
         action->setText(verb + (text.isEmpty() ? "" : " " + text.replace('&', "&&")));

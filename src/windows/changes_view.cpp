@@ -87,8 +87,8 @@ void ChangesView::refresh() {
             continue;
         const std::string& name =
             inst ? vc_.currentToneInfo.toneName.instName : vc_.currentToneInfo.toneName.effectName;
-        QTreeWidgetItem* head =
-            section(tree_, QString(inst ? "Inst Tone " : "Effect Tone ") + QString::fromStdString(name));
+        QTreeWidgetItem* head = section(tree_, QString(inst ? "Inst tone: " : "Effect tone: ") +
+                                                   QString::fromStdString(name));
         for (const ToneDifference& row : rows)
             new QTreeWidgetItem(head, {QString::fromStdString(row.label),
                                        QString::fromStdString(row.stored),

@@ -10,8 +10,7 @@
 
 namespace vimbal {
 
-HistoryView::HistoryView(ViewController& presenter, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+HistoryView::HistoryView(ViewController& presenter, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("HistoryView");
     setWindowTitle("Edit History");
     view_ = new QUndoView(&presenter.editHistory().stack(), this);

@@ -50,7 +50,8 @@ void settle() {
 
 int instrumentValue(GuiHarness& h, int dsp, int position) {
     const CurrentToneData buffers = h.sim.editBuffers();
-    const ProjectToneData& tone = dsp == InstProcessor ? buffers.instToneData : buffers.effectToneData;
+    const ProjectToneData& tone =
+        dsp == InstProcessor ? buffers.instToneData : buffers.effectToneData;
     return tone.pVal.at(static_cast<std::size_t>(position));
 }
 
@@ -135,32 +136,117 @@ constexpr int EighthAt120 = -(2 * 256 + 120);
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, UndoEach,
-    ::testing::Values(
-        UndoCase{"TypedValue", InstProcessor, 0, {{4, 50}}, typeInto("TextFieldInstMainDecay", "2.5"),
-                 4, 50, 25, "vME3:0, 4,25,1\r\n", "vME3:0, 4,50,1\r\n", "Main Decay 5.0 → 2.5"},
-        UndoCase{"StepperStep", InstProcessor, 0, {{16, 22}}, clickUp("StepperSubDecay"), 16, 22,
-                 24, "vME3:0, 16,24,1\r\n", "vME3:0, 16,22,1\r\n", "Sub Decay 22 → 24"},
-        UndoCase{"ComboChoice", InstProcessor, 0, {{1, 0}}, pick("ComboBoxInstMainOvt", 3), 1, 0,
-                 3, "vME3:0, 1,3,1\r\n", "vME3:0, 1,0,1\r\n", "Main Ovt Natural → BesselM0"},
-        UndoCase{"SliderClick", InstProcessor, 0, {{55, 80}}, slide("SliderMainLevel", 60), 55, 80,
-                 60, "vME3:0, 55,60,1\r\n", "vME3:0, 55,80,1\r\n", "Main Level 80 → 60"},
-        UndoCase{"PanTyped", InstProcessor, 0, {{53, 64}}, typeInto("DryCPanNow", "L10"), 53, 64,
-                 54, "vME3:0, 53,54,1\r\n", "vME3:0, 53,64,1\r\n", "Dry C Pan C00 → L10"},
-        UndoCase{"ScaleMode", InstProcessor, 0, {{9, 5}}, stepTo("StepperMainSCMode", 2), 9, 5,
-                 517, "vME3:0, 9,517,1\r\n", "vME3:0, 9,5,1\r\n",
-                 "Main SC MScale → MScale mode 2"},
-        // A change of form alone keeps the unedited tone stored, both ways.
-        UndoCase{"TuneForm", InstProcessor, 0, {{3, 440}}, chooseCell("MatrixMainTune", 1), 3,
-                 440, -6900, "vME3:0, 3,-6900,1\r\nvME5:0,%I,1\r\n",
-                 "vME3:0, 3,440,1\r\nvME5:0,%I,1\r\n", "Main Tune 440 → A4 +00"},
-        UndoCase{"EffectTyped", EffectProcessor, Reverb, {{0, 25}}, typeInto("TextField0", "3.2"),
-                 0, 25, 32, "vME3:1, 0,32,1\r\n", "vME3:1, 0,25,1\r\n", "Reverb Time 2.5 → 3.2"},
-        UndoCase{"EffectCombo", EffectProcessor, Delay, {{0, 0}}, pick("ComboBox0", 2), 0, 0, 2,
-                 "vME3:1, 0,2,1\r\n", "vME3:1, 0,0,1\r\n", "Delay Type Stereo In → Panning LR"},
-        UndoCase{"EffectNoteValue", EffectProcessor, Delay, {{1, EighthAt120}},
-                 typeInto("TextFieldNote1", "T4"), 1, EighthAt120, -(5 * 256 + 120),
-                 "vME3:1, 1,-1400,1\r\n", "vME3:1, 1,-632,1\r\n",
-                 "Delay Time L 8 120 bpm → T4 120 bpm"}),
+    ::testing::Values(UndoCase{"TypedValue",
+                               InstProcessor,
+                               0,
+                               {{4, 50}},
+                               typeInto("TextFieldInstMainDecay", "2.5"),
+                               4,
+                               50,
+                               25,
+                               "vME3:0, 4,25,1\r\n",
+                               "vME3:0, 4,50,1\r\n",
+                               "Main Decay 5.0 → 2.5"},
+                      UndoCase{"StepperStep",
+                               InstProcessor,
+                               0,
+                               {{16, 22}},
+                               clickUp("StepperSubDecay"),
+                               16,
+                               22,
+                               24,
+                               "vME3:0, 16,24,1\r\n",
+                               "vME3:0, 16,22,1\r\n",
+                               "Sub Decay 22 → 24"},
+                      UndoCase{"ComboChoice",
+                               InstProcessor,
+                               0,
+                               {{1, 0}},
+                               pick("ComboBoxInstMainOvt", 3),
+                               1,
+                               0,
+                               3,
+                               "vME3:0, 1,3,1\r\n",
+                               "vME3:0, 1,0,1\r\n",
+                               "Main Overtone Natural → BesselM0"},
+                      UndoCase{"SliderClick",
+                               InstProcessor,
+                               0,
+                               {{55, 80}},
+                               slide("SliderMainLevel", 60),
+                               55,
+                               80,
+                               60,
+                               "vME3:0, 55,60,1\r\n",
+                               "vME3:0, 55,80,1\r\n",
+                               "Main Level 80 → 60"},
+                      UndoCase{"PanTyped",
+                               InstProcessor,
+                               0,
+                               {{53, 64}},
+                               typeInto("DryCPanNow", "L10"),
+                               53,
+                               64,
+                               54,
+                               "vME3:0, 53,54,1\r\n",
+                               "vME3:0, 53,64,1\r\n",
+                               "Dry C Pan C00 → L10"},
+                      UndoCase{"ScaleMode",
+                               InstProcessor,
+                               0,
+                               {{9, 5}},
+                               stepTo("StepperMainSCMode", 2),
+                               9,
+                               5,
+                               517,
+                               "vME3:0, 9,517,1\r\n",
+                               "vME3:0, 9,5,1\r\n",
+                               "Main Scale MScale → MScale mode 2"},
+                      // A change of form alone keeps the unedited tone stored, both ways.
+                      UndoCase{"TuneForm",
+                               InstProcessor,
+                               0,
+                               {{3, 440}},
+                               chooseCell("MatrixMainTune", 1),
+                               3,
+                               440,
+                               -6900,
+                               "vME3:0, 3,-6900,1\r\nvME5:0,%I,1\r\n",
+                               "vME3:0, 3,440,1\r\nvME5:0,%I,1\r\n",
+                               "Main Tune 440 → A4 +00"},
+                      UndoCase{"EffectTyped",
+                               EffectProcessor,
+                               Reverb,
+                               {{0, 25}},
+                               typeInto("TextField0", "3.2"),
+                               0,
+                               25,
+                               32,
+                               "vME3:1, 0,32,1\r\n",
+                               "vME3:1, 0,25,1\r\n",
+                               "Reverb Time 2.5 → 3.2"},
+                      UndoCase{"EffectCombo",
+                               EffectProcessor,
+                               Delay,
+                               {{0, 0}},
+                               pick("ComboBox0", 2),
+                               0,
+                               0,
+                               2,
+                               "vME3:1, 0,2,1\r\n",
+                               "vME3:1, 0,0,1\r\n",
+                               "Delay Type Stereo In → Panning LR"},
+                      UndoCase{"EffectNoteValue",
+                               EffectProcessor,
+                               Delay,
+                               {{1, EighthAt120}},
+                               typeInto("TextFieldNote1", "T4"),
+                               1,
+                               EighthAt120,
+                               -(5 * 256 + 120),
+                               "vME3:1, 1,-1400,1\r\n",
+                               "vME3:1, 1,-632,1\r\n",
+                               "Delay Time L 8 120 bpm → T4 120 bpm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A fresh connected window per test.
@@ -319,12 +405,12 @@ TEST_F(History, TheChangesViewListsWhatDiffersFromTheStoredTones) {
     pick("ComboBoxInstMainOvt", 3)(h);
     typeInto("TextField0", "3.2")(h);
     settle();
-    EXPECT_EQ(lines(changes->rows()), "Main Ovt | Natural | BesselM0\n"
+    EXPECT_EQ(lines(changes->rows()), "Main Overtone | Natural | BesselM0\n"
                                       "Main Decay | 5.0 | 2.5\n"
                                       "Reverb Time | 2.5 | 3.2\n");
 
     ASSERT_TRUE(h.vc->editHistory().undo());
-    EXPECT_EQ(lines(changes->rows()), "Main Ovt | Natural | BesselM0\n"
+    EXPECT_EQ(lines(changes->rows()), "Main Overtone | Natural | BesselM0\n"
                                       "Main Decay | 5.0 | 2.5\n");
     ASSERT_TRUE(h.vc->editHistory().undo());
     EXPECT_EQ(lines(changes->rows()), "Main Decay | 5.0 | 2.5\n");
@@ -376,10 +462,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClearCase{"Save", [](GuiHarness& h, const QString&) { h.ui().ButtonInstSave->click(); }},
         ClearCase{"Original",
                   [](GuiHarness& h, const QString&) { h.ui().ButtonInstOriginal->click(); }},
-        ClearCase{"ToneFileLoad",
-                  [](GuiHarness& h, const QString& file) {
-                      ASSERT_TRUE(h.vc->readToneFile(file));
-                  }},
+        ClearCase{
+            "ToneFileLoad",
+            [](GuiHarness& h, const QString& file) { ASSERT_TRUE(h.vc->readToneFile(file)); }},
         ClearCase{"Disconnect",
                   [](GuiHarness& h, const QString&) {
                       h.questions->answers.push_back(Answer::No);
