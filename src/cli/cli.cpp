@@ -23,6 +23,7 @@ constexpr const char* MainUsage =
     "  backups                         list the backups kept before each project overwrite\n"
     "  tone-get [--port PATH] FILE.prm save both edit buffers to a tone file\n"
     "  tone-put [--port PATH] FILE.prm load a tone file into both edit buffers\n"
+    "  groups [--port PATH] [--tsv]    list the entries of the instrument's eight groups\n"
     "\n"
     "  --verbose        also print the instrument dialogue's console log (on standard error)\n"
     "  --quiet          no progress bar and no notes beside the result\n"
@@ -83,6 +84,14 @@ const std::map<std::string_view, CommandInfo>& commands() {
           "usage: vimbal tone-put [--port PATH] FILE.prm\n"
           "Checks a tone file and uploads its two tones into the edit buffers.\n"
           "  --port PATH   the serial device to use instead of searching for the bridge\n"}},
+        {"groups",
+         {false, true, true,
+          "usage: vimbal groups [--port PATH] [--tsv]\n"
+          "Lists the entries of the eight groups of the instrument's project with the\n"
+          "numbers (from 1) and names of their Inst and Effect tones.\n"
+          "  --port PATH   the serial device to use instead of searching for the bridge\n"
+          "  --tsv         one tab-separated line per entry, no header: entry (A-01),\n"
+          "                Inst number, Effect number, Inst name, Effect name\n"}},
     };
     return table;
 }
@@ -195,6 +204,9 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
     withTiming.timing.strict = context.timing.strict || strictTiming;
     if (*command == "show") {
         return runShow(io, files[0], tsv);
+    }
+    if (*command == "groups") {
+        return runGroups(io, withTiming, port.value_or(""), tsv);
     }
     const DeviceRequest request{files[0], port.value_or(""), noBackup};
     if (*command == "backup") {

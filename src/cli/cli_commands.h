@@ -34,6 +34,7 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
 int runRestore(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
 int runToneGet(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
 int runTonePut(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
+int runGroups(const CliOutput& io, const CliContext& context, const std::string& port, bool tsv);
 int runBackups(const CliOutput& io, const CliContext& context);
 
 } // namespace vimbal::cli

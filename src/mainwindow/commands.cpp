@@ -24,14 +24,14 @@ bool ViewController::cmdExtSelectGroup(int group, int entry) {
     return ok;
 }
 
-bool ViewController::cmdExtWriteGroup(int group, int entry, int count) {
-    const bool ok = ExtWriteGroup(link, group, entry, count, true);
+bool ViewController::cmdExtWriteGroup(int group, int entry, int count, bool flag) {
+    const bool ok = ExtWriteGroup(link, group, entry, count, flag);
     noticeLinkState();
     return ok;
 }
 
-int ViewController::cmdExtChangeToneNum(int dsp, int tone) {
-    const int status = ExtChangeToneNum(link, dsp, tone, true);
+int ViewController::cmdExtChangeToneNum(int dsp, int tone, bool flag) {
+    const int status = ExtChangeToneNum(link, dsp, tone, flag);
     noticeLinkState();
     return status;
 }

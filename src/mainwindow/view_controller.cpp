@@ -103,9 +103,9 @@ void ViewController::wireActions() {
             [this] { openFactoryToneSelector(0); });
     connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
             [this] { openFactoryToneSelector(1); });
-    // Companion windows not available yet: a null opener keeps the button disabled.
-    setWindowOpener(u.ButtonGrpEdit, nullptr);    // group editor
-    setWindowOpener(u.ButtonDictionary, nullptr); // tone info list
+    // Group editor and block diagram
+    setWindowOpener(u.ButtonGrpEdit, [this] { openGroupEditor(); });
+    setWindowOpener(u.ButtonDictionary, [this] { openBlockDiagram(); });
     // Tone copy editor and SD-card project editor
     setWindowOpener(u.ButtonPrjEdit, [this] { openToneCopyEditor(); });
     setWindowOpener(u.ButtonPrjEdit2, [this] { openSdProjectEditor(); });

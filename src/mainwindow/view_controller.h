@@ -354,9 +354,10 @@ class ViewController : public QMainWindow {
 
     // ---- instrument commands on the controller's link and records. Each one notices a link
     // that closed under it (read or write error) and clears isSerialConnected.
+    // The group editor and the tone info list pass the flag false; everything else true.
     bool cmdExtSelectGroup(int group, int entry);
-    bool cmdExtWriteGroup(int group, int entry, int count);
-    int cmdExtChangeToneNum(int dsp, int tone);
+    bool cmdExtWriteGroup(int group, int entry, int count, bool flag = true);
+    int cmdExtChangeToneNum(int dsp, int tone, bool flag = true);
     // On success the windows hear of the change (shownToneValueChanged) from `source`.
     int cmdExtChangeEditBuffParam(int dsp, int index, int value,
                                   ValueSource source = ValueSource::MainWindow);
@@ -407,6 +408,10 @@ class ViewController : public QMainWindow {
     void openHistoryView();
     QAction* actionUndo = nullptr;
     QAction* actionRedo = nullptr;
+
+    // ---- group editor and block diagram (windows/group_editor.cpp, windows/block_diagram.cpp)
+    void openGroupEditor();
+    void openBlockDiagram();
 
     // ---- menu bar and remembered settings (menu_bar.cpp, window_settings.cpp)
     QString aboutText() const;

@@ -33,6 +33,7 @@ expect "--help --tsv --verbose"          vimbal show --
 expect "--help --port --verbose"         vimbal backup --
 expect "--help --no-backup --port --verbose" vimbal restore --
 expect "backup backups"                  vimbal back
+expect "--help --port --tsv --verbose"   vimbal groups --
 expect "a.prm b.prj sub"                 vimbal show ""
 expect "b.prj sub"                       vimbal backup ""
 expect "a.prm sub"                       vimbal tone-put ""

@@ -215,9 +215,9 @@ TEST(ToneNames, StrictTimingWaitsForQuietWhereTheDefaultEndsWithTheListAndItsGua
 TEST(GroupListCommand, FillsTheTargetOrKeepsItOnSilence) {
     ScriptedLink s({{"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n11,21\r\n"}, {"vMGD:4\r\n", ""}});
     ProjectGrpList target;
-    GetProjectGroupList(s.link, 3, target);
+    EXPECT_TRUE(GetProjectGroupList(s.link, 3, target));
     EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
-    GetProjectGroupList(s.link, 4, target);
+    EXPECT_FALSE(GetProjectGroupList(s.link, 4, target));
     EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
     EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetProjectGroupList"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());

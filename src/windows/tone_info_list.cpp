@@ -1,0 +1,103 @@
+// The tone info list: the names behind the tone numbers, and playing a pair.
+
+#include "windows/tone_info_list.h"
+
+#include "mainwindow/view_controller.h"
+#include "windows/group_editor.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vimbal {
+
+namespace {
+
+QString nameAt(const std::vector<std::string>& names, int i) {
+    if (i < 0 || i >= static_cast<int>(names.size()))
+        return {};
+    return QString::fromStdString(toneInfoName(names[static_cast<std::size_t>(i)]));
+}
+
+} // namespace
+
+std::string toneInfoName(const std::string& entry) {
+    const auto colon = entry.find(':');
+    if (colon == std::string::npos)
+        return {};
+    const std::string rest = entry.substr(colon + 1);
+    return rest.substr(0, rest.find(':'));
+}
+
+ToneInfoForm::ToneInfoForm(GrpEditForm& presenter, ViewController& vc, QWidget* parent)
+    : QDialog(parent), presenter_(presenter), vc_(vc) {
+    setObjectName("ToneInfoForm");
+    setWindowTitle("Tone Info");
+    auto* layout = new QVBoxLayout(this);
+    tableView = new QTableWidget(this);
+    tableView->setObjectName("tableView");
+    layout->addWidget(tableView);
+    messageLine = new QLabel(this);
+    messageLine->setObjectName("TextFieldToneInfo");
+    messageLine->setWordWrap(true);
+    layout->addWidget(messageLine);
+    viewDidLoad();
+    resize(sizeHint().width(), 600);
+}
+
+void ToneInfoForm::viewDidLoad() {
+    const ProjectToneNameList& names = presenter_.prjToneInfo;
+    tableView->setColumnCount(static_cast<int>(columnName.size()));
+    tableView->setHorizontalHeaderLabels(columnName);
+    tableView->setRowCount(NumOfTone);
+    tableView->verticalHeader()->hide();
+    tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableView->horizontalHeader()->setSectionsMovable(false);
+    tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView->setColumnWidth(0, 56);
+    tableView->setColumnWidth(1, 150);
+    tableView->setColumnWidth(2, 150);
+    tableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableView->setMinimumWidth(56 + 150 + 150 + tableView->verticalScrollBar()->sizeHint().width() +
+                               2 * tableView->frameWidth() + 2);
+    dataSource.clear();
+    for (int i = 0; i < NumOfTone; ++i) {
+        dataSource.push_back({QString::asprintf("%02d", i + 1), nameAt(names.instNames, i),
+                              nameAt(names.effectNames, i)});
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(dataSource.back()[static_cast<std::size_t>(c)]);
+            if (c == 0)
+                item->setTextAlignment(Qt::AlignCenter);
+            tableView->setItem(i, c, item);
+        }
+    }
+    connect(tableView, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row != previous)
+                    selectRow(row);
+            });
+    tableView->selectRow(0); // shown selected; plays nothing
+    loading_ = false;
+}
+
+void ToneInfoForm::selectRow(int row) {
+    if (loading_ || row < 0 || row >= NumOfTone)
+        return;
+    vc_.log("TableView Row: " + std::to_string(row));
+    messageLine->clear();
+    if (!vc_.isSerialConnected) {
+        messageLine->setText("Not connected to the instrument.");
+        return;
+    }
+    if (vc_.cmdExtChangeToneNum(InstProcessor, row, false) != StatusOK ||
+        vc_.cmdExtChangeToneNum(EffectProcessor, row, false) != StatusOK)
+        messageLine->setText(QString("The instrument did not switch to tone pair %1.")
+                                 .arg(row + 1, 2, 10, QChar('0')));
+}
+
+} // namespace vimbal

@@ -1,0 +1,44 @@
+#pragma once
+// The tone info list (ToneInfoForm), opened from the group editor: the 80 tone numbers of the
+// project with the names of their Inst and Effect tones. Selecting a row makes the instrument
+// play that tone pair at once.
+
+#include <QDialog>
+#include <QStringList>
+#include <array>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+namespace vimbal {
+
+class GrpEditForm;
+class ViewController;
+
+// The name shown for a list entry "I05:Kick": the part after the first ":" up to the next one;
+// empty for an entry without ":".
+std::string toneInfoName(const std::string& entry);
+
+class ToneInfoForm : public QDialog {
+  public:
+    ToneInfoForm(GrpEditForm& presenter, ViewController& vc, QWidget* parent = nullptr);
+
+    static constexpr int NumOfTone = 80;
+    const QStringList columnName{"Index", "Inst", "Effect"};
+    std::vector<std::array<QString, 3>> dataSource;
+    QTableWidget* tableView{};
+    QLabel* messageLine{};
+
+    void viewDidLoad();
+    // Plays the pair of row r.
+    void selectRow(int row);
+
+  private:
+    GrpEditForm& presenter_;
+    ViewController& vc_;
+    bool loading_ = true;
+};
+
+} // namespace vimbal

@@ -1,0 +1,613 @@
+// The group editor and its tone info list against the simulated instrument: what the lists
+// show, the insert, delete and drag-and-drop rules, the exact wire text of Write, the console
+// lines, and the faults the window guards against (pairs, unreadable groups, the 40-entry
+// limit, unwritten changes). Expected texts are written by hand.
+
+#include "gui_harness.h"
+#include "model/byte_order.h"
+#include "sim/sim_project.h"
+#include "widgets/stepper.h"
+#include "windows/block_diagram.h"
+#include "windows/group_editor.h"
+#include "windows/tone_info_list.h"
+#include "windows/window_status.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace vimbal::test {
+namespace {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+// The simulator's starting project with some groups replaced.
+std::vector<std::uint8_t> projectWithGroups(const std::map<int, Pairs>& groups) {
+    std::vector<std::uint8_t> image = sim::initialProjectImage();
+    std::span<std::uint8_t> bytes(image);
+    for (const auto& [g, pairs] : groups) {
+        for (std::size_t e = 0; e < pairs.size(); ++e) {
+            const std::size_t at = sim::ImageGroupTable + 160 * g + 4 * e;
+            writeU16(bytes, at, static_cast<std::uint16_t>(pairs[e].first));
+            writeU16(bytes, at + 2, static_cast<std::uint16_t>(pairs[e].second));
+        }
+        writeU16(bytes, sim::ImageGroupCounts + 2 * g, static_cast<std::uint16_t>(pairs.size()));
+    }
+    sim::sealProjectImage(image);
+    return image;
+}
+
+// Saves a picture of a window when VIMBAL_SCREENSHOT_DIR names a folder.
+void saveScreenshot(QWidget* window, const char* name) {
+    const QString dir = qEnvironmentVariable("VIMBAL_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !window)
+        return;
+    window->grab().save(QDir(dir).filePath(QString(name) + ".png"), "PNG");
+}
+
+class GroupEditor : public ::testing::Test {
+  protected:
+    // Groups used by most tests: A 01 02 03, B two pairs that differ, C one entry, D full.
+    void SetUp() override {
+        Pairs full;
+        for (int e = 0; e < DspMemoryNum; ++e)
+            full.push_back({e, e});
+        startWith({{0, {{0, 0}, {1, 1}, {2, 2}}},
+                   {1, {{10, 7}, {11, 8}}},
+                   {2, {{20, 20}}},
+                   {3, full},
+                   {4, {}}});
+    }
+    void startWith(const std::map<int, Pairs>& groups, sim::SimFaults faults = {}) {
+        ASSERT_TRUE(h.sim.start()) << h.sim.lastError();
+        ASSERT_TRUE(h.sim.loadProjectImage(projectWithGroups(groups)));
+        h.missingPath = h.sim.path(); // the simulator runs already: point the window at it
+        h.start(false);
+        ASSERT_TRUE(h.connect());
+        h.sim.setFaults(std::move(faults));
+        h.sim.clearTranscript();
+        h.console.clear();
+    }
+    GrpEditForm* open() {
+        h.vc->updateFileAndProjectButtons();
+        h.ui().ButtonGrpEdit->click();
+        form = h.vc->findChild<GrpEditForm*>();
+        EXPECT_NE(form, nullptr);
+        return form;
+    }
+    GroupListView* list(int g) { return form->tableViewCollection.at(static_cast<std::size_t>(g)); }
+    QStringList shown(int g) {
+        QStringList texts;
+        for (int r = 0; r < list(g)->count(); ++r)
+            texts << list(g)->item(r)->text();
+        return texts;
+    }
+    // A click on row `row` of group g, as the user makes it.
+    void click(int g, int row) {
+        QListWidgetItem* item = list(g)->item(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list(g)->viewport(), Qt::LeftButton, {},
+                          list(g)->visualItemRect(item).center());
+    }
+    void typeTone(const QString& text) {
+        form->textField_insert->setText(text);
+        form->textField_insert->setModified(true);
+        QTest::keyClick(form->textField_insert, Qt::Key_Return);
+    }
+    void pressDelete(int g) { QTest::keyClick(list(g), Qt::Key_Backspace); }
+    QString message() const { return form->status->message(); }
+
+    // Drops what a drag of `row` of group `from` carries at a point of group `to`'s list.
+    bool drop(int from, int row, int to, QPoint at) {
+        std::unique_ptr<QMimeData> data(form->writeRows(from, row));
+        return dropData(data.get(), to, at);
+    }
+    // The events of a drag that enters the list, moves to `at` and is released there.
+    bool dropData(const QMimeData* data, int to, QPoint at) {
+        QWidget* target = list(to)->viewport();
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent event(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+    QPoint gapBefore(int g, int row) {
+        return list(g)->visualItemRect(list(g)->item(row)).topLeft() + QPoint(10, 1);
+    }
+    QPoint belowLast(int g) {
+        if (list(g)->count() == 0)
+            return {10, 10};
+        return list(g)->visualItemRect(list(g)->item(list(g)->count() - 1)).bottomLeft() +
+               QPoint(10, 12);
+    }
+    QPoint ontoRow(int g, int row) { return list(g)->visualItemRect(list(g)->item(row)).center(); }
+
+    void TearDown() override {
+        h.questions->answers.clear();
+        delete form.data();
+    }
+
+    GuiHarness h;
+    QPointer<GrpEditForm> form;
+};
+
+TEST_F(GroupEditor, LoadingShowsTheInstrumentsGroups) {
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(h.sim.transcriptText(), "vMGD:0\r\nvMGD:1\r\nvMGD:2\r\nvMGD:3\r\nvMGD:4\r\n"
+                                      "vMGD:5\r\nvMGD:6\r\nvMGD:7\r\n");
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "03"}));
+    // A pair whose numbers differ shows both; the tooltip names both tones.
+    EXPECT_EQ(shown(1), QStringList({"11/08", "12/09"}));
+    const QString tip = list(1)->item(0)->toolTip();
+    EXPECT_TRUE(tip.startsWith("Inst 11 ")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("\nEffect 08 ")) << tip.toStdString();
+    EXPECT_EQ(shown(2), QStringList({"21"}));
+    EXPECT_EQ(list(3)->count(), 40);
+    EXPECT_EQ(list(4)->count(), 0);
+    EXPECT_TRUE(list(4)->isEnabled());
+    // The simulator's own groups 5 to 7 (F' = 10 entries starting at tone 51 / Effect 36).
+    EXPECT_EQ(shown(5).first(), "51/36");
+    EXPECT_EQ(form->seledTblIdx, -1);
+    EXPECT_TRUE(list(0)->item(0)->isSelected());
+    EXPECT_EQ(form->textField_insert->text(), "01");
+    EXPECT_FALSE(form->unreadableNote->isVisible());
+    EXPECT_TRUE(form->isModal() || form->windowModality() == Qt::WindowModal);
+    saveScreenshot(form, "group_editor");
+}
+
+TEST_F(GroupEditor, NumberEntry) {
+    ASSERT_NE(open(), nullptr);
+    struct Case {
+        const char* typed;
+        const char* shows;
+    } cases[] = {
+        {"\xEF\xBC\x90\xEF\xBC\x97", "07"}, // full-width zero and seven
+        {"80", "80"},
+        {"0", "80"},
+        {"81", "80"},
+        {"7a", "80"},
+        {"", "80"},
+        {" 12 ", "12"},
+        {"99999999999999999999", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeTone(QString::fromUtf8(c.typed));
+        EXPECT_EQ(form->textField_insert->text(), c.shows);
+        EXPECT_EQ(form->stepper_insert->value(), QString(c.shows).toInt());
+    }
+    form->stepper_insert->stepUp();
+    EXPECT_EQ(form->textField_insert->text(), "13");
+    EXPECT_TRUE(h.sim.transcriptText().find("vME") == std::string::npos);
+}
+
+TEST_F(GroupEditor, InsertAndDeleteRules) {
+    ASSERT_NE(open(), nullptr);
+    // Nothing is clicked yet: Insert does nothing.
+    typeTone("05");
+    form->button_insert->click();
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "03"}));
+
+    // Insert goes directly after the selected row, with equal numbers.
+    click(0, 1);
+    EXPECT_TRUE(h.logged("table[0] line 1"));
+    form->button_insert->click();
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "05", "03"}));
+    EXPECT_EQ(form->dataSourceCollection[0].entries[2], (GroupEntry{4, 4}));
+    // A typed number not yet committed counts.
+    form->textField_insert->setText("9");
+    form->button_insert->click();
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "05", "09", "03"}));
+
+    // Delete takes the selected row.
+    click(0, 0);
+    pressDelete(0);
+    EXPECT_TRUE(h.logged("Delete Key pushed."));
+    EXPECT_EQ(shown(0), QStringList({"02", "05", "09", "03"}));
+    // The context menu's Delete does the same.
+    click(1, 1);
+    list(1)->actions().front()->trigger();
+    EXPECT_EQ(shown(1), QStringList({"11/08"}));
+
+    // A group's last entry stays, by key and by menu.
+    click(2, 0);
+    pressDelete(2);
+    list(2)->actions().front()->trigger();
+    EXPECT_EQ(shown(2), QStringList({"21"}));
+    EXPECT_EQ(message(), "Group C keeps its last entry.");
+
+    // A full group takes no more.
+    click(3, 5);
+    form->button_insert->click();
+    EXPECT_EQ(list(3)->count(), 40);
+    EXPECT_EQ(message(), "Group D already holds 40 entries, the most a group can hold.");
+    // Making room lets the insert in.
+    pressDelete(3);
+    click(3, 5);
+    form->button_insert->click();
+    EXPECT_EQ(list(3)->count(), 40);
+    EXPECT_EQ(list(3)->item(6)->text(), "09");
+    EXPECT_TRUE(h.sim.transcriptText().find("vME") == std::string::npos);
+}
+
+struct DropCase {
+    const char* name;
+    int from, row, to;
+    enum Where { Gap, End, Onto } where;
+    int at;
+    bool accepted;
+    std::vector<QStringList> after; // groups A to D afterwards
+    std::vector<std::string> console;
+    const char* message;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GroupDrop : public GroupEditor, public ::testing::WithParamInterface<DropCase> {};
+
+const QStringList A3{"01", "02", "03"};
+const QStringList B2{"11/08", "12/09"};
+const QStringList C1{"21"};
+
+TEST_P(GroupDrop, MovesOrRefuses) {
+    const DropCase& c = GetParam();
+    ASSERT_NE(open(), nullptr);
+    const QPoint at = c.where == DropCase::Gap    ? gapBefore(c.to, c.at)
+                      : c.where == DropCase::Onto ? ontoRow(c.to, c.at)
+                                                  : belowLast(c.to);
+    h.console.clear();
+    EXPECT_EQ(drop(c.from, c.row, c.to, at), c.accepted);
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(shown(g), c.after[static_cast<std::size_t>(g)]) << "group " << g;
+    EXPECT_EQ(h.console, c.console);
+    EXPECT_EQ(message(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupDrop,
+    ::testing::Values(
+        DropCase{"WithinGroupToTheEnd",
+                 0,
+                 0,
+                 0,
+                 DropCase::End,
+                 0,
+                 true,
+                 {{"02", "03", "01"}, B2, C1},
+                 {"SRC: tableView[0] line 0 --->", "DST: ---> tableView[0] line 3"},
+                 ""},
+        DropCase{"WithinGroupUpwards",
+                 0,
+                 2,
+                 0,
+                 DropCase::Gap,
+                 0,
+                 true,
+                 {{"03", "01", "02"}, B2, C1},
+                 {"SRC: tableView[0] line 2 --->", "DST: ---> tableView[0] line 0"},
+                 ""},
+        DropCase{"AcrossGroupsBetweenRows",
+                 1,
+                 1,
+                 0,
+                 DropCase::Gap,
+                 2,
+                 true,
+                 {{"01", "02", "12/09", "03"}, {"11/08"}, C1},
+                 {"SRC: tableView[1] line 1 --->", "DST: ---> tableView[0] line 2"},
+                 ""},
+        DropCase{"IntoAnEmptyGroup",
+                 0,
+                 0,
+                 4,
+                 DropCase::End,
+                 0,
+                 true,
+                 {{"02", "03"}, B2, C1},
+                 {"SRC: tableView[0] line 0 --->", "DST: ---> tableView[4] line 0"},
+                 ""},
+        DropCase{"OntoARowRefused", 1, 0, 0, DropCase::Onto, 1, false, {A3, B2, C1}, {}, ""},
+        DropCase{"FromAOneEntryGroupRefused",
+                 2,
+                 0,
+                 0,
+                 DropCase::Gap,
+                 1,
+                 false,
+                 {A3, B2, C1},
+                 {},
+                 "Group C keeps its last entry."},
+        DropCase{"OneEntryGroupWithinItselfRefused",
+                 2,
+                 0,
+                 2,
+                 DropCase::End,
+                 0,
+                 false,
+                 {A3, B2, C1},
+                 {},
+                 "Group C keeps its last entry."},
+        DropCase{"IntoAFullGroupRefused",
+                 0,
+                 0,
+                 3,
+                 DropCase::Gap,
+                 4,
+                 false,
+                 {A3, B2, C1},
+                 {},
+                 "Group D already holds 40 entries, the most a group can hold."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupEditor, DragStartCarriesTheRowAndForeignDataIsRefused) {
+    ASSERT_NE(open(), nullptr);
+    // What the list hands to a drag it starts.
+    const QModelIndex index = list(1)->model()->index(1, 0);
+    std::unique_ptr<QMimeData> data(list(1)->model()->mimeData({index}));
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat(GrpEditForm::DRAG_TYPE));
+    EXPECT_TRUE(dropData(data.get(), 0, belowLast(0)));
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "03", "12/09"}));
+
+    // Data of the right type that does not read as a row.
+    QMimeData junk;
+    junk.setData(GrpEditForm::DRAG_TYPE, "xy");
+    h.console.clear();
+    EXPECT_FALSE(form->acceptDrop(&junk, 0, DropPlace{0, false}));
+    EXPECT_EQ(h.console, std::vector<std::string>{"failed"});
+    QMimeData text;
+    text.setText("05");
+    EXPECT_FALSE(form->acceptDrop(&text, 0, DropPlace{0, false}));
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "03", "12/09"}));
+}
+
+TEST_F(GroupEditor, DumpPrintsEveryListAsShown) {
+    ASSERT_NE(open(), nullptr);
+    form->button_dump->click();
+    ASSERT_EQ(h.console.size(), 8u);
+    EXPECT_EQ(h.console[0], "Grp[A]: 01,02,03,");
+    EXPECT_EQ(h.console[1], "Grp[B]: 11/08,12/09,");
+    EXPECT_EQ(h.console[2], "Grp[C]: 21,");
+    EXPECT_EQ(h.console[4], "Grp[A']: ");
+    EXPECT_EQ(h.console[7], "Grp[D']: 71/50,");
+}
+
+TEST_F(GroupEditor, WriteSendsEachEntrysPairAndTheCount) {
+    ASSERT_NE(open(), nullptr);
+    click(0, 0);
+    typeTone("05");
+    form->button_insert->click();
+    h.sim.clearTranscript();
+    form->button_write->click();
+    const std::string wire = h.sim.transcriptText();
+    // Group A: four entries, the inserted 05 as tone 4 for both numbers.
+    const std::string groupA = "vME2:0,0,0\r\nvME2:1,0,0\r\nvME1:0,0,4,0\r\n"
+                               "vME2:0,4,0\r\nvME2:1,4,0\r\nvME1:0,1,4,0\r\n"
+                               "vME2:0,1,0\r\nvME2:1,1,0\r\nvME1:0,2,4,0\r\n"
+                               "vME2:0,2,0\r\nvME2:1,2,0\r\nvME1:0,3,4,0\r\n";
+    // Group B keeps its pairs.
+    const std::string groupB = "vME2:0,10,0\r\nvME2:1,7,0\r\nvME1:1,0,2,0\r\n"
+                               "vME2:0,11,0\r\nvME2:1,8,0\r\nvME1:1,1,2,0\r\n";
+    EXPECT_EQ(wire.substr(0, groupA.size() + groupB.size()), groupA + groupB);
+    // The empty group E sends nothing; every other entry three commands.
+    EXPECT_EQ(wire.find("vME1:4,"), std::string::npos);
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), '\n'), 3 * (4 + 2 + 1 + 40 + 10 + 40 + 1));
+    EXPECT_EQ(message(), "The eight groups are written to the instrument.");
+    EXPECT_EQ(h.sim.group(0), (ProjectGrpList{4, {0, 4, 1, 2}, {0, 4, 1, 2}}));
+    EXPECT_EQ(h.sim.group(1), (ProjectGrpList{2, {10, 11}, {7, 8}}));
+    EXPECT_FALSE(form->hasUnwrittenChanges());
+}
+
+TEST_F(GroupEditor, ReadWriteCloseLeavesTheProjectAsItWas) {
+    const std::vector<std::uint8_t> before = h.sim.projectImage();
+    ASSERT_NE(open(), nullptr);
+    form->button_write->click();
+    EXPECT_NE(h.sim.transcriptText().find("vME1:7,0,1,0\r\n"), std::string::npos);
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.questions->asked.empty());
+    EXPECT_TRUE(h.sim.projectImage() == before);
+    EXPECT_EQ(h.sim.currentInfo().instNum, 0);
+}
+
+TEST_F(GroupEditor, RefusedWriteStopsAndSaysWhere) {
+    ASSERT_NE(open(), nullptr);
+    click(1, 0);
+    typeTone("33");
+    form->button_insert->click();
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME1:1,1,", "1"}};
+    h.sim.setFaults(faults);
+    h.sim.clearTranscript();
+    form->button_write->click();
+    const std::string wire = h.sim.transcriptText();
+    // Nothing after the refused entry.
+    EXPECT_TRUE(wire.ends_with("vME2:0,32,0\r\nvME2:1,32,0\r\nvME1:1,1,3,0\r\n")) << wire;
+    EXPECT_TRUE(h.logged("[ERR: ExtWriteGroup status:  1"));
+    EXPECT_EQ(message(), "Write stopped at group B, entry 02: the instrument did not take it. "
+                         "Group B is written only up to entry 01, the groups after it not at "
+                         "all. The groups before it are written.");
+    EXPECT_TRUE(form->hasUnwrittenChanges());
+
+    // A refused tone change writes no entry with the tone that was there before.
+    faults.statusOn = {{"vME2:1,", "1"}};
+    h.sim.setFaults(faults);
+    h.sim.clearTranscript();
+    form->button_write->click();
+    EXPECT_EQ(h.sim.transcriptText(), "vME2:0,0,0\r\nvME2:1,0,0\r\n");
+    EXPECT_EQ(message(), "Write stopped at group A, entry 01: the instrument did not take it. "
+                         "Group A and the groups after it are not written.");
+}
+
+TEST(GroupEditorRead, AFailedReadIsShownUnreadableAndNotWritten) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    sim::SimFaults faults;
+    faults.silentOn = {"vMGD:2"};
+    h.sim.setFaults(faults);
+    h.console.clear();
+    h.vc->updateFileAndProjectButtons();
+    h.ui().ButtonGrpEdit->click();
+    QPointer<GrpEditForm> form = h.vc->findChild<GrpEditForm*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(h.count("[ERR] GetProjectGroupList"), 1u);
+    GroupListView* c = form->tableViewCollection[2];
+    // Not group B's twelve entries: nothing, greyed, with a note.
+    EXPECT_EQ(c->count(), 0);
+    EXPECT_FALSE(c->isEnabled());
+    EXPECT_FALSE(form->dataSourceCollection[2].readable);
+    EXPECT_TRUE(form->unreadableNote->isVisible());
+    EXPECT_TRUE(form->unreadableNote->text().contains("group C"))
+        << form->unreadableNote->text().toStdString();
+    EXPECT_EQ(form->tableViewCollection[3]->count(), 20);
+    saveScreenshot(form, "group_editor_unreadable");
+
+    // Nothing can be dropped into it.
+    std::unique_ptr<QMimeData> data(form->writeRows(1, 0));
+    EXPECT_FALSE(form->acceptDrop(data.get(), 2, DropPlace{0, false}));
+
+    h.sim.setFaults({});
+    h.sim.clearTranscript();
+    form->button_write->click();
+    const std::string wire = h.sim.transcriptText();
+    EXPECT_NE(wire.find("vME1:1,11,12,0\r\n"), std::string::npos);
+    EXPECT_EQ(wire.find("vME1:2,"), std::string::npos);
+    EXPECT_NE(wire.find("vME1:3,0,20,0\r\n"), std::string::npos);
+    EXPECT_EQ(h.sim.group(2).gMax, 16);
+    EXPECT_EQ(form->status->message(),
+              "The groups are written to the instrument, except group C, which could not be "
+              "read and is left as it is.");
+    delete form.data();
+}
+
+TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
+    ASSERT_NE(open(), nullptr);
+    click(0, 0);
+    form->button_insert->click();
+    h.sim.clearTranscript();
+
+    // Unwritten changes: "No" and "Cancel" keep the window, by button and by window manager.
+    h.questions->answers = {Answer::No, Answer::Cancel};
+    form->button_close->click();
+    form->close();
+    EXPECT_EQ(h.questions->asked.size(), 2u);
+    EXPECT_EQ(h.questions->asked[0], "Groups Changed!!");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(h.sim.transcriptText().empty());
+
+    // "Yes" discards them and re-selects the main window's entry.
+    h.vc->currentToneInfo.mGrp = 1;
+    h.vc->currentToneInfo.mNum = 1;
+    h.questions->answers = {Answer::Yes};
+    form->close();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.sim.transcriptText().starts_with("vME0:1,1,1\r\n")) << h.sim.transcriptText();
+    EXPECT_EQ(h.sim.group(0).gMax, 3);
+    EXPECT_EQ(h.sim.currentInfo().instNum, 11);
+}
+
+// A lost link leaves the window to look at and close, with nothing left to send.
+TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
+    ASSERT_NE(open(), nullptr);
+    click(0, 0);
+    form->button_insert->click();
+    form->button_toneInfo->click();
+    QPointer<ToneInfoForm> info = form->findChild<ToneInfoForm*>();
+    ASSERT_NE(info, nullptr);
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    EXPECT_TRUE(info.isNull() || !info->isVisible());
+    EXPECT_FALSE(form->button_write->isEnabled());
+    EXPECT_FALSE(form->button_insert->isEnabled());
+    EXPECT_FALSE(list(0)->isEnabled());
+    EXPECT_TRUE(form->button_close->isEnabled());
+    EXPECT_EQ(message(), "The connection to the instrument is gone: the groups can no longer be "
+                         "written.");
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.questions->asked.empty());
+}
+
+TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
+    h.vc->isToneInstEdited = true;
+    h.questions->answers = {Answer::Cancel};
+    h.vc->openGroupEditor();
+    EXPECT_EQ(h.vc->findChild<GrpEditForm*>(), nullptr);
+    EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
+    EXPECT_TRUE(h.sim.transcriptText().empty());
+}
+
+// ---- tone info list
+
+TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
+    h.vc->prjToneNameList.instNames[3] = "I04:Kick:Hard";
+    h.vc->prjToneNameList.instNames[4] = "no colon";
+    h.vc->prjToneNameList.effectNames.resize(70);
+    ASSERT_NE(open(), nullptr);
+    form->button_toneInfo->click();
+    auto* info = form->findChild<ToneInfoForm*>();
+    ASSERT_NE(info, nullptr);
+    QTableWidget* table = info->tableView;
+    ASSERT_EQ(table->rowCount(), 80);
+    EXPECT_EQ(table->item(0, 0)->text(), "01");
+    EXPECT_EQ(table->item(0, 1)->text(), "Snare Drum");
+    EXPECT_EQ(table->item(0, 2)->text(), "Reverb");
+    EXPECT_EQ(table->item(3, 1)->text(), "Kick");
+    EXPECT_EQ(table->item(4, 1)->text(), "");
+    EXPECT_EQ(table->item(79, 0)->text(), "80");
+    EXPECT_EQ(table->item(75, 2)->text(), "");
+    // Row 0 starts selected and plays nothing.
+    EXPECT_EQ(table->currentRow(), 0);
+    h.sim.clearTranscript();
+    h.console.clear();
+    EXPECT_EQ(h.sim.transcriptText(), "");
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(11, 1)).center());
+    EXPECT_EQ(h.sim.transcriptText(), "vME2:0,11,0\r\nvME2:1,11,0\r\n");
+    EXPECT_TRUE(h.logged("TableView Row: 11"));
+    EXPECT_EQ(h.sim.currentInfo().instNum, 11);
+    EXPECT_EQ(h.sim.currentInfo().effectNum, 11);
+    saveScreenshot(info, "tone_info_list");
+
+    // A refused change is said on the window, and the Effect change is not sent.
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME2:0,", "1"}};
+    h.sim.setFaults(faults);
+    h.sim.clearTranscript();
+    table->setCurrentCell(20, 0);
+    EXPECT_EQ(h.sim.transcriptText(), "vME2:0,20,0\r\n");
+    EXPECT_EQ(info->messageLine->text(), "The instrument did not switch to tone pair 21.");
+}
+
+// ---- block diagram
+
+TEST(BlockDiagram, OpensFromDictionaryAndCloses) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    h.ui().ButtonDictionary->click();
+    QPointer<QDialog> window = h.vc->findChild<QDialog*>("BlockDiagramViewController");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto* diagram = dynamic_cast<DiagramView*>(window->findChild<QWidget*>("BlockDiagram"));
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_TRUE(diagram->isValid());
+    window->resize(1240, 760);
+    saveScreenshot(window, "block_diagram");
+    window->findChild<QPushButton*>("ButtonClose")->click();
+    EXPECT_TRUE(h.waitFor([&] { return window.isNull(); }, 1000));
+}
+
+} // namespace
+} // namespace vimbal::test
