@@ -7,8 +7,11 @@
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -112,18 +115,34 @@ EditHistory::EditHistory(ViewController& controller)
         app->installEventFilter(this);
 }
 
-bool EditHistory::eventFilter(QObject*, QEvent* event) {
+bool EditHistory::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        flush();
+        return keyIsForTheHistory(watched, static_cast<QKeyEvent*>(event));
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::ShortcutOverride:
         flush();
         break;
     default:
         break;
     }
+    return false;
+}
+
+bool EditHistory::keyIsForTheHistory(QObject* watched, const QKeyEvent* key) const {
+    // A value field takes Ctrl+Z for itself. While it holds typing to take back it keeps the
+    // key; otherwise (the value was taken and shown anew) the key undoes the last step.
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || field->isReadOnly() || field->window() != vc_.window())
+        return false;
+    const QKeySequence pressed(key->keyCombination());
+    if (vc_.actionUndo && pressed == vc_.actionUndo->shortcut())
+        return !field->isUndoAvailable();
+    if (vc_.actionRedo && pressed == vc_.actionRedo->shortcut())
+        return !field->isRedoAvailable();
     return false;
 }
 

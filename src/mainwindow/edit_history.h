@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 
+class QKeyEvent;
 class QUndoStack;
 
 namespace vimbal {
@@ -43,6 +44,7 @@ class EditHistory : public QObject {
   protected:
     // The next input of the user starts a new step, whatever is still waiting.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keyIsForTheHistory(QObject* watched, const QKeyEvent* key) const;
 
   public:
     // One step back or forward; false when there was none or it did not go through.

@@ -282,6 +282,29 @@ TEST_F(History, ADragIsOneStep) {
     EXPECT_EQ(h.text("MainLevNow"), "80");
 }
 
+TEST_F(History, CtrlZInAValueFieldTakesBackTypingFirstThenTheStep) {
+    h.vc->show();
+    h.vc->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.vc.get()));
+    auto* field = h.find<QLineEdit>("TextFieldInstMainDecay");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "2.5");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(recordValue(h, InstProcessor, 4), 25);
+
+    QTest::keyClicks(field, "9");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "2.5");
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 25);
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 50);
+    EXPECT_EQ(field->text(), "5.0");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 25);
+}
+
 TEST_F(History, UndoingEveryStepGivesBackTheUneditedToneAndItsButtons) {
     typeDecay("2.5");
     typeDecay("3.0");
