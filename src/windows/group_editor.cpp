@@ -561,7 +561,9 @@ void GrpEditForm::buttonWritePushed() {
             return;
     }
     onInstrument_ = dataSourceCollection;
-    if (skipped.isEmpty())
+    if (skipped.size() == DspMemoryGrp)
+        showMessage("No group could be read from the instrument: nothing was written.");
+    else if (skipped.isEmpty())
         showMessage("The eight groups are written to the instrument.");
     else
         showMessage(QString("The groups are written to the instrument, except group %1, which "

@@ -239,8 +239,9 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
     h.vc->updateViewOnTimer();
     if (expected.linkLost) {
         // Only a sync tick brings the link-lost appearance and the port search: one must come.
-        if (op.action != Action::Connect)
+        if (op.action != Action::Connect) {
             EXPECT_TRUE(ticking) << "no tick will show the link is gone";
+        }
         h.vc->updateViewOnTimer();
         EXPECT_EQ(h.text("TextFieldInfo"), Lost);
         EXPECT_FALSE(h.vc->isSerialConnected);

@@ -531,6 +531,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 "timing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GroupEditorRead, NoGroupReadMeansWriteSendsNothingAndSaysSo) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    sim::SimFaults faults;
+    faults.silentOn = {"vMGD"};
+    h.sim.setFaults(faults);
+    h.vc->updateFileAndProjectButtons();
+    h.ui().ButtonGrpEdit->click();
+    QPointer<GrpEditForm> form = h.vc->findChild<GrpEditForm*>();
+    ASSERT_NE(form, nullptr);
+    h.sim.setFaults({});
+    h.sim.clearTranscript();
+    form->button_write->click();
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(form->status->message(),
+              "No group could be read from the instrument: nothing was written.");
+    delete form.data();
+}
+
 TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
     ASSERT_NE(open(), nullptr);
     click(0, 0);
