@@ -5,6 +5,7 @@
 #include "protocol/edit_buffer_transfer.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -30,7 +31,7 @@ void InstRndForm::exec() {
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
-    lastSent_ = tone;
+    sent_.push_back(tone);
     vc.editHistory().nameNextStep(InstProcessor, "Inst Random " + ComboBox_Target->currentText());
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
@@ -39,10 +40,12 @@ void InstRndForm::exec() {
 
 void InstRndForm::closing() {
     // The Original snapshot goes back to the tone from before the randomizer only while it
-    // still holds the unsaved tone the last Exec sent, on the entry and tone number the window
-    // opened on. Otherwise it belongs to another tone, or to what was saved since.
-    if (lastSent_ && onOpeningTone() && vc.isToneInstEdited &&
-        vc.currentToneDataCopyForCancel.instToneData == *lastSent_)
+    // still holds an unsaved tone an Exec sent (the last one, or an earlier one Undo brought
+    // back), on the entry and tone number the window opened on. Otherwise it belongs to
+    // another tone, or to what was saved since.
+    const ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.instToneData;
+    if (onOpeningTone() && vc.isToneInstEdited &&
+        std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
         vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
 }
 

@@ -439,6 +439,39 @@ TEST_F(History, TheChangesViewListsWhatDiffersFromTheStoredTones) {
     EXPECT_EQ(lines(changes->rows()), "Main Decay | 5.0 | 2.5\n");
 }
 
+TEST_F(History, AStepAfterAGroupSaveUndoesToTheSavedTone) {
+    pick("ComboBoxInstName", h.vc->currentToneInfo.instNum + 1)(h);
+    settle();
+    typeDecay("2.5");
+    ASSERT_TRUE(h.ui().ButtonGrpSave->isEnabled());
+    h.ui().ButtonGrpSave->click();
+    settle();
+    menuEntry(h, "MenuChanges")->trigger();
+    auto* changes = h.vc->findChild<ChangesView*>();
+    ASSERT_NE(changes, nullptr);
+    EXPECT_EQ(lines(changes->rows()), "");
+    typeDecay("3.0");
+
+    ASSERT_TRUE(h.vc->editHistory().undo());
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(4), 25);
+    EXPECT_EQ(lines(changes->rows()), "");
+}
+
+TEST_F(History, ARandomizerClosedAfterAnUndoGivesBackTheStoredTone) {
+    const ProjectToneData stored = h.vc->currentToneDataCopyForCancel.instToneData;
+    InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
+    form->ComboBox_Target->setCurrentIndex(0);
+    form->Button_Exec->click();
+    settle();
+    form->ComboBox_Target->setCurrentIndex(1);
+    form->Button_Exec->click();
+    settle();
+    ASSERT_EQ(steps(h).count(), 2);
+    ASSERT_TRUE(h.vc->editHistory().undo());
+    form->close();
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, stored.pVal);
+}
+
 // Each event that shows another tone, or makes the shown one the stored one, clears the history.
 struct ClearCase {
     const char* name;
