@@ -107,8 +107,9 @@ void ViewController::ButtonSavePushed(int dsp) {
     bool written = false;
     {
         WaitCursor busy;
-        written = writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum,
-                                     &half(currentToneData, dsp).name);
+        written =
+            writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum,
+                               &half(currentToneData, dsp).name);
     }
     // A tone the project did not take keeps its marks, so leaving the entry still asks.
     if (!written) {

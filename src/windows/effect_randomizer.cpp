@@ -77,6 +77,7 @@ void EffectRndForm::closing() {
     if (onOpeningTone() && vc.isToneEffectEdited &&
         std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
         vc.currentToneDataCopyForCancel.effectToneData = originalEffectTone_;
+    vc.editHistory().snapshotPutBack(EffectProcessor);
 }
 
 EffectRndForm* openEffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

@@ -1,6 +1,7 @@
 #include "windows/inst_randomizer.h"
 
 #include "mainwindow/edit_history.h"
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 
@@ -31,10 +32,13 @@ void InstRndForm::exec() {
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
+    // The tone carries real levels: a category shown muted stays silent.
+    vc.setCategoryMuteOnSave();
     sent_.push_back(tone);
     vc.editHistory().nameNextStep(InstProcessor, "Inst Random " + ComboBox_Target->currentText());
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
+    edit::lockMutedLevelSliders(vc);
     vc.ui().ComboBoxInstName->setEnabled(true);
 }
 
@@ -47,6 +51,7 @@ void InstRndForm::closing() {
     if (onOpeningTone() && vc.isToneInstEdited &&
         std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
         vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
+    vc.editHistory().snapshotPutBack(InstProcessor);
 }
 
 InstRndForm* openInstRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {
