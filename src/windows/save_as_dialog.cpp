@@ -1,5 +1,6 @@
 #include "windows/save_as_dialog.h"
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "model/records.h"
 #include "protocol/command_set.h"
@@ -215,6 +216,8 @@ void SaveAsDialog::savePushed() {
         vc_.resetEffectTextColours();
     clearChangeFlags(half(vc_.currentToneData, dsp));
     clearChangeFlags(half(vc_.currentToneDataCopyForCancel, dsp));
+    // The tone is stored now, maybe under another number: nothing before it can be undone.
+    vc_.editHistory().clear();
     accept();
 }
 
