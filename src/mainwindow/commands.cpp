@@ -1,6 +1,7 @@
 // The instrument commands as operations of the controller: each runs on the controller's link
 // and records, and afterwards notices a link that a read or write error has closed.
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
@@ -39,7 +40,10 @@ int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value,
                                               ValueSource source) {
     const int status = ExtChangeEditBuffParam(link, dsp, index, value, true);
     noticeLinkState();
-    // The handler stores the value after this returns: tell the windows once it has.
+    // The handler stores the value after this returns: tell the windows once it has, and
+    // record the step for Undo then.
+    if (status == StatusOK)
+        editHistory_->noteChange(dsp, false);
     if (status == StatusOK)
         QTimer::singleShot(0, this, [this, dsp, index, source] {
             emit shownToneValueChanged(dsp, index, source);

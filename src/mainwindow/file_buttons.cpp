@@ -1,6 +1,7 @@
 // The four file buttons: tone pairs and whole projects stored on the computer and loaded back
 // into the instrument.
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "model/atomic_file.h"
@@ -118,6 +119,7 @@ bool ViewController::readToneFile(const QString& path) {
     refreshInstView();
     edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
+    editHistory_->clear();
     return true;
 }
 
@@ -184,6 +186,7 @@ bool ViewController::readProjectFile(const QString& path) {
                            u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
         b->setEnabled(true);
     resetPairState();
+    editHistory_->clear();
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The menu bar. Ctrl+O, Ctrl+S and Ctrl+Q are spelled out: not every platform theme binds the
 // standard Open, Save and Quit keys. Every entry that stands for a button runs that button's
 // handler, the way a click does, and is enabled exactly when the button is. All menus are built
-// here, in one function.
+// here.
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QUndoStack>
 
 #ifndef VIMBAL_VERSION
 #error "VIMBAL_VERSION is the program's version"
@@ -82,6 +84,8 @@ void ViewController::buildMenuBar() {
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    addEditMenu(bar);
+
     QMenu* instrument = bar->addMenu("&Instrument");
     instrument->setObjectName("MenuInstrument");
     addButtonEntry(instrument, "&Connect", "MenuConnect", u.ButtonConnect);
@@ -94,6 +98,39 @@ void ViewController::buildMenuBar() {
     QAction* about = addEntry(help, "&About Vimbal Editor", "MenuAbout");
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &ViewController::showAbout);
+}
+
+// Undo and Redo name the step they would take ("Undo Main Decay 1.2 → 1.5").
+void ViewController::addEditMenu(QMenuBar* bar) {
+    QMenu* edit = bar->addMenu("&Edit");
+    edit->setObjectName("MenuEdit");
+    QUndoStack* steps = &editHistory_->stack();
+    actionUndo = addEntry(edit, "&Undo", "MenuUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actionRedo =
+        addEntry(edit, "&Redo", "MenuRedo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    auto named = [](QAction* action, const QString& verb, const QString& step) {
+        QString text = step;
+        action->setText(verb + (text.isEmpty() ? "" : " " + text.replace('&', "&&")));
+    };
+    auto follow = [this, steps, named] {
+        named(actionUndo, "&Undo", steps->undoText());
+        named(actionRedo, "&Redo", steps->redoText());
+        actionUndo->setEnabled(steps->canUndo());
+        actionRedo->setEnabled(steps->canRedo());
+    };
+    connect(steps, &QUndoStack::indexChanged, this, follow);
+    connect(steps, &QUndoStack::undoTextChanged, this, follow);
+    connect(steps, &QUndoStack::redoTextChanged, this, follow);
+    connect(steps, &QUndoStack::canUndoChanged, this, follow);
+    connect(steps, &QUndoStack::canRedoChanged, this, follow);
+    follow();
+    connect(actionUndo, &QAction::triggered, this, [this] { editHistory_->undo(); });
+    connect(actionRedo, &QAction::triggered, this, [this] { editHistory_->redo(); });
+    edit->addSeparator();
+    connect(addEntry(edit, "&History", "MenuHistory"), &QAction::triggered, this,
+            &ViewController::openHistoryView);
+    connect(addEntry(edit, "&Changes", "MenuChanges"), &QAction::triggered, this,
+            &ViewController::openChangesView);
 }
 
 QString ViewController::aboutText() const {

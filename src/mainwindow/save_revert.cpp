@@ -1,6 +1,7 @@
 // Saving edited tones and the shown tone pair into the instrument's project, and the Original
 // buttons that switch between the edits and the last saved state.
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
@@ -137,6 +138,7 @@ void ViewController::ButtonSavePushed(int dsp) {
     } else {
         refreshEffectView(true);
     }
+    editHistory_->clear();
 }
 
 void ViewController::ButtonOriginalPushed(int dsp) {
@@ -171,6 +173,7 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     b.saveAs->setEnabled(!showingSaved);
     edited = !showingSaved;
     setOriginalShown(inst ? OriginalInst : OriginalEffect, showingSaved);
+    editHistory_->clear();
 }
 
 void ViewController::ButtonGrpSavePushed() {
@@ -198,6 +201,8 @@ void ViewController::ButtonGrpSavePushed() {
         pairSaved =
             cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
     }
+    // What was saved is the stored tone now: no step before it can be undone.
+    editHistory_->clear();
     if (pairSaved)
         currentToneInfoCopyForCancel = currentToneInfo;
     if (instSaved)
@@ -280,6 +285,7 @@ void ViewController::ButtonGrpOriginalPushed() {
                                 u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
         button->setEnabled(true);
     showPairState();
+    editHistory_->clear();
 }
 
 } // namespace vimbal

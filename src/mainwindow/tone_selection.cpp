@@ -3,6 +3,7 @@
 
 #include "catalogue/inst_map.h"
 #include "catalogue/text_entry.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 
@@ -70,6 +71,7 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
         refreshInstView();
         refreshEffectView(false);
     }
+    editHistory_->clear();
 }
 
 void ViewController::loadSelectedEntry(int group, int entry) {
@@ -98,6 +100,7 @@ void ViewController::loadSelectedEntry(int group, int entry) {
         edit::lockMutedLevelSliders(*this);
         refreshEffectView(false);
     }
+    editHistory_->clear();
 }
 
 void ViewController::reloadCurrentEntry() {
@@ -113,6 +116,7 @@ void ViewController::reloadCurrentEntry() {
         edit::lockMutedLevelSliders(*this);
         refreshEffectView(false);
     }
+    editHistory_->clear();
 }
 
 void ViewController::showCurrentEntry() {
@@ -178,6 +182,7 @@ void ViewController::fillInstComboLists() {
 
 void ViewController::markToneEdited(int which) {
     MainWindowUi& u = *ui_;
+    editHistory_->noteChange(which, true);
     if (which == 0 || which == 2) {
         isToneInstEdited = true;
         u.ButtonInstOriginal->setEnabled(true);
@@ -192,6 +197,18 @@ void ViewController::markToneEdited(int which) {
         u.ButtonEffectFactlib->setEnabled(false);
         u.ButtonEffectRnd->setEnabled(false);
     }
+}
+
+void ViewController::markToneUnedited(int dsp) {
+    MainWindowUi& u = *ui_;
+    const bool inst = dsp == InstProcessor;
+    (inst ? isToneInstEdited : isToneEffectEdited) = false;
+    // A tone loaded from a file and not saved yet can still be saved, and not replaced.
+    const bool loaded = inst ? isToneInstLoaded : isToneEffectLoaded;
+    (inst ? u.ButtonInstOriginal : u.ButtonEffectOriginal)->setEnabled(false);
+    (inst ? u.ButtonInstSave : u.ButtonEffectSave)->setEnabled(loaded);
+    (inst ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->setEnabled(!loaded);
+    (inst ? u.ButtonInstRnd : u.ButtonEffectRnd)->setEnabled(!loaded);
 }
 
 bool ViewController::isOriginalShown(int dsp) const {
@@ -329,6 +346,7 @@ void ViewController::InstNameComboBoxAction(int idx) {
     u.ButtonGrpOriginal->setEnabled(true);
     u.ButtonGrpSave->setEnabled(true);
     showPairState();
+    editHistory_->clear();
 }
 
 void ViewController::EffectNameComboBoxAction(int idx) {
@@ -362,6 +380,7 @@ void ViewController::EffectNameComboBoxAction(int idx) {
     u.ButtonGrpOriginal->setEnabled(true);
     u.ButtonGrpSave->setEnabled(true);
     showPairState();
+    editHistory_->clear();
 }
 
 } // namespace vimbal

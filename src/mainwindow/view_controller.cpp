@@ -1,6 +1,7 @@
 #include "mainwindow/view_controller.h"
 
 #include "mainwindow/app_icon.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/sleep_watcher.h"
 #include "widgets/palette_colour.h"
 
@@ -36,6 +37,7 @@ ViewController::ViewController(ViewControllerConfig config, QWidget* parent)
         connect(sleepWatcher_, &SleepWatcher::willSleep, this, &ViewController::receiveSleepNote);
         connect(sleepWatcher_, &SleepWatcher::didWake, this, &ViewController::receiveWakeNote);
     }
+    editHistory_ = new EditHistory(*this);
     wireActions();
     buildMenuBar();
     viewDidLoad();

@@ -41,11 +41,13 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QSettings;
 class QTimer;
 
 namespace vimbal {
 
+class EditHistory;
 class SleepWatcher;
 
 // The settings in `file` (an INI file), or the user's own when it is empty.
@@ -245,6 +247,9 @@ class ViewController : public QMainWindow {
     void refreshEffectView(bool keepTap);
     void updateCompressorCurve();
     void markToneEdited(int which);
+    // The tone of dsp is as it was before its first edit again (an undo back to the start):
+    // the edited flag and the buttons markToneEdited changed go back to a saved or loaded tone's.
+    void markToneUnedited(int dsp);
     // The main window shows a saved state of that tone (dsp 0 Inst, 1 Effect): its Original
     // view or the stored pair of group Original. Its controls are locked meanwhile.
     bool isOriginalShown(int dsp) const;
@@ -396,6 +401,14 @@ class ViewController : public QMainWindow {
     void openSaveAsDialog(int dsp);
     void openFactoryToneSelector(int dsp);
 
+    // ---- undo history of the shown tone pair (edit_history.cpp), its views
+    // (windows/changes_view.cpp, windows/history_view.cpp) and the Edit menu
+    EditHistory& editHistory() { return *editHistory_; }
+    void openChangesView();
+    void openHistoryView();
+    QAction* actionUndo = nullptr;
+    QAction* actionRedo = nullptr;
+
     // ---- group editor and block diagram (windows/group_editor.cpp, windows/block_diagram.cpp)
     void openGroupEditor();
     void openBlockDiagram();
@@ -434,6 +447,7 @@ class ViewController : public QMainWindow {
     void runProjectTransfer(const std::function<void(TransferReporter&)>& work);
     void loadProjectFileAction(const std::optional<QString>& path);
     void buildMenuBar();
+    void addEditMenu(QMenuBar* bar);
     // Inst and Effect editing
     void wireInstControls();
     void wireEffectControls();
@@ -453,6 +467,7 @@ class ViewController : public QMainWindow {
     std::shared_ptr<QSettings> settings_;
     std::shared_ptr<Questions> questions_;
     SleepWatcher* sleepWatcher_ = nullptr;
+    EditHistory* editHistory_ = nullptr;
     bool appeared_ = false;
     bool transferRunning_ = false;
     std::optional<QString> sleepNoteDuringTransfer_;

@@ -1,6 +1,7 @@
 #include "windows/effect_randomizer.h"
 
 #include "catalogue/effect_tables.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "widgets/radio_group.h"
@@ -61,6 +62,8 @@ void EffectRndForm::exec() {
         return;
     }
     lastSent_ = tone;
+    vc.editHistory().nameNextStep(EffectProcessor,
+                                  "Effect Random " + ComboBox_Target->currentText());
     vc.markToneEdited(EffectProcessor);
     vc.refreshEffectView(false);
     vc.ui().ComboBoxEffectName->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "windows/factory_tone_selector.h"
 
 #include "catalogue/factory_tones.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
@@ -105,6 +106,11 @@ void FactoryToneSelector::keep() {
         (inst() ? vc_.instNameComboIdx : vc_.effectNameComboIdx) =
             inst() ? info.instNum : info.effectNum;
     }
+    const int row = table_->currentRow();
+    if (row >= 0 && row < static_cast<int>(dataSource.size()))
+        vc_.editHistory().nameNextStep(dsp_,
+                                       (inst() ? "Factory Inst Tone " : "Factory Effect Tone ") +
+                                           dataSource[static_cast<std::size_t>(row)][1]);
     vc_.markToneEdited(dsp_);
     if (inst()) {
         // The edit buffer holds 0 for a muted level: the tone keeps the level it was sent with.

@@ -1,5 +1,6 @@
 #include "windows/inst_randomizer.h"
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 
@@ -30,6 +31,7 @@ void InstRndForm::exec() {
         return;
     }
     lastSent_ = tone;
+    vc.editHistory().nameNextStep(InstProcessor, "Inst Random " + ComboBox_Target->currentText());
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
     vc.ui().ComboBoxInstName->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "windows/save_as_dialog.h"
 
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "model/records.h"
 #include "protocol/command_set.h"
@@ -229,6 +230,8 @@ void SaveAsDialog::savePushed() {
     clearChangeFlags(half(vc_.currentToneDataCopyForCancel, dsp));
     if (!refused.isEmpty())
         vc_.showInfoText(refused);
+    // The tone is stored now, maybe under another number: nothing before it can be undone.
+    vc_.editHistory().clear();
     accept();
 }
 

@@ -56,13 +56,13 @@ std::string mismatches(GuiHarness& h) {
     return out;
 }
 
-TEST(MenuBar, HoldsTheFileInstrumentAndHelpMenusInOrder) {
+TEST(MenuBar, HoldsTheFileEditInstrumentAndHelpMenusInOrder) {
     GuiHarness h;
     h.start();
     QStringList titles;
     for (QAction* a : h.vc->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Instrument", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Instrument", "&Help"}));
     QStringList file;
     for (QAction* a : h.vc->findChild<QMenu*>("MenuFile")->actions())
         if (!a->isSeparator())
@@ -72,6 +72,14 @@ TEST(MenuBar, HoldsTheFileInstrumentAndHelpMenusInOrder) {
     EXPECT_EQ(action(h, "MenuLoadTone")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(action(h, "MenuSaveTone")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(action(h, "MenuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
+    QStringList edit;
+    for (QAction* a : h.vc->findChild<QMenu*>("MenuEdit")->actions())
+        if (!a->isSeparator())
+            edit << a->text();
+    EXPECT_EQ(edit, QStringList({"&Undo", "&Redo", "&History", "&Changes"}));
+    EXPECT_EQ(action(h, "MenuUndo")->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(action(h, "MenuRedo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    EXPECT_FALSE(action(h, "MenuUndo")->isEnabled());
 }
 
 TEST(MenuBar, EntriesAreEnabledExactlyWhenTheirButtonsAre) {
