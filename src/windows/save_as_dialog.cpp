@@ -195,9 +195,8 @@ void SaveAsDialog::savePushed() {
             keepCurrentNumber(entry);
             return;
         }
-        refused = "[Error] " + QString(inst() ? "Inst" : "Effect") + " Tone is Saved as " +
-                  QString::fromStdString(entry.display) +
-                  "; the Vimbal refused the change to it, but plays it.";
+        refused = "[Error] Saved as " + QString::fromStdString(entry.display) +
+                  "; the Vimbal refused the change but plays it.";
     }
 
     infoName = entry.display;
@@ -254,9 +253,8 @@ void SaveAsDialog::keepCurrentNumber(const SaveAsName& entry) {
     mainName->selectItem(toneNum);
     mainName->setEditText(displayPrefix(letter(), toneNum) + QString::fromStdString(entry.name));
     vc_.markToneEdited(dsp_);
-    vc_.showInfoText("[Error] " + QString(inst() ? "Inst" : "Effect") + " Tone is Saved as " +
-                     QString::fromStdString(entry.display) +
-                     "; the Vimbal refused the change to it and stays on " +
+    vc_.showInfoText("[Error] Saved as " + QString::fromStdString(entry.display) +
+                     "; the Vimbal refused the change: still " +
                      displayPrefix(letter(), toneNum).chopped(1) + ".");
     accept();
 }

@@ -2,6 +2,7 @@
 // main window hold afterwards, and the entries that are refused.
 
 #include "gui_harness.h"
+#include "project_window_support.h"
 #include "widgets/combo_box.h"
 #include "windows/save_as_dialog.h"
 
@@ -304,8 +305,7 @@ TEST_P(SaveAsRefusedChange, ShowsTheNumberTheVimbalPlays) {
     ComboBox* mainName = inst ? h.ui().ComboBoxInstName : h.ui().ComboBoxEffectName;
     EXPECT_EQ(mainName->itemText(target).toStdString(), display);
     EXPECT_TRUE(h.logged("[Err] changeToneNum"));
-    const std::string message = "[Error] " + std::string(inst ? "Inst" : "Effect") +
-                                " Tone is Saved as " + display + "; the Vimbal refused the change";
+    const std::string message = "[Error] Saved as " + display + "; the Vimbal refused the change";
     if (!c.querySilenced) {
         const CurrentToneInfo instrument = h.sim.currentInfo();
         ASSERT_EQ(inst ? instrument.instNum : instrument.effectNum, target);
@@ -314,7 +314,7 @@ TEST_P(SaveAsRefusedChange, ShowsTheNumberTheVimbalPlays) {
         EXPECT_EQ(mainName->currentText().toStdString(), display);
         EXPECT_TRUE(h.vc->isTonePairChanged);
         EXPECT_FALSE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
-        EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(), message + " to it, but plays it.");
+        EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(), message + " but plays it.");
     } else {
         EXPECT_EQ(current(c.dsp), slot);
         EXPECT_EQ(names(c.dsp)[slot], oldName);
@@ -326,9 +326,10 @@ TEST_P(SaveAsRefusedChange, ShowsTheNumberTheVimbalPlays) {
         EXPECT_TRUE((inst ? h.ui().ButtonInstSave : h.ui().ButtonEffectSave)->isEnabled());
         EXPECT_TRUE((inst ? h.ui().ButtonInstOriginal : h.ui().ButtonEffectOriginal)->isEnabled());
         EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(),
-                  message + " to it and stays on " + label(slot) + ".");
+                  message + ": still " + label(slot) + ".");
     }
     EXPECT_TRUE(closes(dlg));
+    saveShot(h.vc.get(), (std::string("save_as_refused_") + c.name + ".png").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SaveAsRefusedChange,
