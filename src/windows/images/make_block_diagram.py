@@ -117,8 +117,9 @@ line([(CX, 430), (CX, 453), (VX, 453)])
 dot(CX, 430)
 line([(EX, 533), (VX, 533)])
 dot(EX, 533)
-text(VX, 592, "Dry: Mute Sens · Mute Mask · Mute Decay · Bend Curve", size=11.5, fill="#4a6a10")
-text(VX, 608, "(mute and pitch follow the pad pressure: the Pitch and Mute meters)",
+text(VX, 592, "Dry: Mute Sens · Mute Mask · Mute Decay", size=11.5, fill="#4a6a10")
+text(VX, 607, "and Bend Curve", size=11.5, fill="#4a6a10")
+text(VX, 623, "(mute and pitch follow the pad pressure: the Pitch and Mute meters)",
      size=11, fill="#555555", style="italic")
 
 # ---- mix
