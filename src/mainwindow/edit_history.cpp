@@ -82,6 +82,7 @@ class ToneStep : public QUndoCommand {
     std::vector<int> positions;
     bool whole = false;
     bool formSwitch = false;
+    bool movesSnapshot = true;
 
   private:
     QString describe() const {
@@ -204,6 +205,17 @@ void EditHistory::flush() {
         record();
 }
 
+void EditHistory::snapshotPutBack(int dsp) {
+    flush();
+    for (int i = 0; i < stack_->count(); ++i) {
+        auto* step = static_cast<ToneStep*>(const_cast<QUndoCommand*>(stack_->command(i)));
+        // A change of form carries the project, and so the snapshot, along.
+        if (step->dsp == dsp && !step->formSwitch)
+            step->movesSnapshot = false;
+    }
+    known_[static_cast<std::size_t>(dsp)].snapshot = knownNow(dsp).snapshot;
+}
+
 void EditHistory::record() {
     scheduled_ = false;
     for (int d : {InstProcessor, EffectProcessor}) {
@@ -270,7 +282,7 @@ void EditHistory::apply(ToneStep& step, Way way) {
     ProjectToneData& snapshot = half(vc_.currentToneDataCopyForCancel, dsp);
     const ProjectToneData snapshotBefore = snapshot;
     // The snapshot goes along only where the step moved it and nothing has moved it since.
-    if (taken && from.snapshot != to.snapshot && snapshot == from.snapshot)
+    if (taken && step.movesSnapshot && from.snapshot != to.snapshot && snapshot == from.snapshot)
         snapshot = to.snapshot;
     if (taken && step.formSwitch && !vc_.keepFormInProject(dsp)) {
         // The project keeps the form it has: so do the instrument and the snapshot.

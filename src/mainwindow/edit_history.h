@@ -40,6 +40,9 @@ class EditHistory : public QObject {
     void clear();
     // Records a change still waiting for its handler to finish.
     void flush();
+    // A window put back the snapshot of `dsp` that its own steps had moved (a randomizer
+    // closing): the steps taken so far, changes of form aside, leave the snapshot alone.
+    void snapshotPutBack(int dsp);
 
   protected:
     // The next input of the user starts a new step, whatever is still waiting.

@@ -107,8 +107,9 @@ void ViewController::ButtonSavePushed(int dsp) {
     bool written = false;
     {
         WaitCursor busy;
-        written = writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum,
-                                     &half(currentToneData, dsp).name);
+        written =
+            writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum,
+                               &half(currentToneData, dsp).name);
     }
     // A tone the project did not take keeps its marks, so leaving the entry still asks.
     if (!written) {
@@ -201,14 +202,15 @@ void ViewController::ButtonGrpSavePushed() {
         pairSaved =
             cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
     }
-    // What was saved is the stored tone now: no step before it can be undone.
-    editHistory_->clear();
     if (pairSaved)
         currentToneInfoCopyForCancel = currentToneInfo;
     if (instSaved)
         currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
     if (effectSaved)
         currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+    // What was saved is the stored tone now: no step before it can be undone, and the history
+    // starts from the new snapshots.
+    editHistory_->clear();
     refreshInstView();
     edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);

@@ -7,6 +7,7 @@
 #include "widgets/radio_group.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -61,7 +62,7 @@ void EffectRndForm::exec() {
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
-    lastSent_ = tone;
+    sent_.push_back(tone);
     vc.editHistory().nameNextStep(EffectProcessor,
                                   "Effect Random " + ComboBox_Target->currentText());
     vc.markToneEdited(EffectProcessor);
@@ -70,11 +71,13 @@ void EffectRndForm::exec() {
 }
 
 void EffectRndForm::closing() {
-    // As the instrument randomizer: only the unsaved tone the last Exec sent, on the entry and
-    // tone number the window opened on, gives its snapshot back.
-    if (lastSent_ && onOpeningTone() && vc.isToneEffectEdited &&
-        vc.currentToneDataCopyForCancel.effectToneData == *lastSent_)
+    // As the instrument randomizer: only an unsaved tone an Exec sent, on the entry and tone
+    // number the window opened on, gives its snapshot back.
+    const ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.effectToneData;
+    if (onOpeningTone() && vc.isToneEffectEdited &&
+        std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
         vc.currentToneDataCopyForCancel.effectToneData = originalEffectTone_;
+    vc.editHistory().snapshotPutBack(EffectProcessor);
 }
 
 EffectRndForm* openEffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

@@ -1,10 +1,12 @@
 #include "windows/inst_randomizer.h"
 
 #include "mainwindow/edit_history.h"
+#include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -30,20 +32,26 @@ void InstRndForm::exec() {
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
-    lastSent_ = tone;
+    // The tone carries real levels: a category shown muted stays silent.
+    vc.setCategoryMuteOnSave();
+    sent_.push_back(tone);
     vc.editHistory().nameNextStep(InstProcessor, "Inst Random " + ComboBox_Target->currentText());
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
+    edit::lockMutedLevelSliders(vc);
     vc.ui().ComboBoxInstName->setEnabled(true);
 }
 
 void InstRndForm::closing() {
     // The Original snapshot goes back to the tone from before the randomizer only while it
-    // still holds the unsaved tone the last Exec sent, on the entry and tone number the window
-    // opened on. Otherwise it belongs to another tone, or to what was saved since.
-    if (lastSent_ && onOpeningTone() && vc.isToneInstEdited &&
-        vc.currentToneDataCopyForCancel.instToneData == *lastSent_)
+    // still holds an unsaved tone an Exec sent (the last one, or an earlier one Undo brought
+    // back), on the entry and tone number the window opened on. Otherwise it belongs to
+    // another tone, or to what was saved since.
+    const ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.instToneData;
+    if (onOpeningTone() && vc.isToneInstEdited &&
+        std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
         vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
+    vc.editHistory().snapshotPutBack(InstProcessor);
 }
 
 InstRndForm* openInstRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

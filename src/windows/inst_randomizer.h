@@ -6,6 +6,7 @@
 #include "windows/inst_randomizer_form.h"
 
 #include <optional>
+#include <vector>
 
 namespace vimbal {
 
@@ -26,7 +27,8 @@ class InstRndForm : public RandomizerForm {
   private:
     ProjectToneData originalInstTone_;
     // The tone the last Exec placed in the snapshot, if any.
-    std::optional<ProjectToneData> lastSent_;
+    // Every tone an Exec sent: Undo and Redo can bring back any of them.
+    std::vector<ProjectToneData> sent_;
 };
 
 // Opens the window for the main window (or brings the open one to the front) drawing from

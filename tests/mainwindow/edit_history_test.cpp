@@ -371,6 +371,23 @@ TEST_F(History, TheLevelOfAMutedCategoryStaysSilentWhenUndone) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 55,80,1\r\n");
 }
 
+TEST_F(History, AMutedCategoryStaysSilentThroughARandomizerExecAndItsUndo) {
+    h.ui().ButtonCategoryMain->click();
+    ASSERT_EQ(instrumentValue(h, InstProcessor, 55), 0);
+    InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
+    form->Button_Exec->click();
+    settle();
+    ASSERT_EQ(steps(h).count(), 1);
+    EXPECT_EQ(instrumentValue(h, InstProcessor, 55), 0);
+    EXPECT_FALSE(h.find<QSlider>("SliderMainLevel")->isEnabled());
+    ASSERT_TRUE(h.vc->editHistory().undo());
+    EXPECT_EQ(instrumentValue(h, InstProcessor, 55), 0);
+    EXPECT_EQ(recordValue(h, InstProcessor, 55), 80);
+    ASSERT_TRUE(h.vc->editHistory().redo());
+    EXPECT_EQ(instrumentValue(h, InstProcessor, 55), 0);
+    form->close();
+}
+
 TEST_F(History, ARefusedUndoStaysAndSaysSo) {
     typeDecay("2.5");
     sim::SimFaults faults;
@@ -438,6 +455,75 @@ TEST_F(History, TheChangesViewListsWhatDiffersFromTheStoredTones) {
     ASSERT_TRUE(h.vc->editHistory().undo());
     EXPECT_EQ(lines(changes->rows()), "Main Decay | 5.0 | 2.5\n");
 }
+
+TEST_F(History, AStepAfterAGroupSaveUndoesToTheSavedTone) {
+    pick("ComboBoxInstName", h.vc->currentToneInfo.instNum + 1)(h);
+    settle();
+    typeDecay("2.5");
+    ASSERT_TRUE(h.ui().ButtonGrpSave->isEnabled());
+    h.ui().ButtonGrpSave->click();
+    settle();
+    menuEntry(h, "MenuChanges")->trigger();
+    auto* changes = h.vc->findChild<ChangesView*>();
+    ASSERT_NE(changes, nullptr);
+    EXPECT_EQ(lines(changes->rows()), "");
+    typeDecay("3.0");
+
+    ASSERT_TRUE(h.vc->editHistory().undo());
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(4), 25);
+    EXPECT_EQ(lines(changes->rows()), "");
+}
+
+// However Exec, Undo, Redo and closing the randomizer follow each other, the snapshot ends as
+// the stored tone once the window is closed.
+struct RandomizerCase {
+    const char* name;
+    const char* moves; // E Exec, U Undo, R Redo, C close the randomizer, T type a value
+};
+void PrintTo(const RandomizerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RandomizerSteps : public EditSuite<RandomizerCase> {};
+
+TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
+    GuiHarness& h = *harness;
+    loadFresh(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{4, 50}});
+    const ProjectToneData stored = h.vc->currentToneDataCopyForCancel.instToneData;
+    InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
+    int exec = 0;
+    for (const char* m = GetParam().moves; *m; ++m) {
+        switch (*m) {
+        case 'E':
+            form->ComboBox_Target->setCurrentIndex(exec++ % 3);
+            form->Button_Exec->click();
+            break;
+        case 'U':
+            ASSERT_TRUE(h.vc->editHistory().undo()) << m - GetParam().moves;
+            break;
+        case 'R':
+            ASSERT_TRUE(h.vc->editHistory().redo()) << m - GetParam().moves;
+            break;
+        case 'C':
+            form->close();
+            break;
+        case 'T':
+            typeInto("TextFieldInstMainDecay", "2.5")(h);
+            break;
+        }
+        settle();
+    }
+    if (form->isVisible())
+        form->close();
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, stored.pVal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, RandomizerSteps,
+                         ::testing::Values(RandomizerCase{"TwoExecsUndoClose", "EEUC"},
+                                           RandomizerCase{"ExecCloseUndoRedo", "ECUR"},
+                                           RandomizerCase{"ExecUndoCloseRedo", "EUCR"},
+                                           RandomizerCase{"ExecCloseTypeUndo", "ECTU"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each event that shows another tone, or makes the shown one the stored one, clears the history.
 struct ClearCase {
