@@ -16,13 +16,6 @@ using namespace vimbal;
 
 namespace {
 
-// Known open fault (see tone_file_fuzz.cpp): an Effect tone shorter than its algorithm's older
-// layout is upgraded again on every read, so such areas are not compared after a round trip.
-bool upgradedOnEveryRead(const ProjectToneData& tone) {
-    const auto back = parseToneImage(toneSlot(tone));
-    return back && *back != tone;
-}
-
 void checkToneArea(const std::vector<std::uint8_t>& image) {
     const auto list = toneAreaToList(projectToneArea(image));
     if (!list) {
@@ -32,11 +25,7 @@ void checkToneArea(const std::vector<std::uint8_t>& image) {
     const auto area = listToToneArea(*list);
     FUZZ_CHECK(area.has_value());
     FUZZ_CHECK(area->size() == ToneAreaSize);
-    const bool stable =
-        std::none_of(list->effectToneData.begin(), list->effectToneData.end(),
-                     upgradedOnEveryRead) &&
-        std::none_of(list->instToneData.begin(), list->instToneData.end(), upgradedOnEveryRead);
-    FUZZ_CHECK(!stable || toneAreaToList(*area) == list);
+    FUZZ_CHECK(toneAreaToList(*area) == list);
 
     // Writing the tones back into the image keeps it a valid project with the same selection.
     std::vector<std::uint8_t> copy = image;

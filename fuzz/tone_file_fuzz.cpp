@@ -13,19 +13,6 @@
 
 using namespace vimbal;
 
-namespace {
-
-// Known open fault, found by this target: an Effect tone with fewer values than its algorithm's
-// older layout is upgraded again on every read (it gains another shared block each time), so a
-// file holding one does not save and reload to the same tone. Such tones are left out of the
-// round trip until the upgrade stops doing that; everything else about them is still checked.
-bool upgradedOnEveryRead(const ProjectToneData& tone) {
-    const auto back = parseToneImage(toneSlot(tone));
-    return back && *back != tone;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = fuzz::fileFromInput({data, size}, ToneFileChecksumAt);
     const ToneFileReadResult read = checkToneFile(file);
@@ -42,17 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(saved->size() == ToneFileSize);
     const ToneFileReadResult again = checkToneFile(*saved);
     FUZZ_CHECK(again.accepted());
-    const bool stable = !upgradedOnEveryRead(read.tones.instToneData) &&
-                        !upgradedOnEveryRead(read.tones.effectToneData);
-    if (stable) {
-        FUZZ_CHECK(again.tones == read.tones);
-        FUZZ_CHECK(buildToneFile(again.tones) == saved);
-    }
+    FUZZ_CHECK(again.tones == read.tones);
+    FUZZ_CHECK(buildToneFile(again.tones) == saved);
     // Through the disk, as the Tone Out button and `vimbal tone-get` write it.
     const auto path = fuzz::scratchFolder() / "pair.prm";
     FUZZ_CHECK(saveToneFile(path, read.tones));
     const ToneFileReadResult loaded = loadToneFile(path);
     FUZZ_CHECK(loaded.accepted());
-    FUZZ_CHECK(!stable || loaded.tones == read.tones);
+    FUZZ_CHECK(loaded.tones == read.tones);
     return 0;
 }

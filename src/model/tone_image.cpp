@@ -21,6 +21,20 @@ template <std::size_t N> void append(ProjectToneData& tone, const std::array<std
     tone.pVal.insert(tone.pVal.end(), v.begin(), v.end());
 }
 
+// Brings an Effect image to the current count in one step, so that it reads back unchanged
+// after a save: an image short of the old layout gets zeros up to the block, one cut inside the
+// block keeps the values it has and gets the rest of the block.
+template <std::size_t N>
+void completeSharedBlock(ProjectToneData& tone, const std::array<std::int16_t, N>& block) {
+    const std::size_t current = static_cast<std::size_t>(EffectUpgradeLimit[tone.algo]) + 1;
+    const std::size_t blockStart = current - N;
+    if (tone.pVal.size() < blockStart) {
+        tone.pVal.resize(blockStart, 0);
+    }
+    const std::size_t have = tone.pVal.size() - blockStart;
+    tone.pVal.insert(tone.pVal.end(), block.begin() + have, block.end());
+}
+
 void upgrade(ProjectToneData& tone) {
     const int readCount = tone.pNum;
     if (tone.algo == 0) {
@@ -36,9 +50,9 @@ void upgrade(ProjectToneData& tone) {
         }
     } else if (tone.algo >= 1 && tone.algo <= 9 && readCount <= EffectUpgradeLimit[tone.algo]) {
         if (tone.algo == 1 || tone.algo == 8 || tone.algo == 9) {
-            append(tone, CompBlockWithPos);
+            completeSharedBlock(tone, CompBlockWithPos);
         } else {
-            append(tone, CompBlockWithAmbience);
+            completeSharedBlock(tone, CompBlockWithAmbience);
         }
     }
     tone.pNum = static_cast<std::int16_t>(tone.pVal.size());

@@ -72,7 +72,19 @@ void writeAll(SerialLink& link, const std::uint8_t* data, std::size_t size) {
     closeSerialLink(link);
 }
 
-// One read into buf; -1 on error (link closed). A closed link reads as an error.
+// A terminal whose line has dropped reads as 0 bytes, just like a quiet line; only its poll
+// flags tell the two apart.
+bool hungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r == -1 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// One read into buf; -1 on error or a dropped line (link closed). A closed link reads as an
+// error.
 ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
     if (!link.isOpen()) {
         return -1;
@@ -81,6 +93,9 @@ ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
     do {
         n = ::read(link.fileDescriptor(), buf, room);
     } while (n == -1 && errno == EINTR);
+    if (n == 0 && hungUp(link.fileDescriptor())) {
+        n = -1;
+    }
     if (n == -1) {
         closeSerialLink(link);
     }

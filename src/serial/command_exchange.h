@@ -1,6 +1,7 @@
 #pragma once
 // The request/reply primitives every instrument command uses: write a command, pause, read a
-// reply once or until the line goes quiet. Any read or write error closes the link.
+// reply once or until the line goes quiet. Any read or write error closes the link, and so does
+// a read on a line that has dropped (a hung-up terminal would otherwise read as silence).
 
 #include "serial_link.h"
 

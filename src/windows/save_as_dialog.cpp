@@ -182,19 +182,30 @@ void SaveAsDialog::savePushed() {
         return;
     }
 
-    infoName = entry.display;
+    // The project holds the tone under the chosen number from here on, whatever follows.
     if (selectToneIdx >= 0 && selectToneIdx < static_cast<int>(listNames.size()))
         listNames[selectToneIdx] = entry.display;
+    ComboBox* mainName = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
+    const bool moves = selectToneIdx != toneNum;
+    QString refused;
+    if (moves && vc_.cmdExtChangeToneNum(dsp, selectToneIdx) != StatusOK) {
+        vc_.log("[Err] changeToneNum");
+        // The window shows the number the instrument reports, not the one it was asked for.
+        if (playedToneNumber() != selectToneIdx) {
+            keepCurrentNumber(entry);
+            return;
+        }
+        refused = "[Error] Saved as " + QString::fromStdString(entry.display) +
+                  "; the Vimbal refused the change but plays it.";
+    }
+
+    infoName = entry.display;
     cancelInfoName = entry.display;
     half(vc_.currentToneDataCopyForCancel, dsp) = half(vc_.currentToneData, dsp);
     (inst() ? vc_.isToneInstEdited : vc_.isToneEffectEdited) = false;
     (inst() ? vc_.isToneInstLoaded : vc_.isToneEffectLoaded) = false;
-    ComboBox* mainName = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
     mainName->setEditText(QString::fromStdString(entry.display));
-
-    if (selectToneIdx != toneNum) {
-        if (vc_.cmdExtChangeToneNum(dsp, selectToneIdx) != StatusOK)
-            vc_.log("[Err] changeToneNum");
+    if (moves) {
         vc_.isTonePairChanged = true;
         vc_.showPairState();
         u.ButtonGrpOriginal->setEnabled(true);
@@ -216,8 +227,35 @@ void SaveAsDialog::savePushed() {
         vc_.resetEffectTextColours();
     clearChangeFlags(half(vc_.currentToneData, dsp));
     clearChangeFlags(half(vc_.currentToneDataCopyForCancel, dsp));
+    if (!refused.isEmpty())
+        vc_.showInfoText(refused);
     // The tone is stored now, maybe under another number: nothing before it can be undone.
     vc_.editHistory().clear();
+    accept();
+}
+
+int SaveAsDialog::playedToneNumber() const {
+    CurrentToneInfo asked = vc_.currentToneInfo;
+    std::int16_t& number = inst() ? asked.instNum : asked.effectNum;
+    number = -1; // stays when the instrument does not answer
+    GetCurrentGroupToneNum(vc_.link, asked);
+    return number;
+}
+
+// The tone is stored under the chosen number, but the instrument still plays its old number
+// (or cannot say), now with the renamed tone in its edit buffer: the window keeps that number
+// and shows the tone as edited against it, so Original and the questions on leaving the entry
+// still apply.
+void SaveAsDialog::keepCurrentNumber(const SaveAsName& entry) {
+    const int toneNum = inst() ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
+    ComboBox* mainName = inst() ? vc_.ui().ComboBoxInstName : vc_.ui().ComboBoxEffectName;
+    vc_.updateNameList(dsp_, entry.display, selectToneIdx);
+    mainName->selectItem(toneNum);
+    mainName->setEditText(displayPrefix(letter(), toneNum) + QString::fromStdString(entry.name));
+    vc_.markToneEdited(dsp_);
+    vc_.showInfoText("[Error] Saved as " + QString::fromStdString(entry.display) +
+                     "; the Vimbal refused the change: still " +
+                     displayPrefix(letter(), toneNum).chopped(1) + ".");
     accept();
 }
 

@@ -48,6 +48,9 @@ class SaveAsDialog : public QDialog {
   private:
     bool inst() const;
     QString letter() const;
+    void keepCurrentNumber(const SaveAsName& entry);
+    // The tone number the instrument reports playing now; -1 when it does not answer.
+    int playedToneNumber() const;
 
     ViewController& vc_;
     int dsp_;

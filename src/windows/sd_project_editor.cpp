@@ -10,6 +10,7 @@
 #include "model/tone_image.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "widgets/combo_box.h"
+#include "windows/project_window.h"
 #include "windows/window_status.h"
 
 #include <QApplication>
@@ -74,31 +75,13 @@ int EditFormViewController::entryCount(const ProjectGrpList& group) {
 
 EditFormViewController::EditFormViewController(ViewController& presenter)
     : QDialog(&presenter), vc_(presenter) {
-    setObjectName("EditFormViewController");
-    setWindowTitle("SD Projects");
-    // Titled only: the window ends through its Close button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    setUpProjectWindow(*this, "EditFormViewController", "SD Projects");
     buildLayout();
     viewDidLoad();
-    followController();
-}
-
-void EditFormViewController::followController() {
-    connect(&vc_, &ViewController::disconnected, this,
-            [this] { linkGone("[Error] The Vimbal is disconnected."); });
-    connect(&vc_, &ViewController::linkLost, this,
-            [this] { linkGone("[Error] The link to the Vimbal is lost."); });
-}
-
-void EditFormViewController::linkGone(const QString& why) {
-    // Each control on its own, so that the end of a busy stretch does not turn them back on.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             button_from_vimbal, button_from_sdc, button_to_save, button_write, button_from_prev,
-             button_from_next, button_to_prev, button_to_next, tableView_from, tableView_to})
-        w->setEnabled(false);
-    status_->showMessage(why);
+    followLink(*this, vc_, *status_,
+               {button_from_vimbal, button_from_sdc, button_to_save, button_write,
+                button_from_prev, button_from_next, button_to_prev, button_to_next,
+                tableView_from, tableView_to});
 }
 
 void EditFormViewController::buildLayout() {
@@ -198,13 +181,7 @@ void EditFormViewController::buildLayout() {
     grid->addLayout(middle, 2, 1);
     grid->addWidget(tableView_to, 2, 2);
 
-    status_ = new WindowStatus(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(status_, 1);
-    bottom->addWidget(button_close, 0, Qt::AlignBottom);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(controls_);
-    layout->addLayout(bottom);
+    status_ = addStatusRow(*this, controls_, button_close);
 
     connect(button_from_vimbal, &QPushButton::clicked, this, [this] { buttonFromVimbalPushed(); });
     connect(button_from_sdc, &QPushButton::clicked, this, [this] { buttonFromSdcPushed(); });
@@ -236,13 +213,6 @@ void EditFormViewController::viewDidLoad() {
 
 QString EditFormViewController::infoText() const {
     return status_->message();
-}
-
-bool EditFormViewController::linkUp() {
-    if (vc_.isSerialConnected && vc_.link.isOpen())
-        return true;
-    status_->showMessage("[Error] The Vimbal is not connected.");
-    return false;
 }
 
 bool EditFormViewController::readGroup(int group, ProjectGrpList& target) {
@@ -351,7 +321,7 @@ void EditFormViewController::tableViewShouldSelectRow(int tag, int row) {
 }
 
 bool EditFormViewController::playEntry(int group, int entry) {
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return false;
     WaitCursor busy;
     played_.reset();
@@ -401,7 +371,7 @@ bool EditFormViewController::playFileEntry(int entry) {
                              " of the file names no tone of the project.");
         return false;
     }
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return false;
     WaitCursor busy;
     played_.reset();
@@ -440,7 +410,7 @@ void EditFormViewController::browseSource(int group) {
         selectQuietly(tableView_from, r);
         return;
     }
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return;
     {
         WaitCursor busy;
@@ -457,7 +427,7 @@ void EditFormViewController::browseSource(int group) {
 
 void EditFormViewController::browseTarget(int group) {
     status_->showMessage({});
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return;
     {
         WaitCursor busy;
@@ -484,7 +454,7 @@ void EditFormViewController::buttonToNextPushed() {
 }
 
 void EditFormViewController::buttonFromVimbalPushed() {
-    if (SrcSel == SrcVimbalMem || !linkUp())
+    if (SrcSel == SrcVimbalMem || !linkUp(vc_, *status_))
         return;
     const int g = std::clamp<int>(vc_.currentToneInfo.mGrp, 0, DspMemoryGrp - 1);
     const int n = vc_.currentToneInfo.mNum;
@@ -500,31 +470,12 @@ void EditFormViewController::buttonFromVimbalPushed() {
 }
 
 void EditFormViewController::buttonFromSdcPushed() {
-    QString refusal;
-    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj", &refusal);
-    if (!path) {
-        if (!refusal.isEmpty())
-            status_->showMessage(refusal);
+    const auto file = openProjectFile(vc_, *status_, "Read Pjoject Binary from SDC Error!");
+    if (!file)
         return;
-    }
-    vc_.log("URL: " + path->toStdString());
     status_->showMessage({});
-    const QString name = QFileInfo(*path).fileName();
-    const ProjectFileReadResult file = loadProjectFile(path->toStdString());
-    if (file.check == ProjectFileCheck::Unreadable) {
-        vc_.log("Read Pjoject Binary from SDC Error!");
-        status_->showMessage("[Error] " + name + " cannot be read.");
-        return;
-    }
-    if (!file.accepted()) {
-        // A short or damaged file would put garbage tones and entries into the project.
-        if (!file.consoleLines.empty())
-            vc_.log(file.consoleLines.back());
-        status_->showMessage(QString::fromStdString(projectFileFailureText(file.check).user) + " " +
-                             name + " is not used.");
-        return;
-    }
-    auto tones = toneAreaToList(projectToneArea(file.image));
+    const QString& name = file->name;
+    auto tones = toneAreaToList(projectToneArea(file->image));
     if (!tones) {
         status_->showMessage("[Error] " + name + " holds a damaged tone and is not used.");
         return;
@@ -533,7 +484,7 @@ void EditFormViewController::buttonFromSdcPushed() {
     EffectToneDataArray = std::move(tones->effectToneData);
     PrjGrpArray.clear();
     for (int g = 0; g < DspMemoryGrp; ++g)
-        PrjGrpArray.push_back(groupList(file.image, g)); // counts clamped to 0..40
+        PrjGrpArray.push_back(groupList(file->image, g)); // counts clamped to 0..40
     SrcSel = SrcFromSD;
     FromGrp = 0;
     rebuildSourceRows();
@@ -547,7 +498,7 @@ void EditFormViewController::buttonFromSdcPushed() {
 void EditFormViewController::buttonWritePushed() {
     const int s = selectedRow(tableView_from);
     const int t = selectedRow(tableView_to);
-    if (s < 0 || t < 0 || !linkUp())
+    if (s < 0 || t < 0 || !linkUp(vc_, *status_))
         return;
     if (SrcSel == SrcFromSD)
         writeFromFile(s, t);
@@ -671,28 +622,17 @@ bool EditFormViewController::writeFromFile(int s, int t) {
 }
 
 void EditFormViewController::buttonToSavePushed() {
-    const auto path = saveChoice(vc_.questions(), vc_.questions().chooseSaveFile("prj"), "prj");
+    const auto path = chooseProjectSaveFile(vc_, *status_);
     if (!path)
         return;
-    vc_.log("URL: " + path->toStdString());
-    if (!linkUp())
-        return;
-    const QString name = QFileInfo(*path).fileName();
     BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project...");
     const ProjectDownload project = vc_.downloadProject(true);
     if (!project.ok()) {
         vc_.log(ProjectFileWriteErrorLine);
-        busy.done(project.failure + " " + name + " is not Saved.");
+        busy.done(project.failure + " " + QFileInfo(*path).fileName() + " is not Saved.");
         return;
     }
-    const FileWriteResult written = saveProjectFile(path->toStdString(), project.image);
-    if (!written.ok()) {
-        vc_.log(ProjectFileWriteErrorLine);
-        busy.done("[Error] " + name + " is not Saved (" + QString::fromStdString(written.detail) +
-                  ").");
-        return;
-    }
-    busy.done(name + " is Saved.");
+    saveProjectImage(vc_, busy, *path, project.image);
 }
 
 void EditFormViewController::buttonClosePushed() {
@@ -711,19 +651,8 @@ void EditFormViewController::reject() {
 namespace vimbal {
 
 void ViewController::openSdProjectEditor() {
-    if (auto* open = findChild<EditFormViewController*>(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    if (!isSerialConnected)
-        return;
-    // Playing entries replaces the edit buffers: unsaved tones are settled first.
-    if (confirmToneDataOverwrite() == ConfirmStop ||
-        alertTonePairChangedAndOperation() == ConfirmStop)
-        return;
-    auto* form = new EditFormViewController(*this);
-    form->show();
+    openProjectWindow(*this, findChild<EditFormViewController*>(),
+                      [this] { return new EditFormViewController(*this); });
 }
 
 } // namespace vimbal

@@ -83,10 +83,6 @@ class EditFormViewController : public QDialog {
     bool writeFromFile(int s, int t);
     std::optional<std::pair<int, int>> fileEntryTones(int entry) const;
     std::optional<std::pair<int, int>> targetEntryTones(int entry) const;
-    bool linkUp();
-    // Disconnect and link loss leave only Close: nothing here can reach the instrument.
-    void followController();
-    void linkGone(const QString& why);
 
     ViewController& vc_;
     QWidget* controls_ = nullptr;

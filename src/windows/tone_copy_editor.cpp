@@ -7,6 +7,7 @@
 #include "model/project_file.h"
 #include "model/tone_image.h"
 #include "protocol/edit_buffer_transfer.h"
+#include "windows/project_window.h"
 #include "windows/tone_copy_table.h"
 #include "windows/window_status.h"
 
@@ -68,31 +69,12 @@ ProjectToneData ToneEditForm::defaultEffectTone() {
 }
 
 ToneEditForm::ToneEditForm(ViewController& presenter) : QDialog(&presenter), vc_(presenter) {
-    setObjectName("ToneEditForm");
-    setWindowTitle("Tone Copy");
-    // Titled only: the window ends through its Close button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    setUpProjectWindow(*this, "ToneEditForm", "Tone Copy");
     buildLayout();
     viewDidLoad();
-    followController();
-}
-
-void ToneEditForm::followController() {
-    connect(&vc_, &ViewController::disconnected, this,
-            [this] { linkGone("[Error] The Vimbal is disconnected."); });
-    connect(&vc_, &ViewController::linkLost, this,
-            [this] { linkGone("[Error] The link to the Vimbal is lost."); });
-}
-
-void ToneEditForm::linkGone(const QString& why) {
-    // Each control on its own, so that the end of a busy stretch does not turn them back on.
-    for (QWidget* w : std::initializer_list<QWidget*>{from_VimbalButton, from_MacButton,
-                                                      to_VimbalButton, to_MacButton, AddButton,
-                                                      AddAllButton, tableView_from, tableView_to})
-        w->setEnabled(false);
-    status_->showMessage(why);
+    followLink(*this, vc_, *status_,
+               {from_VimbalButton, from_MacButton, to_VimbalButton, to_MacButton, AddButton,
+                AddAllButton, tableView_from, tableView_to});
 }
 
 void ToneEditForm::buildLayout() {
@@ -189,13 +171,7 @@ void ToneEditForm::buildLayout() {
     hint->setWordWrap(true);
     grid->addWidget(hint, 2, 0, 1, 3);
 
-    status_ = new WindowStatus(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(status_, 1);
-    bottom->addWidget(CloseButton, 0, Qt::AlignBottom);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(controls_);
-    layout->addLayout(bottom);
+    status_ = addStatusRow(*this, controls_, CloseButton);
 
     connect(from_VimbalButton, &QPushButton::clicked, this, [this] { buttonFromVimbalAction(); });
     connect(from_MacButton, &QPushButton::clicked, this, [this] { buttonFromMacAction(); });
@@ -232,13 +208,6 @@ QString ToneEditForm::infoText() const {
     return status_->message();
 }
 
-bool ToneEditForm::linkUp() {
-    if (vc_.isSerialConnected && vc_.link.isOpen())
-        return true;
-    status_->showMessage("[Error] The Vimbal is not connected.");
-    return false;
-}
-
 void ToneEditForm::selectQuietly(int tag, int row) {
     QTableView* view = tableViewCollection[static_cast<std::size_t>(tag)];
     const bool was = quiet_;
@@ -272,7 +241,7 @@ void ToneEditForm::tableViewShouldSelectRow(int tag, int row) {
 
 void ToneEditForm::audition(int row) {
     vc_.log("Tableview_from Row: " + std::to_string(row));
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return;
     const auto r = static_cast<std::size_t>(row);
     vc_.currentToneDataCopyForCancel.instToneData = prjToneDataList_from.instToneData[r];
@@ -324,7 +293,7 @@ void ToneEditForm::takeSourceProject(std::span<const std::uint8_t> image) {
 }
 
 void ToneEditForm::buttonFromVimbalAction() {
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return;
     ProjectDownload project;
     {
@@ -340,29 +309,9 @@ void ToneEditForm::buttonFromVimbalAction() {
 }
 
 void ToneEditForm::buttonFromMacAction() {
-    QString refusal;
-    const auto path = openChoice(vc_.questions().chooseOpenFile("prj"), "prj", &refusal);
-    if (!path) {
-        if (!refusal.isEmpty())
-            status_->showMessage(refusal);
-        return;
-    }
-    vc_.log("URL: " + path->toStdString());
-    const ProjectFileReadResult file = loadProjectFile(path->toStdString());
-    if (file.check == ProjectFileCheck::Unreadable) {
-        vc_.log("Read Project Binary from Mac Error!");
-        status_->showMessage("[Error] " + QFileInfo(*path).fileName() + " cannot be read.");
-        return;
-    }
-    if (!file.accepted()) {
-        // A short or damaged file would put garbage tones into the list.
-        if (!file.consoleLines.empty())
-            vc_.log(file.consoleLines.back());
-        status_->showMessage(QString::fromStdString(projectFileFailureText(file.check).user) + " " +
-                             QFileInfo(*path).fileName() + " is not used.");
-        return;
-    }
-    takeSourceProject(file.image);
+    const auto file = openProjectFile(vc_, *status_, "Read Project Binary from Mac Error!");
+    if (file)
+        takeSourceProject(file->image);
 }
 
 void ToneEditForm::buttonAddAction() {
@@ -440,7 +389,7 @@ std::optional<std::vector<std::uint8_t>> ToneEditForm::buildTargetImage() {
 }
 
 void ToneEditForm::buttonToVimbalAction() {
-    if (!linkUp())
+    if (!linkUp(vc_, *status_))
         return;
     std::optional<std::vector<std::uint8_t>> image;
     {
@@ -464,25 +413,14 @@ void ToneEditForm::buttonToVimbalAction() {
 }
 
 void ToneEditForm::buttonToMacAction() {
-    const auto path = saveChoice(vc_.questions(), vc_.questions().chooseSaveFile("prj"), "prj");
+    const auto path = chooseProjectSaveFile(vc_, *status_);
     if (!path)
-        return;
-    vc_.log("URL: " + path->toStdString());
-    if (!linkUp())
         return;
     BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project...");
     const auto image = buildTargetImage();
     if (!image)
         return; // the reason is shown
-    const QString name = QFileInfo(*path).fileName();
-    const FileWriteResult written = saveProjectFile(path->toStdString(), *image);
-    if (!written.ok()) {
-        vc_.log(ProjectFileWriteErrorLine);
-        busy.done("[Error] " + name + " is not Saved (" + QString::fromStdString(written.detail) +
-                  ").");
-        return;
-    }
-    busy.done(name + " is Saved.");
+    saveProjectImage(vc_, busy, *path, *image);
 }
 
 void ToneEditForm::buttonCloseAction() {
@@ -570,19 +508,8 @@ bool ToneEditForm::eventFilter(QObject* watched, QEvent* event) {
 namespace vimbal {
 
 void ViewController::openToneCopyEditor() {
-    if (auto* open = findChild<ToneEditForm*>(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    if (!isSerialConnected)
-        return;
-    // The window's auditions replace the edit buffers: unsaved tones are settled first.
-    if (confirmToneDataOverwrite() == ConfirmStop ||
-        alertTonePairChangedAndOperation() == ConfirmStop)
-        return;
-    auto* form = new ToneEditForm(*this);
-    form->show();
+    openProjectWindow(*this, findChild<ToneEditForm*>(),
+                      [this] { return new ToneEditForm(*this); });
 }
 
 } // namespace vimbal

@@ -87,10 +87,6 @@ class ToneEditForm : public QDialog {
     std::optional<std::vector<std::uint8_t>> buildTargetImage();
     void readFailed(const QString& why);
     void readSucceeded();
-    bool linkUp();
-    // Disconnect and link loss leave only Close: nothing here can reach the instrument.
-    void followController();
-    void linkGone(const QString& why);
 
     ViewController& vc_;
     QWidget* controls_ = nullptr;

@@ -289,9 +289,6 @@ void PrintTo(const Fault& fault, std::ostream* os) {
 struct Outcome {
     std::string message; // the one line on standard error, without "vimbal: " (FILE, PORT)
     std::string wire;    // everything the instrument received, in words
-    // A known open fault that leaves the cause off the message: the row then checks the line
-    // without " (the connection ... was lost)" and is reported as skipped with this reason.
-    std::string knownFault = {};
 };
 
 const std::string Lost = " (the connection to the instrument was lost)";
@@ -299,11 +296,6 @@ const std::string NoAnswer =
     "the instrument on PORT does not answer: it is not supported in this version, or it is not "
     "a Vimbal.";
 const std::string NotHome = "Please change Vimbal to home mode!!";
-// Whether the write still reaches the line depends on timing, so these rows pass either way.
-const std::string LostAfterWrite =
-    "known fault: a line that drops once the whole upload packet is in the kernel's buffer reads "
-    "as a quiet line (read returns 0 on a hung-up terminal), so the link is not seen as lost and "
-    "the message leaves out the cause";
 
 const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
     const std::string c = "vMG0 vMG1 vMS1:1 ";
@@ -335,11 +327,9 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"restore", "BadStatus"},
          {"the instrument refused the upload", c + "vME8:0,1 vME9:1 vMS1:0"}},
         {{"restore", "HangUpMidReply"},
-         {"the instrument did not confirm the upload" + Lost, c + "vME8:0,1 vME9:1",
-          LostAfterWrite}},
+         {"the instrument did not confirm the upload" + Lost, c + "vME8:0,1 vME9:1"}},
         {{"restore", "KilledMidTransfer"},
-         {"the instrument did not confirm the upload" + Lost, c + "vME8:0,1 vME9:1 [packet cut]",
-          LostAfterWrite}},
+         {"the instrument did not confirm the upload" + Lost, c + "vME8:0,1 vME9:1 [packet cut]"}},
         {{"restore", "WrongMode"}, {NotHome, "vMG0 vMG1"}},
         {{"restore", "NoVersion"}, {NoAnswer, "vMG0"}},
         {{"restore", "RefusedUpload"},
@@ -375,11 +365,10 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"tone-put", "BadStatus"},
          {"Inst tone: the instrument refused the upload", c + "vME7:0,0,1 vMS1:0"}},
         {{"tone-put", "HangUpMidReply"},
-         {"Inst tone: the instrument did not confirm the upload" + Lost, c + "vME7:0,0,1",
-          LostAfterWrite}},
+         {"Inst tone: the instrument did not confirm the upload" + Lost, c + "vME7:0,0,1"}},
         {{"tone-put", "KilledMidTransfer"},
          {"Inst tone: the instrument did not confirm the upload" + Lost,
-          c + "vME7:0,0,1 [packet cut]", LostAfterWrite}},
+          c + "vME7:0,0,1 [packet cut]"}},
         {{"tone-put", "WrongMode"}, {NotHome, "vMG0 vMG1"}},
         {{"tone-put", "NoVersion"}, {NoAnswer, "vMG0"}},
         {{"tone-put", "RefusedUpload"},
@@ -444,6 +433,12 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
     std::ostringstream err;
     CliContext context = quickContext();
     context.backupFolder = backups.path();
+    if (fault.dropsLine) {
+        // The simulator drops the line a moment after its last bytes are taken, up to 0.2 s
+        // later when it cannot look into a line held exclusively. The read that is waiting then
+        // ends on the drop itself; a shorter timeout would end it first and find silence.
+        context.timing.readTimeoutDeciseconds = 10;
+    }
     const int status = runVimbal({verb, "--port", program.path(), file.string()}, out, err, context);
     const int simEnd = program.stop();
     const std::string wire = wireWords(readBytes(transcript));
@@ -463,18 +458,13 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
         backup.empty() ? "" : "Kept the instrument's project as " + backup + "\n";
 
     // The exit status and its one line.
-    bool knownFaultShown = false;
     if (succeeds) {
         EXPECT_EQ(status, ExitOK);
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(out.str(), withPlaces(command.success, file.string(), program.path(), backup));
     } else {
         EXPECT_EQ(status, ExitFailure);
-        std::string line = withPlaces(expected.message, file.string(), program.path());
-        if (!expected.knownFault.empty() && err.str() != "vimbal: " + line + "\n") {
-            knownFaultShown = true;
-            line.resize(line.size() - Lost.size());
-        }
+        const std::string line = withPlaces(expected.message, file.string(), program.path());
         EXPECT_EQ(err.str(), "vimbal: " + line + "\n");
         EXPECT_EQ(out.str(), keptLine);
     }
@@ -495,9 +485,6 @@ TEST_P(CliFaultTable, FailsInOneLineKeepsTheFilesAndReturnsHome) {
         EXPECT_TRUE(wire.ends_with("vMS1:0")) << wire;
     }
     EXPECT_EQ(simEnd, fault.kills ? -SIGKILL : 0);
-    if (knownFaultShown) {
-        GTEST_SKIP() << expected.knownFault;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

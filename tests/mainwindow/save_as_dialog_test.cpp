@@ -2,6 +2,7 @@
 // main window hold afterwards, and the entries that are refused.
 
 #include "gui_harness.h"
+#include "project_window_support.h"
 #include "widgets/combo_box.h"
 #include "windows/save_as_dialog.h"
 
@@ -264,6 +265,80 @@ TEST_F(SaveAsSheet, AWriteTheProjectRefusesIsNotReportedAsSaved) {
     EXPECT_EQ(h.sim.transcriptText().find("vME2:"), std::string::npos);
     dlg->reject();
 }
+
+struct RefusedChangeCase {
+    const char* name;
+    int dsp;
+    bool querySilenced; // the instrument does not say which tone it plays
+};
+
+class SaveAsRefusedChange : public SaveAsSheet,
+                            public ::testing::WithParamInterface<RefusedChangeCase> {};
+
+// The tone is written under the new number, then the instrument refuses to change to it. The
+// window must show the number the instrument reports playing (the simulator, like a write,
+// moves to the written tone), and when it cannot say, keep its own number with the renamed tone
+// shown as edited against it; the message line tells the refusal either way.
+TEST_P(SaveAsRefusedChange, ShowsTheNumberTheVimbalPlays) {
+    const RefusedChangeCase& c = GetParam();
+    const bool inst = c.dsp == InstProcessor;
+    const int slot = current(c.dsp);
+    const int target = (slot + 3) % 80;
+    const std::string oldName = names(c.dsp)[slot];
+    const std::string letter = inst ? "I" : "E";
+    const auto label = [&](int n) { return letter + (n < 9 ? "0" : "") + std::to_string(n + 1); };
+    const std::string display = label(target) + ":Kept";
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME2", "1"}};
+    if (c.querySilenced)
+        faults.silentOn = {"vMGA"};
+    h.sim.setFaults(faults);
+    QPointer<SaveAsDialog> dlg = open(c.dsp);
+    ASSERT_TRUE(dlg);
+    choose(dlg, target, "Kept");
+    dlg->saveButton()->click();
+    h.sim.setFaults({});
+
+    EXPECT_NE(h.sim.transcriptText().find("vME2:"), std::string::npos);
+    EXPECT_EQ(h.sim.storedTone(c.dsp, target).name, "Kept");
+    EXPECT_EQ(names(c.dsp)[target], display);
+    ComboBox* mainName = inst ? h.ui().ComboBoxInstName : h.ui().ComboBoxEffectName;
+    EXPECT_EQ(mainName->itemText(target).toStdString(), display);
+    EXPECT_TRUE(h.logged("[Err] changeToneNum"));
+    const std::string message = "[Error] Saved as " + display + "; the Vimbal refused the change";
+    if (!c.querySilenced) {
+        const CurrentToneInfo instrument = h.sim.currentInfo();
+        ASSERT_EQ(inst ? instrument.instNum : instrument.effectNum, target);
+        EXPECT_EQ(current(c.dsp), target);
+        EXPECT_EQ(mainName->currentIndex(), target);
+        EXPECT_EQ(mainName->currentText().toStdString(), display);
+        EXPECT_TRUE(h.vc->isTonePairChanged);
+        EXPECT_FALSE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
+        EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(), message + " but plays it.");
+    } else {
+        EXPECT_EQ(current(c.dsp), slot);
+        EXPECT_EQ(names(c.dsp)[slot], oldName);
+        EXPECT_EQ(mainName->currentIndex(), slot);
+        EXPECT_EQ(mainName->currentText().toStdString(), label(slot) + ":Kept");
+        EXPECT_FALSE(h.vc->isTonePairChanged);
+        EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
+        EXPECT_TRUE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
+        EXPECT_TRUE((inst ? h.ui().ButtonInstSave : h.ui().ButtonEffectSave)->isEnabled());
+        EXPECT_TRUE((inst ? h.ui().ButtonInstOriginal : h.ui().ButtonEffectOriginal)->isEnabled());
+        EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(),
+                  message + ": still " + label(slot) + ".");
+    }
+    EXPECT_TRUE(closes(dlg));
+    saveShot(h.vc.get(), (std::string("save_as_refused_") + c.name + ".png").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveAsRefusedChange,
+                         ::testing::Values(RefusedChangeCase{"InstMoved", InstProcessor, false},
+                                           RefusedChangeCase{"EffectMoved", EffectProcessor, false},
+                                           RefusedChangeCase{"InstUnknown", InstProcessor, true},
+                                           RefusedChangeCase{"EffectUnknown", EffectProcessor,
+                                                             true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveAsSheet, CopyTakesTheMainNameUnderTheChosenNumber) {
     struct Case {

@@ -65,6 +65,7 @@ class SdProjectEditor : public ::testing::Test {
     Bytes projectFile() {
         fileInst = h.sim.storedTone(InstProcessor, 44);
         fileInst.name = "File Inst";
+        fileInst.pVal.at(56) = 77; // a Sub level that a mute would hide
         fileEffect = h.sim.storedTone(EffectProcessor, 47);
         fileEffect.name = "File Fx";
         ProjectContent content;
@@ -387,6 +388,47 @@ TEST_F(SdProjectEditor, AFileWriteWhoseEffectToneIsRefusedPutsTheInstToneBack) {
     EXPECT_EQ(Bytes(after.begin(), after.begin() + 32064),
               Bytes(before.begin(), before.begin() + 32064));
 }
+
+// A category muted in the main window while a file entry plays: its level is 0 in the edit
+// buffer, yet the project must get the real levels, both of the file's tone and of a tone put
+// back after a refused Effect write. The window ends on another entry, so no mute is left.
+class SdProjectMutedWrite : public SdProjectEditor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SdProjectMutedWrite, StoresTheRealLevels) {
+    const bool effectRefused = GetParam();
+    // Inst tone 12, which the target entry uses, gets a Sub level a mute would hide too.
+    Bytes image = h.sim.projectImage();
+    putLe16(image, 64 + 192 * 12 + 24 + 2 * 56, 66);
+    seal(image);
+    ASSERT_TRUE(h.sim.loadProjectImage(image));
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(3);
+    f->tableView_from->selectRow(0);
+    const ProjectToneData oldInst = h.sim.storedTone(InstProcessor, 12);
+    ASSERT_EQ(oldInst.pVal.at(56), 66);
+    h.ui().ButtonCategorySub->click();
+    ASSERT_FALSE(h.vc->isCategoryActive[CategorySub]);
+    ASSERT_EQ(h.sim.editBuffers().instToneData.pVal.at(56), 0);
+    if (effectRefused) {
+        sim::SimFaults faults;
+        faults.statusOn["vME5:1"] = "1";
+        h.sim.setFaults(faults);
+    }
+    f->button_write->click();
+
+    const ProjectToneData stored = h.sim.storedTone(InstProcessor, 12);
+    EXPECT_EQ(stored.pVal, effectRefused ? oldInst.pVal : fileInst.pVal);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(56), stored.pVal.at(56));
+    EXPECT_TRUE(h.vc->isCategoryActive[CategorySub]);
+    EXPECT_TRUE(h.ui().SliderSubLevel->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SdProjectMutedWrite, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "EffectRefused" : "Written");
+                         });
 
 TEST_F(SdProjectEditor, AGroupReadTheVimbalRefusesIsAFailedReadNotAnEmptyGroup) {
     EditFormViewController* f = open();

@@ -99,6 +99,54 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{8, 14, Pos, 22}, UpgradeCase{9, 10, Pos, 18},
                       UpgradeCase{9, 18, {}, 18}, UpgradeCase{12, 5, {}, 5}));
 
+// Images shorter than the old layout, or cut inside the shared block, must reach the current
+// count in one step: a second upgrade on reload would append the block again after every save.
+struct ShortImageCase {
+    std::int16_t algo;
+    int pNumRead;
+    int pNumCurrent;
+};
+
+class ShortImageUpgrade : public ::testing::TestWithParam<ShortImageCase> {};
+
+TEST_P(ShortImageUpgrade, ReachesTheCurrentCountAndSurvivesSaveAndReload) {
+    const auto& c = GetParam();
+    const auto original = counting(c.pNumRead);
+    const auto first = parseToneImage(slotWith(c.algo, "T", original));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pNum, c.pNumCurrent);
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), first->pVal.begin()));
+    const auto again = parseToneImage(toneSlot(*first));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pNum, first->pNum);
+    EXPECT_EQ(again->pVal, first->pVal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortImageUpgrade,
+                         ::testing::Values(ShortImageCase{0, 0, 79}, ShortImageCase{0, 40, 79},
+                                           ShortImageCase{1, 0, 23}, ShortImageCase{1, 10, 23},
+                                           ShortImageCase{1, 18, 23}, ShortImageCase{1, 22, 23},
+                                           ShortImageCase{2, 3, 26}, ShortImageCase{2, 20, 26},
+                                           ShortImageCase{7, 0, 51}, ShortImageCase{7, 45, 51},
+                                           ShortImageCase{9, 4, 18}, ShortImageCase{9, 17, 18}));
+
+// Where the image stops short of the old layout, the missing effect values read as 0 and the
+// shared block still lands at its own positions.
+TEST(ToneImage, ShortEffectImageGetsTheBlockAtItsPlace) {
+    const auto tone = parseToneImage(slotWith(2, "T", {5, 6, 7}));
+    ASSERT_TRUE(tone);
+    std::vector<std::int16_t> expected = {5, 6, 7};
+    expected.resize(16, 0);
+    expected.insert(expected.end(), Amb.begin(), Amb.end());
+    EXPECT_EQ(tone->pVal, expected);
+    // Cut inside the block: the values it has are kept, the rest of the block is filled in.
+    auto cut = counting(18);
+    const auto partial = parseToneImage(slotWith(2, "T", cut));
+    ASSERT_TRUE(partial);
+    cut.insert(cut.end(), Amb.begin() + 2, Amb.end());
+    EXPECT_EQ(partial->pVal, cut);
+}
+
 TEST(ToneImage, RejectsBadSlots) {
     auto negative = slotWith(0, "X", {});
     writeU16(negative, 22, 0xFFFF);

@@ -4,6 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace vimbal {
 namespace {
 
@@ -122,6 +128,41 @@ TEST(CommandExchange, AWriteToAHungUpLineFailsAndClosesTheLink) {
     EXPECT_FALSE(f.link.isOpen());
     ASSERT_FALSE(f.console.lines.empty());
     EXPECT_EQ(f.console.lines.front(), "Error writing to modem - Input/output error(5).");
+}
+
+// The line dropped while nothing was being read: a hung-up terminal then reads as 0 bytes, the
+// same as a quiet line, and only its poll flags tell the two apart. Every reader must take it
+// for the error it is and close the link, or the caller reports silence instead of a lost link.
+TEST(CommandExchange, AReadOnALineThatHasAlreadyHungUpIsAnError) {
+    using Reader = std::function<void(SerialLink&)>;
+    const std::vector<std::pair<const char*, Reader>> readers = {
+        {"once", [](SerialLink& l) { EXPECT_EQ(readReplyOnce(l), ""); }},
+        {"until quiet", [](SerialLink& l) { EXPECT_EQ(readReplyUntilQuiet(l), ""); }},
+        {"until complete",
+         [](SerialLink& l) {
+             EXPECT_EQ(readReplyUntilComplete(l, [](std::string_view) { return true; }), "");
+         }},
+        {"bytes until quiet",
+         [](SerialLink& l) {
+             std::vector<std::uint8_t> out{7};
+             EXPECT_EQ(readBytesUntilQuiet(l, out), -1);
+         }},
+        {"bytes until complete",
+         [](SerialLink& l) {
+             const BinaryRead r =
+                 readBytesUntilComplete(l, [](std::span<const std::uint8_t>) { return 4u; });
+             EXPECT_EQ(r.end, BinaryReadEnd::Error);
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        LinkFixture f(std::vector<FakeStep>{{"vMG0\r\n", "", std::chrono::milliseconds(0), true}},
+                      patientTiming());
+        writeCommandText(f.link, "vMG0\r\n");
+        ASSERT_TRUE(f.fake.finish().empty());
+        read(f.link);
+        EXPECT_FALSE(f.link.isOpen());
+    }
 }
 
 // A read timeout long enough that bytes arriving 0.3 s late still belong to a read until quiet,
