@@ -28,6 +28,8 @@ class DiagramView : public QWidget {
 };
 
 class BlockDiagramViewController : public QDialog {
+    Q_OBJECT
+
   public:
     explicit BlockDiagramViewController(ViewController& presenter, QWidget* parent = nullptr);
 

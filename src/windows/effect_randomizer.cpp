@@ -18,8 +18,14 @@ EffectRndForm::EffectRndForm(ViewController& controller, std::unique_ptr<RandomS
     showTargets(tone.algo);
     open(tone.pVal.size());
     originalEffectTone_ = tone;
-    connect(&vc, &ViewController::shownEffectToneChanged, this,
-            [this] { showTargets(vc.currentToneData.effectToneData.algo); });
+    connect(&vc, &ViewController::shownEffectToneChanged, this, [this] {
+        showTargets(vc.currentToneData.effectToneData.algo);
+        // As the instrument randomizer: a tone shown unedited is the stored one again.
+        if (!vc.isToneEffectEdited && !vc.isOriginalShown(EffectProcessor)) {
+            originalEffectTone_ = vc.currentToneDataCopyForCancel.effectToneData;
+            sent_.clear();
+        }
+    });
 }
 
 void EffectRndForm::showTargets(int algo) {

@@ -16,6 +16,14 @@ InstRndForm::InstRndForm(ViewController& controller, std::unique_ptr<RandomSourc
     ComboBox_Target->addItems({"Main", "Sub", "Xtra", "Main+Sub+Xtra"});
     open(PARAM_MAX);
     originalInstTone_ = vc.currentToneData.instToneData;
+    // Shown unedited (saved, or undone to the start), the tone is the stored one again: closing
+    // gives that one back.
+    connect(&vc, &ViewController::shownInstToneChanged, this, [this] {
+        if (!vc.isToneInstEdited && !vc.isOriginalShown(InstProcessor)) {
+            originalInstTone_ = vc.currentToneDataCopyForCancel.instToneData;
+            sent_.clear();
+        }
+    });
 }
 
 void InstRndForm::exec() {

@@ -31,6 +31,8 @@ SaveAsName parseSaveAsEntry(const QString& text, int toneIdx, const QString& let
 QString displayPrefix(const QString& letter, int toneIdx);
 
 class SaveAsDialog : public QDialog {
+    Q_OBJECT
+
   public:
     // dsp 0 is the Inst sheet (InstSaveAsViewController), 1 the Effect sheet
     // (EffecttSaveAsViewController).

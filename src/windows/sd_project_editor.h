@@ -22,6 +22,8 @@ class ViewController;
 class WindowStatus;
 
 class EditFormViewController : public QDialog {
+    Q_OBJECT
+
   public:
     static constexpr int SrcVimbalMem = 0;
     static constexpr int SrcFromSD = 1;

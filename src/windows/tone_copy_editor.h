@@ -25,6 +25,8 @@ class ViewController;
 class WindowStatus;
 
 class ToneEditForm : public QDialog {
+    Q_OBJECT
+
   public:
     static constexpr int NumOfTone = 80;
     static constexpr int IDX_FROM = 0;

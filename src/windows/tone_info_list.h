@@ -22,6 +22,8 @@ class ViewController;
 std::string toneInfoName(const std::string& entry);
 
 class ToneInfoForm : public QDialog {
+    Q_OBJECT
+
   public:
     ToneInfoForm(GrpEditForm& presenter, ViewController& vc, QWidget* parent = nullptr);
 

@@ -16,6 +16,8 @@ class Stepper;
 class ViewController;
 
 class XtraDelayController : public QDialog {
+    Q_OBJECT
+
   public:
     explicit XtraDelayController(ViewController& presenter, QWidget* parent = nullptr);
 

@@ -20,6 +20,8 @@ class Stepper;
 class ViewController;
 
 class XtraJxController : public QDialog {
+    Q_OBJECT
+
   public:
     explicit XtraJxController(ViewController& presenter, QWidget* parent = nullptr);
 

@@ -61,6 +61,8 @@ TEST_F(ControllerSignals, CompanionWindowsCloseWhenTheConnectionGoes) {
             openInstRndForm(*h.vc, nullptr), openEffectRndForm(*h.vc, nullptr)};
         for (const auto& w : windows)
             ASSERT_TRUE(w && w->isVisible());
+        // The Jx button opened a window of its own, not the delay editor brought forward.
+        ASSERT_NE(windows[0].data(), windows[1].data());
         if (linkLost) {
             h.sim.stop();
             h.vc->updateViewOnTimer();

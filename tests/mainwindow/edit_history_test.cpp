@@ -474,11 +474,11 @@ TEST_F(History, AStepAfterAGroupSaveUndoesToTheSavedTone) {
     EXPECT_EQ(lines(changes->rows()), "");
 }
 
-// However Exec, Undo, Redo and closing the randomizer follow each other, the snapshot ends as
-// the stored tone once the window is closed.
+// However Exec, Undo, Redo, Save and closing the randomizer follow each other, the snapshot ends
+// as the stored tone once the window is closed.
 struct RandomizerCase {
     const char* name;
-    const char* moves; // E Exec, U Undo, R Redo, C close the randomizer, T type a value
+    const char* moves; // E Exec, U Undo, R Redo, C close the randomizer, T type a value, S Save
 };
 void PrintTo(const RandomizerCase& c, std::ostream* os) {
     *os << c.name;
@@ -489,7 +489,7 @@ class RandomizerSteps : public EditSuite<RandomizerCase> {};
 TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
     GuiHarness& h = *harness;
     loadFresh(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{4, 50}});
-    const ProjectToneData stored = h.vc->currentToneDataCopyForCancel.instToneData;
+    ProjectToneData stored = h.vc->currentToneDataCopyForCancel.instToneData;
     InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
     int exec = 0;
     for (const char* m = GetParam().moves; *m; ++m) {
@@ -510,6 +510,10 @@ TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
         case 'T':
             typeInto("TextFieldInstMainDecay", "2.5")(h);
             break;
+        case 'S':
+            h.ui().ButtonInstSave->click();
+            stored = h.vc->currentToneData.instToneData;
+            break;
         }
         settle();
     }
@@ -522,7 +526,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, RandomizerSteps,
                          ::testing::Values(RandomizerCase{"TwoExecsUndoClose", "EEUC"},
                                            RandomizerCase{"ExecCloseUndoRedo", "ECUR"},
                                            RandomizerCase{"ExecUndoCloseRedo", "EUCR"},
-                                           RandomizerCase{"ExecCloseTypeUndo", "ECTU"}),
+                                           RandomizerCase{"ExecCloseTypeUndo", "ECTU"},
+                                           RandomizerCase{"ExecSaveExecClose", "ESEC"},
+                                           RandomizerCase{"ExecSaveTypeClose", "ESTC"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each event that shows another tone, or makes the shown one the stored one, clears the history.
