@@ -102,22 +102,6 @@ ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
     return n;
 }
 
-// Reads until a read returns nothing or the buffer is full; -1 on error.
-long readUntilQuiet(SerialLink& link, std::uint8_t* buf, std::size_t size) {
-    std::size_t fill = 0;
-    while (fill < size) {
-        const ssize_t n = readSome(link, buf + fill, size - fill);
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        fill += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(fill);
-}
-
 // Waits at most the guard time for more bytes; true when there are some to read.
 bool moreWithinGuard(const SerialLink& link) {
     pollfd p{link.fileDescriptor(), POLLIN, 0};
@@ -129,10 +113,11 @@ bool moreWithinGuard(const SerialLink& link) {
     return r > 0;
 }
 
-// Appends what arrives until the line has been quiet for the guard time (or the buffer is full).
-// -1 on a read error.
-long guardRead(SerialLink& link, std::uint8_t* buf, std::size_t fill, std::size_t size) {
-    while (fill < size && link.isOpen() && moreWithinGuard(link)) {
+// Appends what arrives until a read returns nothing or the buffer is full; with `guard`, each read
+// first waits at most the guard time for bytes. -1 on a read error.
+long appendReads(SerialLink& link, std::uint8_t* buf, std::size_t fill, std::size_t size,
+                 bool guard) {
+    while (fill < size && (!guard || (link.isOpen() && moreWithinGuard(link)))) {
         const ssize_t n = readSome(link, buf + fill, size - fill);
         if (n < 0) {
             return -1;
@@ -143,6 +128,17 @@ long guardRead(SerialLink& link, std::uint8_t* buf, std::size_t fill, std::size_
         fill += static_cast<std::size_t>(n);
     }
     return static_cast<long>(fill);
+}
+
+// Reads until a read returns nothing or the buffer is full; -1 on error.
+long readUntilQuiet(SerialLink& link, std::uint8_t* buf, std::size_t size) {
+    return appendReads(link, buf, 0, size, false);
+}
+
+// Appends what arrives until the line has been quiet for the guard time (or the buffer is full).
+// -1 on a read error.
+long guardRead(SerialLink& link, std::uint8_t* buf, std::size_t fill, std::size_t size) {
+    return appendReads(link, buf, fill, size, true);
 }
 
 std::string decodeText(const std::uint8_t* buf, std::size_t n) {
