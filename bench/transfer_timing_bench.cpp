@@ -3,8 +3,8 @@
 //   - Connect to ready in the editor;
 //   - `vimbal backup`;
 //   - `vimbal restore`, including the backup it takes first.
-// Next to each time: the documented minimum (the wire time of the long replies plus every
-// documented pause and quiet time) and the wire time of the data. Run with
+// Next to each time: the documented minimum (every documented pause and quiet time, plus the
+// wire time of the long replies beyond the pauses they arrive in) and the wire time of the data. Run with
 // QT_QPA_PLATFORM=offscreen (set when missing).
 
 #include "cli/cli.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -42,12 +43,20 @@ sim::SimOptions realLine() {
     return options;
 }
 
-// Bytes of the replies Connect reads in full: the two name lists and the two edit buffers.
-double longReplyBytes(const ViewController& vc) {
-    double bytes = 0;
-    for (const auto* list : {&vc.prjToneNameList.instNames, &vc.prjToneNameList.effectNames})
+struct LongReply {
+    double bytes;
+    double pause; // the documented pause of its command
+};
+
+// The replies Connect reads in full: the two name lists and the two edit buffers.
+std::vector<LongReply> connectReplies(const ViewController& vc) {
+    std::vector<LongReply> replies;
+    for (const auto* list : {&vc.prjToneNameList.instNames, &vc.prjToneNameList.effectNames}) {
+        double bytes = 0;
         for (const std::string& entry : *list)
             bytes += static_cast<double>(entry.size() - 4 + 2); // "I01:" is the editor's
+        replies.push_back({bytes, LongPause});
+    }
     for (const ProjectToneData* t :
          {&vc.currentToneData.instToneData, &vc.currentToneData.effectToneData}) {
         std::string text = std::to_string(t->algo) + "\r\n" + t->name + "\r\n" +
@@ -55,9 +64,25 @@ double longReplyBytes(const ViewController& vc) {
         for (const int v : t->pVal)
             text += std::to_string(v) + ",";
         text += "\r\n65535\r\n";
-        bytes += static_cast<double>(text.size());
+        replies.push_back({static_cast<double>(text.size()), Pause});
     }
-    return bytes;
+    return replies;
+}
+
+double wireSeconds(const std::vector<LongReply>& replies) {
+    double total = 0;
+    for (const LongReply& r : replies)
+        total += wireSeconds(r.bytes);
+    return total;
+}
+
+// A reply starts arriving while the program still pauses after its command, so a long reply
+// costs only the part of its wire time that outlasts that pause.
+double wireBeyondPauses(const std::vector<LongReply>& replies) {
+    double total = 0;
+    for (const LongReply& r : replies)
+        total += std::max(0.0, wireSeconds(r.bytes) - r.pause);
+    return total;
 }
 
 // Documented pauses and quiet times of the commands on the wire.
@@ -99,8 +124,9 @@ void BM_ConnectToReady(benchmark::State& state) {
         state.PauseTiming();
         if (!vc->isEditMode)
             state.SkipWithError("did not connect");
-        wire = wireSeconds(longReplyBytes(*vc));
-        documented = documentedWaits(sim.transcriptText()) + wire;
+        const auto replies = connectReplies(*vc);
+        wire = wireSeconds(replies);
+        documented = documentedWaits(sim.transcriptText()) + wireBeyondPauses(replies);
         vc->ButtonDisconPushed();
         vc.reset();
         state.ResumeTiming();
@@ -151,7 +177,8 @@ void BM_CliBackup(benchmark::State& state) {
     }
     fs::remove(file);
     state.counters["wire_s"] = wireSeconds(packet);
-    state.counters["documented_min_s"] = documentedWaits(transcript) + wireSeconds(packet);
+    state.counters["documented_min_s"] =
+        documentedWaits(transcript) + wireBeyondPauses({{packet, LongPause}});
 }
 BENCHMARK(BM_CliBackup)
     ->ArgName("strict")

@@ -83,11 +83,32 @@ bool hungUp(int fd) {
     return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// One read into buf; -1 on error or a dropped line (link closed). A closed link reads as an
-// error.
+// Waits at most `ms` for bytes (or a hang-up); true when a read will not block.
+bool readableWithin(const SerialLink& link, int ms) {
+    pollfd p{link.fileDescriptor(), POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, ms);
+    } while (r == -1 && errno == EINTR);
+    return r != 0;
+}
+
+// Waits at most the guard time for more bytes; true when there are some to read.
+bool moreWithinGuard(const SerialLink& link) {
+    return readableWithin(link, static_cast<int>(link.timing().guardQuiet.count()));
+}
+
+// One read into buf after at most the read timeout of silence; 0 when the line stayed quiet, -1
+// on error or a dropped line (link closed). A closed link reads as an error. The silence is timed
+// by poll rather than by the terminal's VTIME: the kernel's timer wheel rounds a VTIME of seconds
+// up by as much as a quarter of a second, where poll keeps to the millisecond.
 ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
     if (!link.isOpen()) {
         return -1;
+    }
+    const int quietMs = std::clamp(link.timing().readTimeoutDeciseconds, 1, 255) * 100;
+    if (!readableWithin(link, quietMs)) {
+        return 0;
     }
     ssize_t n;
     do {
@@ -102,16 +123,6 @@ ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
     return n;
 }
 
-// Waits at most the guard time for more bytes; true when there are some to read.
-bool moreWithinGuard(const SerialLink& link) {
-    pollfd p{link.fileDescriptor(), POLLIN, 0};
-    const int ms = static_cast<int>(link.timing().guardQuiet.count());
-    int r;
-    do {
-        r = ::poll(&p, 1, ms);
-    } while (r == -1 && errno == EINTR);
-    return r > 0;
-}
 
 // Appends what arrives until a read returns nothing or the buffer is full; with `guard`, each read
 // first waits at most the guard time for bytes. -1 on a read error.
