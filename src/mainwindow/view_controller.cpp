@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace vimbal {
 
@@ -48,6 +49,10 @@ ViewController::~ViewController() {
     // destructor restores the line settings and closes it.
     timerForConnect->stop();
     timerForSync->stop();
+    // Emptied now, while the window is whole. Left to QWidget's deletion of the children after
+    // this body, the stack would announce its clearing to the Edit menu and the changes view,
+    // which read a window that is half destroyed by then.
+    editHistory_->stack().clear();
 }
 
 void ViewController::log(const std::string& line) const {

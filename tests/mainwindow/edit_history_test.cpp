@@ -10,6 +10,7 @@
 #include "windows/inst_randomizer_draws.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QUndoStack>
 #include <QUndoView>
@@ -490,7 +491,8 @@ TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
     GuiHarness& h = *harness;
     loadFresh(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{4, 50}});
     ProjectToneData stored = h.vc->currentToneDataCopyForCancel.instToneData;
-    InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
+    // The window deletes itself once closed.
+    QPointer<InstRndForm> form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
     int exec = 0;
     for (const char* m = GetParam().moves; *m; ++m) {
         switch (*m) {
@@ -517,7 +519,7 @@ TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
         }
         settle();
     }
-    if (form->isVisible())
+    if (form && form->isVisible())
         form->close();
     EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, stored.pVal);
 }
