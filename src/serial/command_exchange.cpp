@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -83,13 +84,18 @@ bool hungUp(int fd) {
     return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// Waits at most `ms` for bytes (or a hang-up); true when a read will not block.
+// Waits at most `ms` for bytes (or a hang-up); true when a read will not block. An interrupted
+// wait goes on for what is left of it: started over, a signal that keeps coming would keep the
+// line from ever counting as quiet.
 bool readableWithin(const SerialLink& link, int ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     pollfd p{link.fileDescriptor(), POLLIN, 0};
     int r;
-    do {
-        r = ::poll(&p, 1, ms);
-    } while (r == -1 && errno == EINTR);
+    while ((r = ::poll(&p, 1, ms)) == -1 && errno == EINTR) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
     return r != 0;
 }
 

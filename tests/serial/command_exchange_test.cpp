@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <pthread.h>
+#include <thread>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -162,6 +166,75 @@ TEST(CommandExchange, AReadOnALineThatHasAlreadyHungUpIsAnError) {
         ASSERT_TRUE(f.fake.finish().empty());
         read(f.link);
         EXPECT_FALSE(f.link.isOpen());
+    }
+}
+
+// Sends the calling thread a signal with an empty handler every few milliseconds, as a
+// profiler's timer or a terminal's signals would, until destroyed or `Limit` signals were sent.
+class Interruptions {
+  public:
+    static constexpr int Limit = 400; // two seconds' worth
+    Interruptions() : target_(::pthread_self()) {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGUSR1, &action, &saved_);
+        thread_ = std::thread([this] {
+            for (; sent_ < Limit && !stop_; ++sent_) {
+                ::pthread_kill(target_, SIGUSR1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~Interruptions() {
+        stop_ = true;
+        thread_.join();
+        ::sigaction(SIGUSR1, &saved_, nullptr);
+    }
+    int sent() const { return sent_; }
+
+  private:
+    pthread_t target_;
+    struct sigaction saved_ {};
+    std::atomic<int> sent_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A wait for the line to go quiet is timed from its start: each interruption must not start it
+// over, or a steady stream of them keeps the read from ever ending.
+TEST(CommandExchange, InterruptionsDoNotStartTheQuietWaitOver) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::function<std::string(SerialLink&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"read once on a silent line", "", [](SerialLink& l) { return readReplyOnce(l); }},
+        {"guard read after a complete reply", "a\r\nb\r\n",
+         [](SerialLink& l) {
+             return readReplyUntilComplete(l, [](std::string_view r) {
+                 return std::count(r.begin(), r.end(), '\n') >= 2;
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f(std::vector<FakeStep>{{"vMG8\r\n", c.reply}});
+        writeCommandText(f.link, "vMG8\r\n");
+        f.link.timing().sleepPause();
+        int sentBeforeTheEnd;
+        std::string reply;
+        {
+            Interruptions interruptions;
+            reply = c.read(f.link);
+            sentBeforeTheEnd = interruptions.sent();
+        }
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_LT(sentBeforeTheEnd, Interruptions::Limit)
+            << "the read ended only once the interruptions had stopped";
+        EXPECT_TRUE(f.link.isOpen());
+        EXPECT_THAT(f.fake.finish(), IsEmpty());
     }
 }
 
