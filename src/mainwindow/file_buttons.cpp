@@ -142,7 +142,7 @@ bool ViewController::writeProjectFile(const QString& path, QString* failure) {
     return true;
 }
 
-bool ViewController::readProjectFile(const QString& path) {
+bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
     const ProjectFileReadResult file = loadProjectFile(fsPath(path));
     for (const std::string& line : file.consoleLines)
         log(line);
@@ -167,7 +167,9 @@ bool ViewController::readProjectFile(const QString& path) {
 
     // Selecting the entry reloads both edit buffers, so no mute survives it.
     isCategoryActive.fill(true);
-    loadSelectedEntry(file.mGrp, file.mNum);
+    const bool selected = loadSelectedEntry(file.mGrp, file.mNum);
+    if (entrySelected)
+        *entrySelected = selected;
 
     MainWindowUi& u = *ui_;
     setGroupEnabled(u.instControls(), true);
@@ -227,8 +229,11 @@ void ViewController::ButtonPrjInPushed() {
 void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
     QString refusal;
     runFileAction(*this, openChoice(path, "prj", &refusal), [this](const QString& chosen) {
-        return readProjectFile(chosen) ? std::optional(fileName(chosen) + " is Loaded.")
-                                       : std::nullopt;
+        bool selected = true;
+        if (!readProjectFile(chosen, &selected))
+            return std::optional<QString>();
+        return std::optional(fileName(chosen) + " is Loaded." +
+                             (selected ? "" : " [Error] Group entry is not Selected."));
     });
     if (!refusal.isEmpty())
         showInfoText(refusal);

@@ -15,6 +15,8 @@ namespace vimbal {
 
 namespace {
 
+const QString EntryNotSelected = "[Error] Group entry is not Selected.";
+
 QString twoDigits(int n) {
     return QString::asprintf("%02d", n);
 }
@@ -55,7 +57,7 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     if (!selected) {
         // The instrument stayed where it was: the window shows the entry it reports.
         showCurrentEntry();
-        showInfoText("[Error] Group entry is not Selected.");
+        showInfoText(EntryNotSelected);
     } else if (groupChoice) {
         u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
         u.StepperNum->setValue(0);
@@ -74,25 +76,33 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     editHistory_->clear();
 }
 
-void ViewController::loadSelectedEntry(int group, int entry) {
+bool ViewController::loadSelectedEntry(int group, int entry) {
     WaitCursor busy;
     MainWindowUi& u = *ui_;
-    cmdExtSelectGroup(group, entry);
+    const bool selected = cmdExtSelectGroup(group, entry);
     cmdGetCurrentToneInfo();
     currentToneInfoCopyForCancel = currentToneInfo;
     for (int k = 0; k < 4; ++k)
         categoryLook(k, isCategoryActive[k]);
-    u.ComboBoxGrp->selectItem(group);
-    grpComboIdx = group;
+    if (selected) {
+        u.ComboBoxGrp->selectItem(group);
+        grpComboIdx = group;
+    }
     const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
     const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
     // The entry's tone plays with its real levels: a category shown muted stays silent.
     setCategoryMuteOnSave();
-    u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
-    u.StepperNum->setValue(entry);
-    u.TextFieldNum->setText(twoDigits(entry + 1));
-    u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
-    selectNameCombos();
+    if (selected) {
+        u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
+        u.StepperNum->setValue(entry);
+        u.TextFieldNum->setText(twoDigits(entry + 1));
+        u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
+        selectNameCombos();
+    } else {
+        // The instrument stayed where it was: the window shows the entry it reports.
+        showCurrentEntry();
+        showInfoText(EntryNotSelected);
+    }
     currentToneDataCopyForCancel = currentToneData;
     if (instRead && effectRead) {
         resetPairState();
@@ -101,6 +111,7 @@ void ViewController::loadSelectedEntry(int group, int entry) {
         refreshEffectView(false);
     }
     editHistory_->clear();
+    return selected;
 }
 
 void ViewController::reloadCurrentEntry() {

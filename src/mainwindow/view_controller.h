@@ -235,7 +235,8 @@ class ViewController : public QMainWindow {
     void StepperNumAction();
     void InstNameComboBoxAction(int idx);
     void EffectNameComboBoxAction(int idx);
-    void loadSelectedEntry(int group, int entry);
+    // False when the instrument refused the entry; the window then shows the one it plays.
+    bool loadSelectedEntry(int group, int entry);
     void reloadCurrentEntry();
     void showCurrentEntry();
     void showEntry(int group, int entry);
@@ -318,7 +319,8 @@ class ViewController : public QMainWindow {
     // False when the download failed or is damaged, or the file cannot be written; the file is
     // then untouched and `failure` (when given) holds the message for the user.
     bool writeProjectFile(const QString& path, QString* failure = nullptr);
-    bool readProjectFile(const QString& path);
+    // `entrySelected` (optional) tells whether the file's current entry could be selected.
+    bool readProjectFile(const QString& path, bool* entrySelected = nullptr);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);

@@ -533,6 +533,26 @@ TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
     EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
+TEST_F(FileButtons, ARefusedEntrySelectionAfterAProjectLoadIsShown) {
+    Bytes image = h.sim.projectImage();
+    putLe16(image, 32064, 2);
+    putLe16(image, 32066, 5);
+    seal(image);
+    writeBytes(path("p.prj"), image);
+    files->openPath = path("p.prj");
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME0:", "1"}};
+    h.sim.setFaults(faults);
+    h.ui().ButtonPrjIn->click();
+    EXPECT_EQ(h.sim.projectImage(), image);
+    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded. [Error] Group entry is not Selected.");
+    // The window shows the entry the instrument reports.
+    const CurrentToneInfo playing = h.sim.currentInfo();
+    EXPECT_EQ(h.ui().ComboBoxGrp->currentIndex(), playing.mGrp);
+    EXPECT_EQ(h.text("TextFieldNum"), QString::asprintf("%02d", playing.mNum + 1));
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
 TEST_F(FileButtons, CancelledPanelsDoNothing) {
     for (QPushButton* b :
          {h.ui().ButtonToneIn, h.ui().ButtonToneOut, h.ui().ButtonPrjIn, h.ui().ButtonPrjOut})

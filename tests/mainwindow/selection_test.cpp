@@ -122,6 +122,7 @@ TEST(Selection, ARefusedSelectionShowsTheEntryStillPlaying) {
              h.ui().ComboBoxGrp->setCurrentIndex(5);
              emit h.ui().ComboBoxGrp->activated(5);
          }},
+        {"entry loaded for another window", [&] { EXPECT_FALSE(h.vc->loadSelectedEntry(5, 2)); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
