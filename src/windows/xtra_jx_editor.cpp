@@ -257,23 +257,40 @@ void XtraJxController::formSwitched(int p) {
     radioTitle(p) = t;
     vc_.log("changed --->" + t);
 
-    const double r = xtraTuneReference(tone.pVal[InstXtraTuneIdx]);
-    const int w = t == RatioTitle ? ratioFromFrequency(r, v) : frequencyFromRatio(r, v, p);
-    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
-        // The instrument kept the value in its old form: so do the tone and the window.
-        tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(v);
+    const bool toRatio = t == RatioTitle;
+    auto converted = [&](const ProjectToneData& from, int value) {
+        if (toRatio == (value < 0))
+            return value;
+        const double r = xtraTuneReference(from.pVal[InstXtraTuneIdx]);
+        return toRatio ? ratioFromFrequency(r, value) : frequencyFromRatio(r, value, p);
+    };
+    const auto at = static_cast<std::size_t>(p);
+    const int w = converted(tone, v);
+    // The snapshot takes the same form, so that Original and the changes view compare like
+    // with like.
+    ProjectToneData& snapshot = vc_.currentToneDataCopyForCancel.instToneData;
+    const bool snapshotHas = hasPosition(snapshot, p) && hasPosition(snapshot, InstXtraTuneIdx);
+    const int snapshotValue = snapshotHas ? snapshot.pVal[at] : 0;
+    auto putBack = [&] {
+        tone.pVal[at] = static_cast<std::int16_t>(v);
+        if (snapshotHas)
+            snapshot.pVal[at] = static_cast<std::int16_t>(snapshotValue);
         radioTitle(p) = previousTitle;
+    };
+    tone.pVal[at] = static_cast<std::int16_t>(w);
+    if (snapshotHas)
+        snapshot.pVal[at] = static_cast<std::int16_t>(converted(snapshot, snapshotValue));
+    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
+        // The instrument kept the value in its old form: so do the records and the window.
+        putBack();
         refresh();
         return;
     }
     if (!vc_.keepFormInProject(InstProcessor)) {
-        // The project keeps the old form: so do the instrument, the tone and the window.
+        // The project keeps the old form: so do the instrument, the records and the window.
         if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, v, ValueSource::XtraJxEditor) ==
-            StatusOK) {
-            tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(v);
-            radioTitle(p) = previousTitle;
-        }
+            StatusOK)
+            putBack();
         vc_.showInfoText(ViewController::notSavedText({"Inst Tone"}));
     }
     refresh();

@@ -181,9 +181,12 @@ TEST_F(XtraJxSuite, FormSwitchConvertsAndWritesProject) {
     ASSERT_NE(openWith({{71, 300}}), nullptr);
     const ProjectToneData& tone = h.vc->currentToneData.instToneData;
 
+    const ProjectToneData& snapshot = h.vc->currentToneDataCopyForCancel.instToneData;
+
     chooseCell("MatrixXtraJxFR", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 71,-150,1\r\n" + projectWrite());
     EXPECT_EQ(tone.pVal.at(71), -150);
+    EXPECT_EQ(snapshot.pVal.at(71), -150);
     checkShows(h, {{FR, "1.50", Ink::Black}, {"StepperXtraJxFR", "55"}});
     EXPECT_TRUE(h.find("UnitXtraJxFR")->isHidden());
     EXPECT_TRUE(h.logged("changed --->Ratio"));
@@ -194,6 +197,7 @@ TEST_F(XtraJxSuite, FormSwitchConvertsAndWritesProject) {
     chooseCell("MatrixXtraJxFR", 0)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 71,300,1\r\n" + projectWrite());
     EXPECT_EQ(tone.pVal.at(71), 300);
+    EXPECT_EQ(snapshot.pVal.at(71), 300);
     checkShows(h, {{FR, "300", Ink::Black}, {"StepperXtraJxFR", "300"}});
     EXPECT_FALSE(h.find("UnitXtraJxFR")->isHidden());
 }
@@ -211,6 +215,7 @@ TEST_F(XtraJxSuite, RefusedFormSwitchKeepsTheOldForm) {
     chooseCell("MatrixXtraJxMR", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 72,-150,1\r\n");
     EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(72), 300);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(72), 300);
     EXPECT_EQ(w->MatrixXtraJxMR->selectedCell(), 0);
     checkShows(h, {{MR, "300", Ink::Black}});
 
