@@ -4,8 +4,8 @@
 //   - `vimbal backup`;
 //   - `vimbal restore`, including the backup it takes first.
 // Next to each time: the documented minimum (every documented pause and quiet time, plus the
-// wire time of the long replies beyond the pauses they arrive in) and the wire time of the data. Run with
-// QT_QPA_PLATFORM=offscreen (set when missing).
+// wire time of the long replies beyond the pauses they arrive in) and the wire time of the data.
+// Run with QT_QPA_PLATFORM=offscreen (set when missing).
 
 #include "cli/cli.h"
 #include "mainwindow/view_controller.h"

@@ -233,7 +233,7 @@ void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
         if (!readProjectFile(chosen, &selected))
             return std::optional<QString>();
         return std::optional(fileName(chosen) + " is Loaded." +
-                             (selected ? "" : " [Error] Group entry is not Selected."));
+                             (selected ? QString() : " " + EntryNotSelectedText));
     });
     if (!refusal.isEmpty())
         showInfoText(refusal);

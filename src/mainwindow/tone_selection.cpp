@@ -15,8 +15,6 @@ namespace vimbal {
 
 namespace {
 
-const QString EntryNotSelected = "[Error] Group entry is not Selected.";
-
 QString twoDigits(int n) {
     return QString::asprintf("%02d", n);
 }
@@ -30,6 +28,8 @@ QStringList toQStringList(const std::vector<std::string>& items) {
 }
 
 } // namespace
+
+const QString ViewController::EntryNotSelectedText = "[Error] Group entry is not Selected.";
 
 void ViewController::showInfoText(const QString& message) {
     ui_->TextFieldInfo->setText(message);
@@ -57,7 +57,7 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     if (!selected) {
         // The instrument stayed where it was: the window shows the entry it reports.
         showCurrentEntry();
-        showInfoText(EntryNotSelected);
+        showInfoText(EntryNotSelectedText);
     } else if (groupChoice) {
         u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
         u.StepperNum->setValue(0);
@@ -101,7 +101,7 @@ bool ViewController::loadSelectedEntry(int group, int entry) {
     } else {
         // The instrument stayed where it was: the window shows the entry it reports.
         showCurrentEntry();
-        showInfoText(EntryNotSelected);
+        showInfoText(EntryNotSelectedText);
     }
     currentToneDataCopyForCancel = currentToneData;
     if (instRead && effectRead) {

@@ -302,6 +302,8 @@ class ViewController : public QMainWindow {
     bool keepFormInProject(int dsp);
     // "[Error] Inst Tone is not Saved.", "[Error] Inst Tone and Group entry are not Saved.", ...
     static QString notSavedText(const std::vector<QString>& what);
+    // The message line after the instrument refused a group entry.
+    static const QString EntryNotSelectedText;
 
     // Save, revert and files
     void ButtonSavePushed(int dsp);

@@ -129,7 +129,6 @@ ssize_t readSome(SerialLink& link, std::uint8_t* buf, std::size_t room) {
     return n;
 }
 
-
 // Appends what arrives until a read returns nothing or the buffer is full; with `guard`, each read
 // first waits at most the guard time for bytes. -1 on a read error.
 long appendReads(SerialLink& link, std::uint8_t* buf, std::size_t fill, std::size_t size,

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 
 namespace vimbal::test {
 namespace {
@@ -102,6 +103,22 @@ class FileButtons : public ::testing::Test {
     QString path(const char* name) const { return dir.filePath(name); }
     bool sent(const std::string& command) const {
         return h.sim.transcriptText().find(command) != std::string::npos;
+    }
+    // The instrument's own project selecting `group` (and `entry`), offered as p.prj by the open
+    // panel, with the instrument answering `status` to `command`.
+    Bytes offerProjectRefusing(std::int16_t group, std::optional<std::int16_t> entry,
+                               const char* command, const char* status) {
+        Bytes image = h.sim.projectImage();
+        putLe16(image, 32064, group);
+        if (entry)
+            putLe16(image, 32066, *entry);
+        seal(image);
+        writeBytes(path("p.prj"), image);
+        files->openPath = path("p.prj");
+        sim::SimFaults faults;
+        faults.statusOn = {{command, status}};
+        h.sim.setFaults(faults);
+        return image;
     }
 
     QTemporaryDir dir;
@@ -517,14 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, ProjectIn,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
-    Bytes image = h.sim.projectImage();
-    putLe16(image, 32064, 3);
-    seal(image);
-    writeBytes(path("p.prj"), image);
-    files->openPath = path("p.prj");
-    sim::SimFaults faults;
-    faults.statusOn = {{"vME9", "5"}};
-    h.sim.setFaults(faults);
+    offerProjectRefusing(3, std::nullopt, "vME9", "5");
     const CurrentToneInfo before = h.sim.currentInfo();
     h.ui().ButtonPrjIn->click();
     EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Project upload failed.");
@@ -534,15 +544,7 @@ TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
 }
 
 TEST_F(FileButtons, ARefusedEntrySelectionAfterAProjectLoadIsShown) {
-    Bytes image = h.sim.projectImage();
-    putLe16(image, 32064, 2);
-    putLe16(image, 32066, 5);
-    seal(image);
-    writeBytes(path("p.prj"), image);
-    files->openPath = path("p.prj");
-    sim::SimFaults faults;
-    faults.statusOn = {{"vME0:", "1"}};
-    h.sim.setFaults(faults);
+    const Bytes image = offerProjectRefusing(2, 5, "vME0:", "1");
     h.ui().ButtonPrjIn->click();
     EXPECT_EQ(h.sim.projectImage(), image);
     EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded. [Error] Group entry is not Selected.");
