@@ -76,10 +76,17 @@ void ViewController::categoryLookDisconnected() {
     }
 }
 
-// Sends the stored levels (stored true) or 0 for a category; StatusOK when every send worked.
-// Every level of the category is sent even after a refusal, and a category is muted or sounding
-// as a whole: when any send fails, the levels already changed are sent back.
-int ViewController::categoryLevelSend(int category, bool stored) {
+// How the levels of a category ended after a send.
+enum class ViewController::LevelSend {
+    Taken,     // every level took the new value
+    Refused,   // every level is back at its old value
+    HalfTaken, // a refused level, and a putting back that was refused too
+};
+
+// Sends the stored levels (stored true) or 0 for a category. Every level of the category is
+// sent even after a refusal, and a category is muted or sounding as a whole: when any send
+// fails, the levels already changed are sent back.
+ViewController::LevelSend ViewController::categoryLevelSend(int category, bool stored) {
     const auto& values = currentToneData.instToneData.pVal;
     auto level = [&](int p, bool real) {
         return real && p < static_cast<int>(values.size()) ? static_cast<int>(values[p]) : 0;
@@ -99,10 +106,11 @@ int ViewController::categoryLevelSend(int category, bool stored) {
             refused = true;
     }
     if (!refused)
-        return StatusOK;
+        return LevelSend::Taken;
+    bool putBack = true;
     for (int p : taken)
-        send(p, level(p, !stored));
-    return StatusERR;
+        putBack = send(p, level(p, !stored)) == StatusOK && putBack;
+    return putBack ? LevelSend::Refused : LevelSend::HalfTaken;
 }
 
 bool ViewController::isMutedLevel(int position) const {
@@ -148,32 +156,50 @@ void ViewController::ButtonCategoryPushed(int category) {
     if (category < 0 || category > 3)
         return;
     const bool mute = isCategoryActive[category];
-    if (categoryLevelSend(category, !mute) != StatusOK)
+    const LevelSend end = categoryLevelSend(category, !mute);
+    if (end == LevelSend::Refused)
         return;
-    isCategoryActive[category] = !mute;
-    categoryLook(category, !mute);
-    setSlidersEnabled(*ui_, category, !mute);
+    // A level left silent counts as a mute: releasing it, or a Save, sends every real level.
+    const bool active = end == LevelSend::Taken && !mute;
+    isCategoryActive[category] = active;
+    categoryLook(category, active);
+    setSlidersEnabled(*ui_, category, active);
 }
 
-bool ViewController::clearCategoryMuteOnSave() {
+bool ViewController::clearCategoryMuteOnSave(std::array<bool, 4>* released) {
     bool real = true;
-    for (int k = 0; k < 4; ++k)
-        if (!isCategoryActive[k] && categoryLevelSend(k, true) != StatusOK) {
-            log(std::string("Error: clearCategoryMuteOnSave -> ") + CategoryTitles[k]);
-            real = false;
+    for (int k = 0; k < 4; ++k) {
+        if (isCategoryActive[k])
+            continue;
+        if (categoryLevelSend(k, true) == LevelSend::Taken) {
+            if (released)
+                (*released)[k] = true;
+            continue;
         }
+        // The category stays muted: what was released of it is silent again, or it keeps a
+        // level silent, and it is released whole at the next try.
+        log(std::string("Error: clearCategoryMuteOnSave -> ") + CategoryTitles[k]);
+        real = false;
+    }
     return real;
 }
 
-void ViewController::setCategoryMuteOnSave() {
-    for (int k = 0; k < 4; ++k)
-        if (!isCategoryActive[k] && categoryLevelSend(k, false) != StatusOK) {
-            log(std::string("Error: setCategoryMuteOnSave -> ") + CategoryTitles[k]);
-            // Its real levels are sounding now: the window says so instead of showing a mute.
+void ViewController::setCategoryMuteOnSave(const std::array<bool, 4>* only) {
+    for (int k = 0; k < 4; ++k) {
+        if (isCategoryActive[k] || (only && !(*only)[k]))
+            continue;
+        const LevelSend end = categoryLevelSend(k, false);
+        if (end == LevelSend::Taken)
+            continue;
+        log(std::string("Error: setCategoryMuteOnSave -> ") + CategoryTitles[k]);
+        // Its real levels are sounding now: the window says so instead of showing a mute. With
+        // a level left silent the category stays muted.
+        if (end == LevelSend::Refused) {
             isCategoryActive[k] = true;
             categoryLook(k, true);
             setSlidersEnabled(*ui_, k, true);
         }
+    }
 }
 
 bool ViewController::writeToneToProject(int dsp, int slot, const std::string* name) {
@@ -184,20 +210,25 @@ bool ViewController::writeToneToProject(int dsp, int slot, const std::string* na
         }
         return cmdExtWriteEditBuffToProject(dsp, slot);
     }
-    // A level still silenced by a mute must not reach the project.
-    const bool levelsReal = clearCategoryMuteOnSave();
+    // A level still silenced by a mute must not reach the project: without every real level
+    // nothing is written, not even the name, and only what was released is muted again.
+    std::array<bool, 4> released{};
+    if (!clearCategoryMuteOnSave(&released)) {
+        setCategoryMuteOnSave(&released);
+        return false;
+    }
     if (name) {
         ExtChangeEditBuffName(link, dsp, true, *name);
         noticeLinkState();
     }
-    const bool written = levelsReal && cmdExtWriteEditBuffToProject(dsp, slot);
-    setCategoryMuteOnSave();
+    const bool written = cmdExtWriteEditBuffToProject(dsp, slot);
+    setCategoryMuteOnSave(&released);
     return written;
 }
 
 void ViewController::clearCategoryMuteForce() {
     for (int k = 0; k < 4; ++k) {
-        if (categoryLevelSend(k, true) == StatusOK)
+        if (categoryLevelSend(k, true) == LevelSend::Taken)
             setSlidersEnabled(*ui_, k, true);
         else
             log(std::string("Error: clearCategoryMuteForce -> ") + CategoryTitles[k]);

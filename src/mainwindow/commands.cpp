@@ -62,6 +62,10 @@ int ViewController::cmdExtGetEditBuff(int dsp) {
         ExtGetEditBuff(link, dsp, true, currentToneData,
                        [this](const std::string& m) { showInfoText(QString::fromStdString(m)); });
     noticeLinkState();
+    // The window starts again from what the instrument holds: a stored tone put aside for a
+    // window is not given back any more.
+    if (status == StatusOK && (dsp == InstProcessor || dsp == EffectProcessor))
+        snapshotLoans_[static_cast<std::size_t>(dsp)].reset();
     return status;
 }
 

@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QUndoStack>
+#include <cstdlib>
 
 namespace vimbal {
 
 namespace {
+
+const QString Arrow = QString::fromUtf8(" \u2192 ");
 
 ProjectToneData& half(CurrentToneData& data, int dsp) {
     return dsp == InstProcessor ? data.instToneData : data.effectToneData;
@@ -29,6 +32,30 @@ std::string& shownName(CurrentToneInfo& info, int dsp) {
 
 bool sameValues(const ProjectToneData& a, const ProjectToneData& b) {
     return a.algo == b.algo && a.pVal == b.pVal;
+}
+
+// The positions whose values differ; none when the tones are of another kind (algorithm or
+// length), which only a whole tone can change.
+std::optional<std::vector<int>> differingPositions(const ProjectToneData& a,
+                                                   const ProjectToneData& b) {
+    if (a.algo != b.algo || a.pVal.size() != b.pVal.size())
+        return std::nullopt;
+    std::vector<int> positions;
+    for (std::size_t p = 0; p < a.pVal.size(); ++p)
+        if (a.pVal[p] != b.pVal[p])
+            positions.push_back(static_cast<int>(p));
+    return positions;
+}
+
+// One value changes (or none): it goes as one edit command and the tone keeps its name.
+bool oneValueAtMost(const ProjectToneData& a, const ProjectToneData& b) {
+    const auto positions = differingPositions(a, b);
+    return positions && positions->size() <= 1;
+}
+
+// Original shows the stored tone and keeps the edits aside in the snapshot.
+bool toneOriginalShown(const ViewController& vc, int dsp) {
+    return dsp == InstProcessor ? vc.isToneInstOriginal : vc.isToneEffectOriginal;
 }
 
 QString shownText(int dsp, const ProjectToneData& tone, int position) {
@@ -44,37 +71,24 @@ QString label(int dsp, const ProjectToneData& tone, int position) {
 } // namespace
 
 // One change of one tone: the tone, its snapshot, its name and edited state before and after.
+// The stack only keeps the steps and tells where the shown tones are; the history sends.
 class ToneStep : public QUndoCommand {
-    EditHistory& history_;
-    bool fresh_ = true;
-
   public:
-    ToneStep(EditHistory& history, int dsp, EditHistory::Known before, EditHistory::Known after,
-             bool edit, const QString& name)
-        : history_(history), dsp(dsp), before(std::move(before)), after(std::move(after)) {
-        const auto& a = this->before.tone.pVal;
-        const auto& b = this->after.tone.pVal;
-        for (std::size_t p = 0; p < std::min(a.size(), b.size()); ++p)
-            if (a[p] != b[p])
-                positions.push_back(static_cast<int>(p));
-        whole = positions.size() != 1 || a.size() != b.size() ||
-                this->before.tone.algo != this->after.tone.algo;
-        // A value taken without marking the tone edited is a change of form alone (Hz and note,
-        // ms and note, Hz and ratio): an unedited tone follows into the project, as the switch
-        // itself does.
-        formSwitch = !edit && !whole;
+    ToneStep(int dsp, EditHistory::Known before, EditHistory::Known after, bool form,
+             const QString& name)
+        : dsp(dsp), before(std::move(before)), after(std::move(after)) {
+        const auto changed = differingPositions(this->before.tone, this->after.tone);
+        if (changed)
+            positions = *changed;
+        whole = !changed || positions.size() != 1;
+        // A change of form alone (Hz and note, ms and note, Hz and ratio): an unedited tone
+        // follows into the project, as the switch itself does.
+        formSwitch = form && !whole;
         setText(name.isEmpty() ? describe() : name);
     }
 
-    void undo() override { history_.apply(*this, EditHistory::Way::Back); }
-    void redo() override {
-        // Pushed after the change was made: the first redo has nothing to do.
-        if (fresh_) {
-            fresh_ = false;
-            return;
-        }
-        history_.apply(*this, EditHistory::Way::Forward);
-    }
+    void undo() override {}
+    void redo() override {}
 
     const int dsp;
     const EditHistory::Known before;
@@ -86,16 +100,15 @@ class ToneStep : public QUndoCommand {
 
   private:
     QString describe() const {
-        const QString arrow = QString::fromUtf8(" \u2192 ");
         if (!whole) {
             const int p = positions.front();
-            return label(dsp, after.tone, p) + " " + shownText(dsp, before.tone, p) + arrow +
+            return label(dsp, after.tone, p) + " " + shownText(dsp, before.tone, p) + Arrow +
                    shownText(dsp, after.tone, p);
         }
         if (dsp == EffectProcessor && before.tone.algo != after.tone.algo)
             return "Effect " +
                    QString::fromStdString(std::string(effectAlgorithmName(before.tone.algo))) +
-                   arrow +
+                   Arrow +
                    QString::fromStdString(std::string(effectAlgorithmName(after.tone.algo)));
         return QString(dsp == InstProcessor ? "Inst" : "Effect") + " " +
                QString::number(positions.size()) + " values";
@@ -105,13 +118,17 @@ class ToneStep : public QUndoCommand {
 EditHistory::EditHistory(ViewController& controller)
     : QObject(&controller), vc_(controller), stack_(new QUndoStack(this)) {
     stack_->setObjectName("EditHistoryStack");
-    connect(stack_, &QUndoStack::indexChanged, this, [this] { afterMove(); });
-    // Another tone, or the stored one shown: nothing before it can be undone.
+    connect(stack_, &QUndoStack::indexChanged, this, [this](int index) { stackMoved(index); });
+    // Another tone: nothing before it can be undone.
     for (auto signal :
          {&ViewController::connected, &ViewController::disconnected, &ViewController::linkLost})
         connect(&vc_, signal, this, [this] { clear(); });
-    for (auto signal : {&ViewController::originalShown, &ViewController::originalLeft})
-        connect(&vc_, signal, this, [this] { clear(); });
+    // The edits are shown again after Original: their snapshot may have been given back
+    // meanwhile (a randomizer's tone taken out of it).
+    connect(&vc_, &ViewController::originalLeft, this, [this](int dsp) {
+        if (dsp == InstProcessor || dsp == EffectProcessor)
+            known_[static_cast<std::size_t>(dsp)].snapshot = knownNow(dsp).snapshot;
+    });
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -153,6 +170,8 @@ EditHistory::Known EditHistory::knownNow(int dsp) const {
     Known k;
     k.tone = half(vc_.currentToneData, dsp);
     k.snapshot = half(vc_.currentToneDataCopyForCancel, dsp);
+    if (const ProjectToneData* aside = vc_.storedToneAside(dsp))
+        k.aside = *aside;
     k.shownName = shownName(vc_.currentToneInfo, dsp);
     k.edited = dsp == InstProcessor ? vc_.isToneInstEdited : vc_.isToneEffectEdited;
     k.toneNumber =
@@ -190,12 +209,30 @@ void EditHistory::nameNextStep(int dsp, const QString& text) {
         nextName_[static_cast<std::size_t>(dsp)] = text;
 }
 
+void EditHistory::nameFormSwitch(int dsp, int position, const QString& from, const QString& to) {
+    if (dsp != InstProcessor && dsp != EffectProcessor)
+        return;
+    const auto d = static_cast<std::size_t>(dsp);
+    nextName_[d] = label(dsp, half(vc_.currentToneData, dsp), position) + ": " + from + Arrow + to;
+    pendingForm_[d] = true;
+}
+
+void EditHistory::setStackIndex(int index) {
+    steering_ = true;
+    stack_->setIndex(index);
+    steering_ = false;
+}
+
 void EditHistory::clear() {
     scheduled_ = false;
     pending_.fill(false);
     pendingEdit_.fill(false);
+    pendingForm_.fill(false);
     nextName_.fill(QString());
+    steering_ = true;
     stack_->clear();
+    steering_ = false;
+    applied_ = 0;
     for (int d : {InstProcessor, EffectProcessor})
         known_[static_cast<std::size_t>(d)] = knownNow(d);
 }
@@ -223,9 +260,13 @@ void EditHistory::record() {
         if (!pending_[i])
             continue;
         pending_[i] = false;
-        const bool edit = pendingEdit_[i];
-        pendingEdit_[i] = false;
+        const bool edit = std::exchange(pendingEdit_[i], false);
+        const bool form = std::exchange(pendingForm_[i], false);
         const QString name = std::exchange(nextName_[i], QString());
+        // A change made while Original shows the stored tone goes with it: the edits, and
+        // their steps, wait aside until Edited brings them back.
+        if (toneOriginalShown(vc_, d))
+            continue;
         Known now = knownNow(d);
         if (!vc_.isSerialConnected || !sameTone(known_[i], now)) {
             // Whatever moved to another tone did not say so: start again from here.
@@ -236,80 +277,169 @@ void EditHistory::record() {
             known_[i] = std::move(now);
             continue;
         }
-        auto* step = new ToneStep(*this, d, known_[i], now, edit, name);
+        auto* step = new ToneStep(d, known_[i], now, form && !edit, name);
         known_[i] = std::move(now);
+        steering_ = true;
         stack_->push(step);
+        steering_ = false;
+        applied_ = stack_->index();
     }
 }
 
 bool EditHistory::undo() {
     flush();
-    const int before = stack_->index();
-    if (!stack_->canUndo())
-        return false;
-    stack_->undo();
-    return stack_->index() < before;
+    return applied_ > 0 && moveTo(applied_ - 1);
 }
 
 bool EditHistory::redo() {
     flush();
-    const int before = stack_->index();
-    if (!stack_->canRedo())
+    return applied_ < stack_->count() && moveTo(applied_ + 1);
+}
+
+void EditHistory::stackMoved(int index) {
+    if (steering_)
+        return;
+    if (applied_ > stack_->count()) {
+        // Emptied from outside (the window closing): nothing to send.
+        applied_ = index;
+        return;
+    }
+    // A row chosen in the history view: the tones stay where they are until the move has gone
+    // through.
+    setStackIndex(applied_);
+    moveTo(index);
+}
+
+std::array<EditHistory::Move, 2> EditHistory::plan(int from, int to) const {
+    std::array<Move, 2> moves;
+    const bool back = to < from;
+    for (int k = 0; k < std::abs(to - from); ++k) {
+        const auto* step = static_cast<const ToneStep*>(stack_->command(back ? from - 1 - k : from + k));
+        const Known& stepFrom = back ? step->after : step->before;
+        const Known& stepTo = back ? step->before : step->after;
+        Move& m = moves[static_cast<std::size_t>(step->dsp)];
+        if (!m.touched) {
+            m.touched = true;
+            m.start = knownNow(step->dsp);
+            m.first = stepFrom;
+            m.snapshot = m.start.snapshot;
+            m.aside = m.start.aside;
+        }
+        // The snapshot goes along only where a step moved it and nothing has moved it since.
+        if (step->movesSnapshot && stepFrom.snapshot != stepTo.snapshot &&
+            m.snapshot == stepFrom.snapshot)
+            m.snapshot = stepTo.snapshot;
+        // A change of form converts a stored tone put aside too.
+        if (step->formSwitch && m.aside && stepFrom.aside && stepTo.aside &&
+            *m.aside == *stepFrom.aside)
+            m.aside = stepTo.aside;
+        m.formSwitch = m.formSwitch || step->formSwitch;
+        m.end = stepTo;
+    }
+    return moves;
+}
+
+bool EditHistory::moveTo(int target) {
+    flush();
+    const int from = applied_;
+    if (target < 0 || target > stack_->count())
         return false;
-    stack_->redo();
-    return stack_->index() > before;
-}
-
-void EditHistory::apply(ToneStep& step, Way way) {
-    if (silent_ || stop_ != Stop::None)
-        return; // a step before this one in the same move did not go through
-    const Known& from = way == Way::Back ? step.after : step.before;
-    const Known& to = way == Way::Back ? step.before : step.after;
-    const int dsp = step.dsp;
-    const Known now = knownNow(dsp);
-    auto stopHere = [&](Stop why) {
-        stop_ = why;
-        stopWay_ = way;
-        stoppedAt_ = &step;
-    };
-    // Undo never reaches into another tone, nor acts on a tone that has moved on without it.
-    if (!vc_.isSerialConnected || vc_.isOriginalShown(dsp) || !sameTone(now, from) ||
-        !sameValues(now.tone, from.tone))
-        return stopHere(Stop::Stale);
-
-    applying_ = true;
-    bool taken = step.whole ? uploadWhole(dsp, to.tone) : send(step, to.tone);
-    ProjectToneData& snapshot = half(vc_.currentToneDataCopyForCancel, dsp);
-    const ProjectToneData snapshotBefore = snapshot;
-    // The snapshot goes along only where the step moved it and nothing has moved it since.
-    if (taken && step.movesSnapshot && from.snapshot != to.snapshot && snapshot == from.snapshot)
-        snapshot = to.snapshot;
-    if (taken && step.formSwitch && !vc_.keepFormInProject(dsp)) {
-        // The project keeps the form it has: so do the instrument and the snapshot.
-        if (!send(step, from.tone))
-            vc_.log("EditHistory: form not put back");
-        snapshot = snapshotBefore;
-        taken = false;
-    }
-    if (taken)
-        showApplied(step, to);
-    applying_ = false;
-    if (!taken)
-        return stopHere(Stop::Refused);
-    known_[static_cast<std::size_t>(dsp)] = knownNow(dsp);
-}
-
-bool EditHistory::send(const ToneStep& step, const ProjectToneData& target) {
-    for (int p : step.positions) {
-        // The level of a muted category stays silent: the record keeps it, and releasing the
-        // mute sends it, as for every other change made while muted.
-        if (step.dsp == InstProcessor && vc_.isMutedLevel(p))
-            continue;
-        if (vc_.cmdExtChangeEditBuffParam(step.dsp, p, target.pVal[static_cast<std::size_t>(p)]) !=
-            StatusOK)
+    if (target == from)
+        return true;
+    std::array<Move, 2> moves = plan(from, target);
+    std::vector<int> touched;
+    for (int d : {InstProcessor, EffectProcessor})
+        if (moves[static_cast<std::size_t>(d)].touched)
+            touched.push_back(d);
+    for (int d : touched)
+        if (toneOriginalShown(vc_, d)) {
+            vc_.showInfoText("[Error] The stored tone is shown: press Edited to undo.");
             return false;
+        }
+    // A move never reaches into another tone, nor acts on a tone that has moved on without it.
+    for (int d : touched) {
+        const Move& m = moves[static_cast<std::size_t>(d)];
+        if (!vc_.isSerialConnected || !sameTone(m.start, m.first) ||
+            !sameValues(m.start.tone, m.first.tone)) {
+            clear();
+            vc_.showInfoText("[Error] The shown tone has changed: its edit history is cleared.");
+            return false;
+        }
     }
-    return true;
+
+    WaitCursor busy;
+    applying_ = true;
+    std::vector<int> sent;
+    bool taken = true;
+    for (int d : touched) {
+        const Move& m = moves[static_cast<std::size_t>(d)];
+        if (!sendDifference(d, m.start.tone, m.end.tone)) {
+            taken = false;
+            break;
+        }
+        sent.push_back(d);
+        show(d, m.end, m.snapshot, m.aside, !oneValueAtMost(m.start.tone, m.end.tone));
+        // The project keeps the form it has unless the tone follows: then the move stops.
+        if (m.formSwitch && !vc_.keepFormInProject(d)) {
+            taken = false;
+            break;
+        }
+    }
+    // What went through is put back, so that the tones stay where the history says.
+    bool putBack = true;
+    if (!taken) {
+        for (auto d = sent.rbegin(); d != sent.rend(); ++d) {
+            const Move& m = moves[static_cast<std::size_t>(*d)];
+            if (sendDifference(*d, m.end.tone, m.start.tone))
+                show(*d, m.start, m.start.snapshot, m.start.aside,
+                     !oneValueAtMost(m.start.tone, m.end.tone));
+            else
+                putBack = false;
+        }
+    }
+    applying_ = false;
+    for (int d : sent)
+        known_[static_cast<std::size_t>(d)] = knownNow(d);
+    if (taken) {
+        applied_ = target;
+        setStackIndex(target);
+        return true;
+    }
+    if (!putBack) {
+        clear();
+        vc_.showInfoText(failedText(from, target).chopped(1) +
+                         ": its edit history is cleared.");
+        return false;
+    }
+    setStackIndex(applied_);
+    vc_.showInfoText(failedText(from, target));
+    return false;
+}
+
+QString EditHistory::failedText(int from, int to) const {
+    const bool back = to < from;
+    const QString way = back ? "Undo" : "Redo";
+    const int steps = std::abs(to - from);
+    if (steps == 1)
+        return "[Error] " + way + " " + stack_->command(back ? from - 1 : from)->text() +
+               " failed.";
+    return QString("[Error] %1 of %2 steps failed.").arg(way).arg(steps);
+}
+
+bool EditHistory::sendDifference(int dsp, const ProjectToneData& from,
+                                 const ProjectToneData& to) {
+    const auto positions = differingPositions(from, to);
+    if (!positions || positions->size() > 1)
+        return uploadWhole(dsp, to);
+    if (positions->empty())
+        return true;
+    const int p = positions->front();
+    // The level of a muted category stays silent: the record keeps it, and releasing the mute
+    // sends it, as for every other change made while muted.
+    if (dsp == InstProcessor && vc_.isMutedLevel(p))
+        return true;
+    return vc_.cmdExtChangeEditBuffParam(dsp, p, to.pVal[static_cast<std::size_t>(p)]) ==
+           StatusOK;
 }
 
 bool EditHistory::uploadWhole(int dsp, const ProjectToneData& target) {
@@ -325,20 +455,23 @@ bool EditHistory::uploadWhole(int dsp, const ProjectToneData& target) {
     return taken;
 }
 
-void EditHistory::showApplied(const ToneStep& step, const Known& target) {
-    const int dsp = step.dsp;
+void EditHistory::show(int dsp, const Known& target, const ProjectToneData& snapshot,
+                       const std::optional<ProjectToneData>& aside, bool wholeTone) {
     const bool inst = dsp == InstProcessor;
     ProjectToneData& tone = half(vc_.currentToneData, dsp);
-    const std::string name = tone.name;
+    const ProjectToneData was = tone;
     tone = target.tone;
     MainWindowUi& u = vc_.ui();
-    if (step.whole) {
+    if (wholeTone) {
         shownName(vc_.currentToneInfo, dsp) = target.shownName;
         (inst ? u.ComboBoxInstName : u.ComboBoxEffectName)
             ->setEditText(QString::fromStdString(target.shownName));
     } else {
-        tone.name = name;
+        tone.name = was.name;
     }
+    half(vc_.currentToneDataCopyForCancel, dsp) = snapshot;
+    if (ProjectToneData* stored = vc_.storedToneAside(dsp); stored && aside)
+        *stored = *aside;
     if (target.edited)
         vc_.markToneEdited(dsp);
     else
@@ -349,38 +482,14 @@ void EditHistory::showApplied(const ToneStep& step, const Known& target) {
         return;
     }
     // A multi-tap value shows with its own tap.
-    const int p = step.whole ? -1 : step.positions.front();
+    const auto changed = differingPositions(was, tone);
+    const int p = changed && changed->size() == 1 ? changed->front() : -1;
     if (tone.algo == EffectAlgoMultiTapDelay && p >= 0 && p < MultiTapPanBase + MultiTapCount &&
         p != MultiTapFeedbackTimePosition)
         vc_.mtDlyTapSel = p >= MultiTapPanBase     ? p - MultiTapPanBase
                           : p >= MultiTapLevelBase ? p - MultiTapLevelBase
                                                    : p;
-    vc_.refreshEffectView(!step.whole);
-}
-
-void EditHistory::afterMove() {
-    if (silent_ || stop_ == Stop::None)
-        return;
-    const Stop stop = std::exchange(stop_, Stop::None);
-    const int at = [this] {
-        for (int i = 0; i < stack_->count(); ++i)
-            if (stack_->command(i) == stoppedAt_)
-                return i;
-        return stack_->index();
-    }();
-    const QString text = stoppedAt_ ? stoppedAt_->text() : QString();
-    stoppedAt_ = nullptr;
-    // The stack moved past the step that did not go through: put its index back to it.
-    silent_ = true;
-    stack_->setIndex(stopWay_ == Way::Back ? at + 1 : at);
-    silent_ = false;
-    if (stop == Stop::Stale) {
-        clear();
-        vc_.showInfoText("[Error] The shown tone has changed: its edit history is cleared.");
-        return;
-    }
-    vc_.showInfoText(QString("[Error] ") + (stopWay_ == Way::Back ? "Undo " : "Redo ") + text +
-                     " failed.");
+    vc_.refreshEffectView(!wholeTone);
 }
 
 } // namespace vimbal

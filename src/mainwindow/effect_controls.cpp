@@ -6,6 +6,7 @@
 #include "catalogue/param_binding.h"
 #include "catalogue/text_entry.h"
 #include "catalogue/value_text.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 
@@ -300,26 +301,23 @@ void ViewController::TimeRadioPushed(RadioGroup* sender) {
     const auto converted = convert(v);
     if (!converted || !fitsValue(*converted))
         return refreshEffectView(true);
-    ProjectToneData& snapshot = currentToneDataCopyForCancel.effectToneData;
-    const int snapshotValue = valueAt(snapshot, *p);
     tone.pVal[*p] = static_cast<std::int16_t>(*converted);
-    if (hasPosition(snapshot, *p))
-        if (const auto s = convert(snapshotValue); s && fitsValue(*s))
-            snapshot.pVal[*p] = static_cast<std::int16_t>(*s);
+    SavedFormSwitch saved(*this, EffectProcessor, *p,
+                          [&](const ProjectToneData&, int value) { return convert(value); });
     if (cmdExtChangeEditBuffParam(EffectProcessor, *p, *converted) != StatusOK) {
         // The instrument kept the old form: so do the records.
         tone.pVal[*p] = static_cast<std::int16_t>(v);
-        if (hasPosition(snapshot, *p))
-            snapshot.pVal[*p] = static_cast<std::int16_t>(snapshotValue);
+        saved.putBack();
         stored->clear();
         return refreshEffectView(true);
     }
+    editHistory_->nameFormSwitch(EffectProcessor, *p, toNotes ? "ms" : "bpm",
+                                 toNotes ? "bpm" : "ms");
     if (!keepFormInProject(EffectProcessor)) {
         // The project keeps the old form: so do the instrument and the records.
         if (cmdExtChangeEditBuffParam(EffectProcessor, *p, v) == StatusOK) {
             tone.pVal[*p] = static_cast<std::int16_t>(v);
-            if (hasPosition(snapshot, *p))
-                snapshot.pVal[*p] = static_cast<std::int16_t>(snapshotValue);
+            saved.putBack();
             stored->clear();
         }
         showInfoText(notSavedText({"Effect Tone"}));

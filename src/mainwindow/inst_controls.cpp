@@ -7,6 +7,7 @@
 #include "catalogue/inst_map.h"
 #include "catalogue/text_entry.h"
 #include "catalogue/value_text.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 
 #include <QPointer>
@@ -47,6 +48,28 @@ void edit::keepTakenInstValue(ViewController& vc, QLineEdit* field, int position
     vc.markToneEdited(InstProcessor);
     setControlTextColour(field, ChangedRed);
     setFlag(tone.isChanged, position);
+}
+
+SavedFormSwitch::SavedFormSwitch(ViewController& vc, int dsp, int position,
+                                 const Convert& convert)
+    : position_(static_cast<std::size_t>(position)) {
+    ProjectToneData* snapshot = dsp == InstProcessor ? &vc.currentToneDataCopyForCancel.instToneData
+                                                     : &vc.currentToneDataCopyForCancel.effectToneData;
+    for (ProjectToneData* state : {snapshot, vc.storedToneAside(dsp)}) {
+        if (!state || !hasPosition(*state, position))
+            continue;
+        const auto converted = convert(*state, state->pVal[position_]);
+        if (!converted || !fitsValue(*converted))
+            continue;
+        kept_.emplace_back(state, state->pVal[position_]);
+        state->pVal[position_] = static_cast<std::int16_t>(*converted);
+    }
+}
+
+void SavedFormSwitch::putBack() {
+    for (auto [state, value] : kept_)
+        state->pVal[position_] = value;
+    kept_.clear();
 }
 
 namespace {
@@ -504,30 +527,28 @@ void ViewController::TuneRadioPushed(RadioGroup* sender) {
     *stored = title;
     log(std::string(name) + " Radio: --->" + title);
 
-    ProjectToneData& snapshot = currentToneDataCopyForCancel.instToneData;
-    const int snapshotValue = valueAt(snapshot, i);
-    const int converted = toNotes ? tuneInNoteForm(v) : tuneInHzForm(v);
+    auto convert = [toNotes](int value) { return toNotes ? tuneInNoteForm(value) : tuneInHzForm(value); };
+    const int converted = convert(v);
     tone.pVal[i] = static_cast<std::int16_t>(converted);
-    if (hasPosition(snapshot, i))
-        snapshot.pVal[i] = static_cast<std::int16_t>(toNotes ? tuneInNoteForm(snapshotValue)
-                                                             : tuneInHzForm(snapshotValue));
+    SavedFormSwitch saved(*this, InstProcessor, i,
+                          [&](const ProjectToneData&, int value) { return convert(value); });
     if (cmdExtChangeEditBuffParam(InstProcessor, i, converted) != StatusOK) {
         // The instrument kept the old form: so do the records.
         tone.pVal[i] = static_cast<std::int16_t>(v);
-        if (hasPosition(snapshot, i))
-            snapshot.pVal[i] = static_cast<std::int16_t>(snapshotValue);
+        saved.putBack();
         stored->clear();
         refreshInstView();
         lockMutedLevelSliders(*this);
         return;
     }
+    editHistory_->nameFormSwitch(InstProcessor, i, toNotes ? "Hz" : "cent",
+                                 toNotes ? "cent" : "Hz");
     if (!keepFormInProject(InstProcessor)) {
         // The project keeps the old form: so do the instrument and the records, and the
         // window says the tone was not saved.
         if (cmdExtChangeEditBuffParam(InstProcessor, i, v) == StatusOK) {
             tone.pVal[i] = static_cast<std::int16_t>(v);
-            if (hasPosition(snapshot, i))
-                snapshot.pVal[i] = static_cast<std::int16_t>(snapshotValue);
+            saved.putBack();
             stored->clear();
         }
         showInfoText(notSavedText({"Inst Tone"}));

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <QLineEdit>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vimbal {
@@ -46,6 +49,21 @@ void keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int 
 // (focus moves to `focusAway` and back).
 void flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAway,
                      std::chrono::milliseconds duration);
+
+// A change of form (Hz and note, ms and note, Hz and ratio) converts the value at `position` in
+// the saved states of the shown tone (the snapshot and a stored tone put aside) as in the tone
+// itself, so that Original and the Changes view compare like with like. A state `convert` has
+// no value for keeps its own. putBack() undoes it when the switch does not go through.
+class SavedFormSwitch {
+  public:
+    using Convert = std::function<std::optional<int>(const ProjectToneData& tone, int value)>;
+    SavedFormSwitch(ViewController& vc, int dsp, int position, const Convert& convert);
+    void putBack();
+
+  private:
+    std::size_t position_;
+    std::vector<std::pair<ProjectToneData*, std::int16_t>> kept_;
+};
 
 inline int valueAt(const ProjectToneData& tone, int position) {
     return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position] : 0;

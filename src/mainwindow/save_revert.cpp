@@ -55,6 +55,64 @@ void ViewController::wireSaveRevertAndFiles() {
     connect(u.ButtonToneOut, &QPushButton::clicked, this, [this] { ButtonToneOutPushed(); });
     connect(u.ButtonPrjIn, &QPushButton::clicked, this, [this] { ButtonPrjInPushed(); });
     connect(u.ButtonPrjOut, &QPushButton::clicked, this, [this] { ButtonPrjOutPushed(); });
+    // A tone shown unedited (saved, loaded, read from a file) has the stored tone in its
+    // snapshot again: nothing put aside is given back any more. A move of the history is no
+    // such event: a step undone to the start can be redone.
+    for (int dsp : {InstProcessor, EffectProcessor})
+        connect(this,
+                dsp == InstProcessor ? &ViewController::shownInstToneChanged
+                                     : &ViewController::shownEffectToneChanged,
+                this, [this, dsp] {
+                    const bool edited = dsp == InstProcessor ? isToneInstEdited
+                                                             : isToneEffectEdited;
+                    if (!edited && !isOriginalShown(dsp) && !editHistory_->isMoving())
+                        snapshotLoans_[static_cast<std::size_t>(dsp)].reset();
+                });
+}
+
+bool ViewController::loanFits(int dsp) const {
+    if (dsp != InstProcessor && dsp != EffectProcessor)
+        return false;
+    const auto& loan = snapshotLoans_[static_cast<std::size_t>(dsp)];
+    return loan && loan->group == currentToneInfo.mGrp && loan->entry == currentToneInfo.mNum &&
+           loan->tone ==
+               (dsp == InstProcessor ? currentToneInfo.instNum : currentToneInfo.effectNum);
+}
+
+const ProjectToneData& ViewController::storedTone(int dsp) const {
+    const bool inst = dsp == InstProcessor;
+    if (inst ? isToneInstOriginal : isToneEffectOriginal)
+        return inst ? currentToneData.instToneData : currentToneData.effectToneData;
+    if (loanFits(dsp))
+        return snapshotLoans_[static_cast<std::size_t>(dsp)]->stored;
+    return inst ? currentToneDataCopyForCancel.instToneData
+                : currentToneDataCopyForCancel.effectToneData;
+}
+
+void ViewController::lendSnapshot(int dsp) {
+    if ((dsp != InstProcessor && dsp != EffectProcessor) || loanFits(dsp))
+        return;
+    snapshotLoans_[static_cast<std::size_t>(dsp)] = SnapshotLoan{
+        half(currentToneDataCopyForCancel, dsp), currentToneInfo.mGrp, currentToneInfo.mNum,
+        dsp == InstProcessor ? currentToneInfo.instNum : currentToneInfo.effectNum};
+}
+
+bool ViewController::takeBackSnapshot(int dsp) {
+    const bool fits = loanFits(dsp);
+    if (dsp != InstProcessor && dsp != EffectProcessor)
+        return false;
+    const auto loan = std::exchange(snapshotLoans_[static_cast<std::size_t>(dsp)], std::nullopt);
+    if (!fits)
+        return false;
+    half(currentToneDataCopyForCancel, dsp) = loan->stored;
+    // The steps that moved the snapshot to the window's tones no longer do.
+    editHistory_->snapshotPutBack(dsp);
+    emit snapshotChanged(dsp);
+    return true;
+}
+
+ProjectToneData* ViewController::storedToneAside(int dsp) {
+    return loanFits(dsp) ? &snapshotLoans_[static_cast<std::size_t>(dsp)]->stored : nullptr;
 }
 
 UploadOutcome ViewController::cmdExtSetEditBuff(int dsp) {
@@ -148,6 +206,8 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     MainWindowUi& u = *ui_;
     const ToneButtons b = toneButtons(u, dsp);
     const bool inst = dsp == InstProcessor;
+    // Original shows the stored tone, not a tone a window placed in the snapshot.
+    takeBackSnapshot(dsp);
     // The window must show what the instrument plays: if the other version did not arrive,
     // switching the view would leave a later Save writing a tone the user is not looking at.
     if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
@@ -173,8 +233,8 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     b.original->setText(showingSaved ? "Edited" : "Original");
     b.saveAs->setEnabled(!showingSaved);
     edited = !showingSaved;
+    // Only a comparison: the edits come back with their history.
     setOriginalShown(inst ? OriginalInst : OriginalEffect, showingSaved);
-    editHistory_->clear();
 }
 
 void ViewController::ButtonGrpSavePushed() {

@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,6 +144,9 @@ class ViewController : public QMainWindow {
     // isOriginalShown(dsp) became true (false): Original, Edited, group Original, Save, a load.
     void originalShown(int dsp);
     void originalLeft(int dsp);
+    // The snapshot of dsp was replaced without a redraw: a window gave back the stored tone it
+    // had put aside (a randomizer closing).
+    void snapshotChanged(int dsp);
     // Connect finished; the user's Disconnect, or the link lost (I/O error, sleep). Sent once
     // the window shows the new state (the records are already reset when disconnected).
     void connected();
@@ -280,10 +284,12 @@ class ViewController : public QMainWindow {
     void categoryLookForGroup(int group);
     // "Transp" with black titles, every category inactive.
     void categoryLookDisconnected();
-    // False when a muted category's real levels could not all be put back.
-    bool clearCategoryMuteOnSave();
-    // A category whose mute the instrument does not take again is shown sounding.
-    void setCategoryMuteOnSave();
+    // False when a muted category's real levels could not all be put back. `released` (when
+    // given) marks the categories whose real levels play now.
+    bool clearCategoryMuteOnSave(std::array<bool, 4>* released = nullptr);
+    // Mutes again every muted category (or only those marked in `only`) after its real levels
+    // were sent. A category whose mute the instrument does not take again is shown sounding.
+    void setCategoryMuteOnSave(const std::array<bool, 4>* only = nullptr);
     void clearCategoryMuteForce();
     // True while `position` is the level of a muted category.
     bool isMutedLevel(int position) const;
@@ -326,6 +332,19 @@ class ViewController : public QMainWindow {
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
     UploadOutcome cmdExtSetEditBuff(int dsp);
+    // The tone the project holds for the shown tone of dsp, as Original shows it: the snapshot,
+    // the shown tone while Original shows it, or the stored tone a window put aside while it
+    // uses the snapshot for its own uploads (a randomizer between Exec and closing).
+    const ProjectToneData& storedTone(int dsp) const;
+    // A window places its own tones in the snapshot of dsp from now on: the stored tone is put
+    // aside first (once: a later call keeps what the first put aside).
+    void lendSnapshot(int dsp);
+    // Gives the snapshot back the stored tone put aside, while the shown tone is still the one
+    // it belongs to; false when there was none. Until then the snapshot is the window's.
+    bool takeBackSnapshot(int dsp);
+    // The stored tone put aside for the shown tone of dsp, or null. A change of form converts
+    // it with the tone and the snapshot.
+    ProjectToneData* storedToneAside(int dsp);
 
     // ---- whole-project transfers (project_transfers.cpp). Every download and upload of the
     // instrument's project (project files, Restore Backup..., tone copy editor, SD-card project
@@ -464,7 +483,18 @@ class ViewController : public QMainWindow {
     void showTimeRow(int algo, int slot, int value, int snapshotValue, bool changed);
     void resetRecords();
     void noticeLinkState();
-    int categoryLevelSend(int category, bool stored);
+    enum class LevelSend;
+    LevelSend categoryLevelSend(int category, bool stored);
+
+    // The stored tone put aside by lendSnapshot, with the entry and tone it belongs to.
+    struct SnapshotLoan {
+        ProjectToneData stored;
+        int group = -1;
+        int entry = -1;
+        int tone = -1;
+    };
+    bool loanFits(int dsp) const;
+    std::array<std::optional<SnapshotLoan>, 2> snapshotLoans_;
 
     ViewControllerConfig config_;
     std::unique_ptr<MainWindowUi> ui_;

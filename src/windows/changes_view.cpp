@@ -52,6 +52,7 @@ ChangesView::ChangesView(ViewController& presenter, QWidget* parent)
     connect(&vc_, &ViewController::shownEffectToneChanged, this, follow);
     connect(&vc_, &ViewController::originalShown, this, follow);
     connect(&vc_, &ViewController::originalLeft, this, follow);
+    connect(&vc_, &ViewController::snapshotChanged, this, follow);
     connect(&vc_, &ViewController::connected, this, follow);
     connect(&vc_, &ViewController::disconnected, this, follow);
     connect(&vc_, &ViewController::linkLost, this, follow);
@@ -60,7 +61,6 @@ ChangesView::ChangesView(ViewController& presenter, QWidget* parent)
 }
 
 void ChangesView::changeEvent(QEvent* event) {
-    // A companion window may have moved a snapshot without a word (a randomizer closing).
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         refresh();
     QWidget::changeEvent(event);
@@ -75,14 +75,12 @@ void ChangesView::refresh() {
     int count = 0;
     for (int dsp : {InstProcessor, EffectProcessor}) {
         const bool inst = dsp == InstProcessor;
-        const ProjectToneData* stored = inst ? &vc_.currentToneDataCopyForCancel.instToneData
-                                             : &vc_.currentToneDataCopyForCancel.effectToneData;
-        const ProjectToneData* edited =
-            inst ? &vc_.currentToneData.instToneData : &vc_.currentToneData.effectToneData;
         // Original shows the stored tone and keeps the edits in the snapshot meanwhile.
-        if (inst ? vc_.isToneInstOriginal : vc_.isToneEffectOriginal)
-            std::swap(stored, edited);
-        const auto rows = toneDifferences(dsp, *stored, *edited);
+        const bool original = inst ? vc_.isToneInstOriginal : vc_.isToneEffectOriginal;
+        const CurrentToneData& withEdits =
+            original ? vc_.currentToneDataCopyForCancel : vc_.currentToneData;
+        const ProjectToneData& edited = inst ? withEdits.instToneData : withEdits.effectToneData;
+        const auto rows = toneDifferences(dsp, vc_.storedTone(dsp), edited);
         if (rows.empty())
             continue;
         const std::string& name =

@@ -1,7 +1,7 @@
 #pragma once
-// The Changes view: every value of the shown tone pair that differs from the stored tone (the
-// snapshot the main window draws its red values against), with the stored and the edited text.
-// It is the written form of the red values and follows the main window as the user edits.
+// The Changes view: every value of the shown tone pair that differs from the tone stored in the
+// project (what Original goes back to), with the stored and the edited text. It follows the main
+// window as the user edits, whatever a companion window keeps in the snapshot meanwhile.
 
 #include <QStringList>
 #include <QWidget>

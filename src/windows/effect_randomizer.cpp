@@ -7,7 +7,6 @@
 #include "widgets/radio_group.h"
 
 #include <QComboBox>
-#include <algorithm>
 
 namespace vimbal {
 
@@ -18,14 +17,8 @@ EffectRndForm::EffectRndForm(ViewController& controller, std::unique_ptr<RandomS
     showTargets(tone.algo);
     open(tone.pVal.size());
     originalEffectTone_ = tone;
-    connect(&vc, &ViewController::shownEffectToneChanged, this, [this] {
-        showTargets(vc.currentToneData.effectToneData.algo);
-        // As the instrument randomizer: a tone shown unedited is the stored one again.
-        if (!vc.isToneEffectEdited && !vc.isOriginalShown(EffectProcessor)) {
-            originalEffectTone_ = vc.currentToneDataCopyForCancel.effectToneData;
-            sent_.clear();
-        }
-    });
+    connect(&vc, &ViewController::shownEffectToneChanged, this,
+            [this] { showTargets(vc.currentToneData.effectToneData.algo); });
 }
 
 void EffectRndForm::showTargets(int algo) {
@@ -60,6 +53,8 @@ void EffectRndForm::exec() {
     if (!randomizeEffect(tone.algo, tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(),
                          noteFormSelectors(), *source, work))
         return;
+    // As the instrument randomizer: the stored tone waits aside until the window closes.
+    vc.lendSnapshot(EffectProcessor);
     snapshot = tone; // the upload sends the snapshot's tone
     if (vc.cmdExtSetEditBuff(EffectProcessor) != UploadOutcome::Accepted) {
         // The instrument kept its tone: so do the records and the view.
@@ -68,7 +63,6 @@ void EffectRndForm::exec() {
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
-    sent_.push_back(tone);
     vc.editHistory().nameNextStep(EffectProcessor,
                                   "Effect Random " + ComboBox_Target->currentText());
     vc.markToneEdited(EffectProcessor);
@@ -77,13 +71,7 @@ void EffectRndForm::exec() {
 }
 
 void EffectRndForm::closing() {
-    // As the instrument randomizer: only an unsaved tone an Exec sent, on the entry and tone
-    // number the window opened on, gives its snapshot back.
-    const ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.effectToneData;
-    if (onOpeningTone() && vc.isToneEffectEdited &&
-        std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
-        vc.currentToneDataCopyForCancel.effectToneData = originalEffectTone_;
-    vc.editHistory().snapshotPutBack(EffectProcessor);
+    vc.takeBackSnapshot(EffectProcessor);
 }
 
 EffectRndForm* openEffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

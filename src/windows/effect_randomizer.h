@@ -7,9 +7,6 @@
 #include "windows/effect_randomizer_rules.h"
 #include "windows/inst_randomizer_form.h"
 
-#include <optional>
-#include <vector>
-
 namespace vimbal {
 
 class EffectRndForm : public RandomizerForm {
@@ -31,9 +28,6 @@ class EffectRndForm : public RandomizerForm {
     void showTargets(int algo);
     NoteFormSelectors noteFormSelectors() const;
     ProjectToneData originalEffectTone_;
-    // The tone the last Exec placed in the snapshot, if any.
-    // Every tone an Exec sent: Undo and Redo can bring back any of them.
-    std::vector<ProjectToneData> sent_;
 };
 
 // Opens the window for the main window (or brings the open one to the front) drawing from

@@ -1,6 +1,6 @@
 #pragma once
-// Edit > History: the steps of the edit history, newest last. Choosing a row undoes or redoes
-// every step up to it.
+// Edit > History: the steps of the edit history, newest last. Choosing a row goes to the tones
+// of that step at once: only what differs from the shown tones is sent.
 
 #include <QWidget>
 

@@ -6,7 +6,6 @@
 #include "protocol/edit_buffer_transfer.h"
 
 #include <QComboBox>
-#include <algorithm>
 
 namespace vimbal {
 
@@ -16,14 +15,6 @@ InstRndForm::InstRndForm(ViewController& controller, std::unique_ptr<RandomSourc
     ComboBox_Target->addItems({"Main", "Sub", "Xtra", "Main+Sub+Xtra"});
     open(PARAM_MAX);
     originalInstTone_ = vc.currentToneData.instToneData;
-    // Shown unedited (saved, or undone to the start), the tone is the stored one again: closing
-    // gives that one back.
-    connect(&vc, &ViewController::shownInstToneChanged, this, [this] {
-        if (!vc.isToneInstEdited && !vc.isOriginalShown(InstProcessor)) {
-            originalInstTone_ = vc.currentToneDataCopyForCancel.instToneData;
-            sent_.clear();
-        }
-    });
 }
 
 void InstRndForm::exec() {
@@ -32,6 +23,9 @@ void InstRndForm::exec() {
     const ProjectToneData before = tone;
     const ProjectToneData snapshotBefore = snapshot;
     randomizeInst(tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(), *source, work);
+    // The snapshot holds the randomized tone until the window closes: the stored tone waits
+    // aside, for Original and for closing.
+    vc.lendSnapshot(InstProcessor);
     snapshot = tone; // the upload sends the snapshot's tone
     if (vc.cmdExtSetEditBuff(InstProcessor) != UploadOutcome::Accepted) {
         // The instrument kept its tone: so do the records and the view.
@@ -42,7 +36,6 @@ void InstRndForm::exec() {
     }
     // The tone carries real levels: a category shown muted stays silent.
     vc.setCategoryMuteOnSave();
-    sent_.push_back(tone);
     vc.editHistory().nameNextStep(InstProcessor, "Inst Random " + ComboBox_Target->currentText());
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
@@ -51,15 +44,9 @@ void InstRndForm::exec() {
 }
 
 void InstRndForm::closing() {
-    // The Original snapshot goes back to the tone from before the randomizer only while it
-    // still holds an unsaved tone an Exec sent (the last one, or an earlier one Undo brought
-    // back), on the entry and tone number the window opened on. Otherwise it belongs to
-    // another tone, or to what was saved since.
-    const ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.instToneData;
-    if (onOpeningTone() && vc.isToneInstEdited &&
-        std::find(sent_.begin(), sent_.end(), snapshot) != sent_.end())
-        vc.currentToneDataCopyForCancel.instToneData = originalInstTone_;
-    vc.editHistory().snapshotPutBack(InstProcessor);
+    // Original goes back to the stored tone again, in the form the tone now has, unless the
+    // snapshot got a stored tone of its own meanwhile (a Save, another tone).
+    vc.takeBackSnapshot(InstProcessor);
 }
 
 InstRndForm* openInstRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

@@ -5,9 +5,6 @@
 #include "model/records.h"
 #include "windows/inst_randomizer_form.h"
 
-#include <optional>
-#include <vector>
-
 namespace vimbal {
 
 class InstRndForm : public RandomizerForm {
@@ -26,9 +23,6 @@ class InstRndForm : public RandomizerForm {
 
   private:
     ProjectToneData originalInstTone_;
-    // The tone the last Exec placed in the snapshot, if any.
-    // Every tone an Exec sent: Undo and Redo can bring back any of them.
-    std::vector<ProjectToneData> sent_;
 };
 
 // Opens the window for the main window (or brings the open one to the front) drawing from

@@ -6,6 +6,7 @@
 #include "catalogue/inst_map.h"
 #include "catalogue/text_entry.h"
 #include "catalogue/value_text.h"
+#include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "widgets/combo_box.h"
@@ -266,26 +267,28 @@ void XtraJxController::formSwitched(int p) {
     };
     const auto at = static_cast<std::size_t>(p);
     const int w = converted(tone, v);
+    tone.pVal[at] = static_cast<std::int16_t>(w);
     // The snapshot takes the same form, so that Original and the changes view compare like
     // with like.
-    ProjectToneData& snapshot = vc_.currentToneDataCopyForCancel.instToneData;
-    const bool snapshotHas = hasPosition(snapshot, p) && hasPosition(snapshot, InstXtraTuneIdx);
-    const int snapshotValue = snapshotHas ? snapshot.pVal[at] : 0;
+    edit::SavedFormSwitch saved(vc_, InstProcessor, p,
+                                [&](const ProjectToneData& from, int value) -> std::optional<int> {
+                                    if (!hasPosition(from, InstXtraTuneIdx))
+                                        return std::nullopt;
+                                    return converted(from, value);
+                                });
     auto putBack = [&] {
         tone.pVal[at] = static_cast<std::int16_t>(v);
-        if (snapshotHas)
-            snapshot.pVal[at] = static_cast<std::int16_t>(snapshotValue);
+        saved.putBack();
         radioTitle(p) = previousTitle;
     };
-    tone.pVal[at] = static_cast<std::int16_t>(w);
-    if (snapshotHas)
-        snapshot.pVal[at] = static_cast<std::int16_t>(converted(snapshot, snapshotValue));
     if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
         // The instrument kept the value in its old form: so do the records and the window.
         putBack();
         refresh();
         return;
     }
+    vc_.editHistory().nameFormSwitch(InstProcessor, p, toRatio ? "Hz" : "ratio",
+                                     toRatio ? "ratio" : "Hz");
     if (!vc_.keepFormInProject(InstProcessor)) {
         // The project keeps the old form: so do the instrument, the records and the window.
         if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, v, ValueSource::XtraJxEditor) ==

@@ -83,6 +83,100 @@ TEST(DryRefusedOnSave, NothingIsWrittenWithASilencedLevel) {
     EXPECT_TRUE(h.logged("Error: clearCategoryMuteOnSave -> Dry"));
 }
 
+// Whatever the instrument refuses around the Dry mute, the window shows Dry sounding only
+// while the instrument plays both real levels, and the next Save stores the real levels.
+struct DryAgreeCase {
+    const char* name;
+    std::map<std::string, std::string> refused;
+    bool editAndSave; // the refusals come during a Save of an edit (else during the mute)
+    const char* wire; // %N the tone's name, %S its slot
+    bool sounding;    // what the window shows afterwards
+    const char* info; // the message line afterwards
+};
+
+void PrintTo(const DryAgreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DryAgrees : public ::testing::TestWithParam<DryAgreeCase> {};
+
+TEST_P(DryAgrees, WithTheInstrumentAndTheNextSaveStoresTheRealLevels) {
+    const DryAgreeCase& c = GetParam();
+    constexpr int C = 44, E = 33;
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{58, C}, {59, E}});
+    const int slot = h.vc->currentToneInfo.instNum;
+    sim::SimFaults faults;
+    faults.statusOn = c.refused;
+    if (c.editAndSave) {
+        h.ui().ButtonCategoryDry->click();
+        typeInto("TextFieldInstMainDecay", "7.5")(h);
+        h.sim.setFaults(faults);
+        h.sim.clearTranscript();
+        h.ui().ButtonInstSave->click();
+    } else {
+        h.sim.setFaults(faults);
+        h.sim.clearTranscript();
+        h.ui().ButtonCategoryDry->click();
+    }
+    std::string wire = c.wire;
+    if (const auto at = wire.find("%N"); at != std::string::npos)
+        wire.replace(at, 2, h.vc->currentToneData.instToneData.name);
+    if (const auto at = wire.find("%S"); at != std::string::npos)
+        wire.replace(at, 2, std::to_string(slot));
+    EXPECT_EQ(h.sim.transcriptText(), wire);
+    EXPECT_EQ(h.text("TextFieldInfo"), c.info);
+    const auto& playing = h.sim.editBuffers().instToneData.pVal;
+    EXPECT_EQ(c.sounding, playing.at(58) == C && playing.at(59) == E);
+    EXPECT_EQ(h.vc->isCategoryActive[CategoryDry], c.sounding);
+    EXPECT_EQ(h.ui().SliderDryCLev->isEnabled(), c.sounding);
+    EXPECT_EQ(h.ui().SliderDryELev->isEnabled(), c.sounding);
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(58), C);
+    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(59), E);
+
+    h.sim.setFaults({});
+    if (!h.ui().ButtonInstSave->isEnabled())
+        typeInto("TextFieldInstMainDecay", "8.0")(h);
+    h.ui().ButtonInstSave->click();
+    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal.at(58), C);
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal.at(59), E);
+    const bool muted = !h.vc->isCategoryActive[CategoryDry];
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(58), muted ? 0 : C);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(59), muted ? 0 : E);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, DryAgrees,
+    ::testing::Values(
+        // The release before the write is refused: nothing is written, not even the name, and
+        // Dry stays muted.
+        DryAgreeCase{"ReleaseRefusedOnSave",
+                     {{"vME3:0, 59,", "1"}},
+                     true,
+                     "vME3:0, 58,44,1\r\nvME3:0, 59,33,1\r\nvME3:0, 58,0,1\r\n",
+                     false,
+                     "[Error] Inst Tone is not Saved."},
+        // The mute after the write is refused: both real levels play, and Dry says so.
+        DryAgreeCase{"MuteRefusedAfterSave",
+                     {{"vME3:0, 59,0,", "1"}},
+                     true,
+                     "vME3:0, 58,44,1\r\nvME3:0, 59,33,1\r\nvME4:0,1,%N\r\nvME5:0,%S,1\r\n"
+                     "vME3:0, 58,0,1\r\nvME3:0, 59,0,1\r\nvME3:0, 58,44,1\r\n",
+                     true,
+                     ""},
+        // A mute whose putting back is refused too leaves one level silent: Dry counts as
+        // muted, so that a Save gives both levels back first.
+        DryAgreeCase{"MuteAndItsPutBackRefused",
+                     {{"vME3:0, 59,0,", "1"}, {"vME3:0, 58,44,", "1"}},
+                     false,
+                     "vME3:0, 58,0,1\r\nvME3:0, 59,0,1\r\nvME3:0, 58,44,1\r\n",
+                     false,
+                     ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The level mode stepper sends the level with the mode: while Main is muted it is locked with
 // the level slider, through every redraw, and unlocked again on release.
 TEST(MutedLevel, ModeStepperIsLockedWithTheSlider) {

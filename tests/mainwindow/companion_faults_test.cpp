@@ -63,23 +63,24 @@ class CompanionFaults : public ::testing::Test {
 };
 
 // F1: a randomizer opened on tone A, Exec on tone B chosen by name, closed: the snapshot must
-// stay B's, or Original sends A and Save writes A over B in the project.
-TEST_F(CompanionFaults, F1_InstRandomizerClosedOnAnotherToneKeepsThatTonesSnapshot) {
+// be B's stored tone, or Original sends A and Save writes A over B in the project.
+TEST_F(CompanionFaults, F1_InstRandomizerClosedOnAnotherToneGivesBackThatTonesSnapshot) {
     const int b = (h.vc->currentToneInfo.instNum + 1) % Dsp1PatchNum;
     InstRndForm* form = instRandomizer();
     const ProjectToneData toneA = form->originalInstTone();
-    ASSERT_NE(h.sim.storedTone(InstProcessor, b).pVal, toneA.pVal);
+    const ProjectToneData storedB = h.sim.storedTone(InstProcessor, b);
+    ASSERT_NE(storedB.pVal, toneA.pVal);
     pick("ComboBoxInstName", b)(h);
     ASSERT_EQ(h.vc->currentToneInfo.instNum, b);
     form->Button_Exec->click();
-    const ProjectToneData randomizedB = h.vc->currentToneData.instToneData;
+    ASSERT_NE(h.vc->currentToneData.instToneData.pVal, storedB.pVal);
     form->close();
 
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData, randomizedB);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, storedB.pVal);
     h.ui().ButtonInstOriginal->click();
-    EXPECT_NE(h.sim.editBuffers().instToneData.pVal, toneA.pVal);
+    EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, storedB.pVal);
     h.ui().ButtonInstSave->click();
-    EXPECT_EQ(h.sim.storedTone(InstProcessor, b).pVal, randomizedB.pVal);
+    EXPECT_EQ(h.sim.storedTone(InstProcessor, b).pVal, storedB.pVal);
 }
 
 TEST_F(CompanionFaults, F1_EffectRandomizerClosedOnAnotherToneKeepsThatTonesSnapshot) {

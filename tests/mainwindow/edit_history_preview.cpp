@@ -1,12 +1,18 @@
 // Pictures of the Edit menu and the Changes view after a few edits, for looking at them:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" edit_history_preview MENU.png CHANGES.png
-// (scripts/screenshot.sh --edit-history does this). It runs the editor on the simulated
-// instrument, makes three edits, opens the Edit menu and grabs the screen, then opens
-// Edit > Changes and grabs that window.
+//       [HISTORY.png RANDOMIZED.png DRY.png]
+// (scripts/screenshot.sh --edit-history does the first two). It runs the editor on the
+// simulated instrument, makes three edits, opens the Edit menu and grabs the screen, then opens
+// Edit > Changes and grabs that window. With the three more files it then switches the Main
+// tune's form and grabs Edit > History, runs an Inst randomizer Exec and grabs the Changes
+// view, and lets the instrument refuse the Dry edge level during a Save with Dry muted and
+// grabs the category buttons and the message line.
 #include "mainwindow/view_controller.h"
 #include "sim/sim_instrument.h"
 #include "widgets/combo_box.h"
 #include "windows/changes_view.h"
+#include "windows/history_view.h"
+#include "windows/inst_randomizer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -38,8 +44,9 @@ bool save(const QPixmap& picture, const char* file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::cerr << "usage: edit_history_preview MENU.png CHANGES.png\n";
+    if (argc != 3 && argc != 6) {
+        std::cerr << "usage: edit_history_preview MENU.png CHANGES.png "
+                     "[HISTORY.png RANDOMIZED.png DRY.png]\n";
         return 2;
     }
     sim::SimInstrument simulator;
@@ -86,6 +93,42 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
     auto* changes = window.findChild<ChangesView*>();
     if (!changes || !save(changes->grab(), argv[2]))
+        return 1;
+    if (argc == 3)
+        return 0;
+
+    u.MatrixMainTune->cell(u.MatrixMainTune->selectedCell() == 0 ? 1 : 0)->click();
+    QTest::qWait(50);
+    typeInto(u.TextFieldInstMainDecay, "2.0");
+    window.findChild<QAction*>("MenuHistory")->trigger();
+    QTest::qWait(300);
+    auto* history = window.findChild<HistoryView*>();
+    if (!history || !save(history->grab(), argv[3]))
+        return 1;
+
+    u.ButtonInstSave->click();
+    QTest::qWait(50);
+    InstRndForm* randomizer = openInstRndForm(window, nullptr);
+    randomizer->Button_Exec->click();
+    QTest::qWait(300);
+    if (!save(changes->grab(), argv[4]))
+        return 1;
+    randomizer->close();
+
+    u.ButtonCategoryDry->click();
+    typeInto(u.TextFieldInstMainDecay, "3.0");
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME3:0, 59,", "1"}};
+    simulator.setFaults(faults);
+    u.ButtonInstSave->click();
+    QTest::qWait(300);
+    const QRect dry = u.ButtonCategoryMain->geometry()
+                          .united(u.ButtonCategoryDry->geometry())
+                          .adjusted(-8, -8, 8, 8);
+    const QPoint at = u.ButtonCategoryMain->parentWidget()->mapTo(&window, dry.topLeft());
+    const QRect info(u.TextFieldInfo->mapTo(&window, QPoint(0, 0)), u.TextFieldInfo->size());
+    const QRect area2 = QRect(at, dry.size()).united(info).adjusted(-8, -8, 8, 8);
+    if (!save(window.grab(area2), argv[5]))
         return 1;
     return 0;
 }

@@ -5,11 +5,14 @@
 #include "edit_test_support.h"
 #include "mainwindow/edit_history.h"
 #include "windows/changes_view.h"
+#include "windows/effect_randomizer.h"
 #include "windows/history_view.h"
 #include "windows/inst_randomizer.h"
 #include "windows/inst_randomizer_draws.h"
+#include "windows/xtra_jx_editor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QUndoStack>
@@ -71,12 +74,19 @@ void loadFresh(GuiHarness& h, int dsp, const ProjectToneData& tone,
     h.vc->editHistory().clear();
 }
 
-// "%I" in a wire text stands for the shown Inst tone number.
+// "%I" ("%E") in a wire text stands for the shown Inst (Effect) tone number.
 std::string expand(std::string wire, GuiHarness& h) {
-    const std::string inst = std::to_string(h.vc->currentToneInfo.instNum);
-    for (auto at = wire.find("%I"); at != std::string::npos; at = wire.find("%I"))
-        wire.replace(at, 2, inst);
+    for (auto [mark, number] : {std::pair{"%I", h.vc->currentToneInfo.instNum},
+                                std::pair{"%E", h.vc->currentToneInfo.effectNum}})
+        for (auto at = wire.find(mark); at != std::string::npos; at = wire.find(mark))
+            wire.replace(at, 2, std::to_string(number));
     return wire;
+}
+
+// Opens the Jx editor from its button (the shown Inst tone has a Jx Xtra voice).
+void openJx(GuiHarness& h) {
+    h.ui().ButtonXtraJx->click();
+    ASSERT_NE(h.vc->findChild<XtraJxController*>(), nullptr);
 }
 
 struct UndoCase {
@@ -214,7 +224,33 @@ INSTANTIATE_TEST_SUITE_P(
                                -6900,
                                "vME3:0, 3,-6900,1\r\nvME5:0,%I,1\r\n",
                                "vME3:0, 3,440,1\r\nvME5:0,%I,1\r\n",
-                               "Main Tune 440 → A4 +00"},
+                               "Main Tune: Hz → cent"},
+                      UndoCase{"JxForm",
+                               InstProcessor,
+                               0,
+                               {{27, 11}, {28, 200}, {71, -150}},
+                               [](GuiHarness& h) {
+                                   openJx(h);
+                                   chooseCell("MatrixXtraJxFR", 0)(h);
+                                   delete h.vc->findChild<XtraJxController*>();
+                               },
+                               71,
+                               -150,
+                               300,
+                               "vME3:0, 71,300,1\r\nvME5:0,%I,1\r\n",
+                               "vME3:0, 71,-150,1\r\nvME5:0,%I,1\r\n",
+                               "Xtra Jx FR: ratio → Hz"},
+                      UndoCase{"EffectTimeForm",
+                               EffectProcessor,
+                               Delay,
+                               {{2, 5000}},
+                               chooseCell("MatrixDlyTime2", 1),
+                               2,
+                               5000,
+                               -120,
+                               "vME3:1, 2,-120,1\r\nvME5:1,%E,1\r\n",
+                               "vME3:1, 2,5000,1\r\nvME5:1,%E,1\r\n",
+                               "Delay Time R: ms → bpm"},
                       UndoCase{"EffectTyped",
                                EffectProcessor,
                                Reverb,
@@ -408,31 +444,186 @@ TEST_F(History, ARefusedUndoStaysAndSaysSo) {
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 50);
 }
 
-TEST_F(History, AJumpBackStopsAtTheStepTheInstrumentRefuses) {
+HistoryView* openHistory(GuiHarness& h) {
+    menuEntry(h, "MenuHistory")->trigger();
+    auto* history = h.vc->findChild<HistoryView*>();
+    EXPECT_NE(history, nullptr);
+    return history;
+}
+
+void jumpTo(HistoryView* history, int row) {
+    QUndoView* view = history->view();
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+TEST_F(History, ARefusedJumpChangesNothingAndSaysSo) {
     typeDecay("2.5");
     typeDecay("3.0");
     typeDecay("3.5");
     sim::SimFaults faults;
-    faults.statusOn["vME3:0, 4,25,"] = "5"; // the undo of the second step
+    faults.statusOn["vME3:0, 4,50,"] = "5";
     h.sim.setFaults(faults);
-    menuEntry(h, "MenuHistory")->trigger();
-    auto* history = h.vc->findChild<HistoryView*>();
-    ASSERT_NE(history, nullptr);
-    QUndoView* view = history->view();
-    ASSERT_EQ(view->model()->rowCount(), 4); // the start and three steps
+    HistoryView* history = openHistory(h);
+    ASSERT_EQ(history->view()->model()->rowCount(), 4); // the start and three steps
 
     h.sim.clearTranscript();
-    view->setCurrentIndex(view->model()->index(0, 0));
-    EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,30,1\r\nvME3:0, 4,25,1\r\n");
-    EXPECT_EQ(steps(h).index(), 2);
-    EXPECT_EQ(recordValue(h, InstProcessor, 4), 30);
-    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Undo Main Decay 2.5" + Arrow + "3.0 failed.");
-    EXPECT_EQ(view->currentIndex().row(), 2);
+    jumpTo(history, 0);
+    EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,50,1\r\n");
+    EXPECT_EQ(steps(h).index(), 3);
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 35);
+    EXPECT_EQ(instrumentValue(h, InstProcessor, 4), 35);
+    EXPECT_EQ(h.text("TextFieldInstMainDecay"), "3.5");
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Undo of 3 steps failed.");
+    EXPECT_EQ(history->view()->currentIndex().row(), 3);
 
     h.sim.setFaults({});
-    view->setCurrentIndex(view->model()->index(0, 0));
+    jumpTo(history, 0);
     EXPECT_EQ(steps(h).index(), 0);
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 50);
+}
+
+// A jump sends what differs between the shown tone and the one jumped to, however many steps
+// lie between: one value as one edit command, several as one upload (after which a muted
+// category is muted again), nothing when they agree.
+struct JumpCase {
+    const char* name;
+    bool muteMain;
+    std::vector<Act> edits;
+    int row; // jumped to, from the last row
+    const char* wire;
+    std::vector<std::pair<int, int>> values; // in the record and the instrument afterwards
+};
+void PrintTo(const JumpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Jump : public ::testing::TestWithParam<JumpCase> {};
+
+constexpr const char* Upload = "vME7:0,0,1\r\n";
+
+TEST_P(Jump, SendsTheDifference) {
+    const JumpCase& c = GetParam();
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    loadFresh(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{1, 0}, {4, 50}, {55, 80}});
+    if (c.muteMain)
+        h.ui().ButtonCategoryMain->click();
+    for (const Act& edit : c.edits) {
+        edit(h);
+        settle();
+    }
+    ASSERT_EQ(steps(h).index(), static_cast<int>(c.edits.size()));
+    HistoryView* history = openHistory(h);
+    std::vector<Qt::CursorShape> cursors; // while the tone is shown anew
+    QObject::connect(h.vc.get(), &ViewController::shownInstToneChanged, history, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    });
+    h.sim.clearTranscript();
+
+    jumpTo(history, c.row);
+    std::string wire = h.sim.transcriptText();
+    if (wire.rfind(Upload, 0) == 0) { // the packet is binary: keep the command and what follows
+        const auto end = wire.find("vME3", 1);
+        wire = std::string(Upload) + (end == std::string::npos ? "" : wire.substr(end));
+    }
+    EXPECT_EQ(wire, c.wire);
+    EXPECT_EQ(steps(h).index(), c.row);
+    EXPECT_EQ(h.text("TextFieldInfo"), "");
+    for (auto [position, value] : c.values) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(recordValue(h, InstProcessor, position), value);
+        EXPECT_EQ(instrumentValue(h, InstProcessor, position),
+                  c.muteMain && position == 55 ? 0 : value);
+    }
+    EXPECT_FALSE(cursors.empty());
+    for (Qt::CursorShape shape : cursors)
+        EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+const Act Decay25 = typeInto("TextFieldInstMainDecay", "2.5");
+const Act Decay30 = typeInto("TextFieldInstMainDecay", "3.0");
+const Act Decay35 = typeInto("TextFieldInstMainDecay", "3.5");
+const Act Decay50 = typeInto("TextFieldInstMainDecay", "5.0");
+const Act Bessel = pick("ComboBoxInstMainOvt", 3);
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, Jump,
+    ::testing::Values(
+        JumpCase{"OneValueBackOverThreeSteps",
+                 false,
+                 {Decay25, Decay30, Decay35},
+                 0,
+                 "vME3:0, 4,50,1\r\n",
+                 {{4, 50}}},
+        JumpCase{"OneValueOverOtherValuesThatComeBack",
+                 false,
+                 {Decay25, Bessel, pick("ComboBoxInstMainOvt", 0), Decay30},
+                 1,
+                 "vME3:0, 4,25,1\r\n",
+                 {{4, 25}, {1, 0}}},
+        JumpCase{"NothingDiffers", false, {Decay25, Decay50}, 0, "", {{4, 50}}},
+        JumpCase{"SeveralValuesAsOneUpload",
+                 false,
+                 {Decay25, Bessel, Decay30},
+                 0,
+                 Upload,
+                 {{4, 50}, {1, 0}}},
+        JumpCase{"AnUploadMutesAgain",
+                 true,
+                 {Decay25, Bessel},
+                 0,
+                 "vME7:0,0,1\r\nvME3:0, 55,0,1\r\n",
+                 {{4, 50}, {1, 0}, {55, 80}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(History, AJumpForwardSendsTheDifferenceToo) {
+    typeDecay("2.5");
+    typeDecay("3.0");
+    typeDecay("3.5");
+    HistoryView* history = openHistory(h);
+    jumpTo(history, 0);
+    h.sim.clearTranscript();
+    jumpTo(history, 3);
+    EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,35,1\r\n");
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 35);
+    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::red));
+}
+
+// Original and Edited only compare: the edits come back with their history.
+TEST_F(History, OriginalAndEditedKeepTheHistory) {
+    typeDecay("2.5");
+    typeDecay("3.0");
+    h.ui().ButtonInstOriginal->click();
+    settle();
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 50);
+    EXPECT_EQ(steps(h).count(), 2);
+
+    // The stored tone is shown: Undo touches neither it nor the edits kept aside.
+    h.sim.clearTranscript();
+    EXPECT_FALSE(h.vc->editHistory().undo());
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(steps(h).index(), 2);
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 50);
+    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(4), 30);
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] The stored tone is shown: press Edited to undo.");
+
+    h.ui().ButtonInstOriginal->click(); // Edited
+    settle();
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 30);
+    EXPECT_EQ(steps(h).count(), 2);
+    h.sim.clearTranscript();
+    ASSERT_TRUE(h.vc->editHistory().undo());
+    EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,25,1\r\n");
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 25);
+    ASSERT_TRUE(h.vc->editHistory().undo());
+    EXPECT_FALSE(h.vc->isToneInstEdited);
+    ASSERT_TRUE(h.vc->editHistory().redo());
+    EXPECT_EQ(recordValue(h, InstProcessor, 4), 25);
+    EXPECT_TRUE(h.vc->isToneInstEdited);
 }
 
 TEST_F(History, TheChangesViewListsWhatDiffersFromTheStoredTones) {
@@ -530,8 +721,123 @@ INSTANTIATE_TEST_SUITE_P(Sequences, RandomizerSteps,
                                            RandomizerCase{"ExecUndoCloseRedo", "EUCR"},
                                            RandomizerCase{"ExecCloseTypeUndo", "ECTU"},
                                            RandomizerCase{"ExecSaveExecClose", "ESEC"},
-                                           RandomizerCase{"ExecSaveTypeClose", "ESTC"}),
+                                           RandomizerCase{"ExecSaveTypeClose", "ESTC"},
+                                           RandomizerCase{"ExecUndoRedoClose", "EURC"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A change of form after a randomizer's Exec changes no value: once the randomizer is closed,
+// Original goes back to the tone stored in the project, in the form now shown.
+struct FormAfterExecCase {
+    const char* name;
+    int dsp;
+    std::vector<std::pair<int, int>> tone; // the stored tone's values
+    Act switchForm;
+    int position;  // the value switched ...
+    int converted; // ... and the stored value in the form it has afterwards
+};
+void PrintTo(const FormAfterExecCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormAfterExec : public ::testing::TestWithParam<FormAfterExecCase> {};
+
+TEST_P(FormAfterExec, ClosingGivesTheStoredToneBackToOriginal) {
+    const FormAfterExecCase& c = GetParam();
+    const bool inst = c.dsp == InstProcessor;
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    loadFresh(h, c.dsp,
+              inst ? h.sim.storedTone(InstProcessor, 0) : h.storedEffectTone(Delay), c.tone);
+    const int slot = inst ? h.vc->currentToneInfo.instNum : h.vc->currentToneInfo.effectNum;
+    ASSERT_TRUE(h.vc->cmdExtWriteEditBuffToProject(c.dsp, slot));
+    const ProjectToneData stored = h.sim.storedTone(c.dsp, slot);
+    QPointer<QWidget> form;
+    if (inst) {
+        InstRndForm* f = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
+        f->Button_Exec->click();
+        form = f;
+    } else {
+        EffectRndForm* f = openEffectRndForm(*h.vc, std::make_unique<ZeroRandom>());
+        f->Button_Exec->click();
+        form = f;
+    }
+    settle();
+    auto shown = [&]() -> const ProjectToneData& {
+        return inst ? h.vc->currentToneData.instToneData : h.vc->currentToneData.effectToneData;
+    };
+    ASSERT_NE(shown().pVal, stored.pVal);
+    c.switchForm(h);
+    settle();
+    ASSERT_EQ(shown().pVal.at(static_cast<std::size_t>(c.position)) < 0, c.converted < 0);
+    form->close();
+    settle();
+
+    (inst ? h.ui().ButtonInstOriginal : h.ui().ButtonEffectOriginal)->click();
+    ProjectToneData expected = stored;
+    expected.pVal.at(static_cast<std::size_t>(c.position)) =
+        static_cast<std::int16_t>(c.converted);
+    const CurrentToneData playing = h.sim.editBuffers();
+    EXPECT_EQ((inst ? playing.instToneData : playing.effectToneData).pVal, expected.pVal);
+    EXPECT_EQ(shown().pVal, expected.pVal);
+    EXPECT_EQ(h.sim.storedTone(c.dsp, slot), stored); // the edited tone's form stays unsaved
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, FormAfterExec,
+    ::testing::Values(
+        // The randomizer sets Main Tune itself: the switch is of its value.
+        FormAfterExecCase{"MainTune", InstProcessor, {{3, 440}}, chooseCell("MatrixMainTune", 1),
+                          3, -6900},
+        // Undone, the change of form goes back in the stored tone too.
+        FormAfterExecCase{"MainTuneSwitchedAndUndone", InstProcessor, {{3, 440}},
+                          [](GuiHarness& h) {
+                              chooseCell("MatrixMainTune", 1)(h);
+                              settle();
+                              ASSERT_TRUE(h.vc->editHistory().undo());
+                          },
+                          3, 440},
+        FormAfterExecCase{"JxFR",
+                          InstProcessor,
+                          {{27, 11}, {28, 200}, {71, 300}},
+                          [](GuiHarness& h) {
+                              openJx(h);
+                              chooseCell("MatrixXtraJxFR", 1)(h);
+                          },
+                          71,
+                          -150},
+        FormAfterExecCase{"DelayTime", EffectProcessor, {{2, 5000}},
+                          chooseCell("MatrixDlyTime2", 1), 2, -120}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The Changes view compares with the tone stored in the project, whatever a randomizer keeps
+// in the snapshot, and follows the window without being activated.
+TEST_F(History, TheChangesViewShowsARandomizersValuesAgainstTheStoredTone) {
+    menuEntry(h, "MenuChanges")->trigger();
+    auto* changes = h.vc->findChild<ChangesView*>();
+    ASSERT_NE(changes, nullptr);
+    const ProjectToneData stored = h.vc->currentToneData.instToneData;
+    InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
+    form->Button_Exec->click();
+    settle();
+    const ProjectToneData& now = h.vc->currentToneData.instToneData;
+    int differing = 0;
+    for (std::size_t p = 0; p < now.pVal.size(); ++p)
+        differing += now.pVal[p] != stored.pVal.at(p) ? 1 : 0;
+    ASSERT_GT(differing, 1);
+    const std::string rows = lines(changes->rows());
+    EXPECT_EQ(changes->rows().size(), differing) << rows;
+    EXPECT_NE(rows.find("Main Decay | 5.0 | "), std::string::npos) << rows;
+
+    form->close();
+    settle();
+    EXPECT_EQ(lines(changes->rows()), rows);
+    h.ui().ButtonInstOriginal->click(); // the stored tone: the edits are still listed
+    EXPECT_EQ(lines(changes->rows()), rows);
+    h.ui().ButtonInstOriginal->click(); // Edited
+    h.ui().ButtonInstSave->click();
+    EXPECT_EQ(lines(changes->rows()), "");
+}
 
 // Each event that shows another tone, or makes the shown one the stored one, clears the history.
 struct ClearCase {
@@ -577,8 +883,6 @@ INSTANTIATE_TEST_SUITE_P(
                       pick("ComboBoxInstName", h.vc->currentToneInfo.instNum + 1)(h);
                   }},
         ClearCase{"Save", [](GuiHarness& h, const QString&) { h.ui().ButtonInstSave->click(); }},
-        ClearCase{"Original",
-                  [](GuiHarness& h, const QString&) { h.ui().ButtonInstOriginal->click(); }},
         ClearCase{
             "ToneFileLoad",
             [](GuiHarness& h, const QString& file) { ASSERT_TRUE(h.vc->readToneFile(file)); }},
