@@ -408,7 +408,11 @@ void GrpEditForm::buildLayout() {
     textView_dump->setObjectName("textView_dump");
     textView_dump->setReadOnly(true);
     textView_dump->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    textView_dump->setFixedHeight(textView_dump->fontMetrics().lineSpacing() * 8 + 12);
+    textView_dump->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textView_dump->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    textView_dump->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Eight lines, and room for a few full groups to wrap.
+    textView_dump->setFixedHeight(textView_dump->fontMetrics().lineSpacing() * 11 + 12);
     textView_dump->hide();
     outer->addWidget(textView_dump);
 
