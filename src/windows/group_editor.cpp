@@ -939,7 +939,17 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void GrpEditForm::connectionLost() {
-    nextGroup_ = -1;
+    if (isLoading()) {
+        // The groups not read yet cannot be read any more.
+        for (int g = nextGroup_; g < DspMemoryGrp; ++g) {
+            dataSourceCollection[static_cast<std::size_t>(g)] = GroupList{{}, false};
+            reloadTable(g);
+        }
+        nextGroup_ = -1;
+        reverting_ = false;
+        onInstrument_ = dataSourceCollection;
+        showUnreadableNote();
+    }
     status->end(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{button_insert, button_write, button_revert,
                                                       button_undo, button_redo, button_toneInfo,

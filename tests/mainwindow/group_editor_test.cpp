@@ -635,6 +635,27 @@ TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
     EXPECT_TRUE(h.questions->asked.empty());
 }
 
+// The groups not read when the link goes stay "not read", and nothing waits for them.
+TEST_F(GroupEditor, LinkLossWhileReadingLeavesTheRestNotRead) {
+    h.vc->updateFileAndProjectButtons();
+    h.ui().ButtonGrpEdit->click();
+    form = h.vc->findChild<GrpEditForm*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return list(1)->state() == ListState::Read; }, 3000));
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    ASSERT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 3000));
+    EXPECT_EQ(shown(0), A3);
+    EXPECT_EQ(list(7)->emptyText(), "not read");
+    EXPECT_FALSE(form->status->busy());
+    EXPECT_FALSE(form->button_write->isEnabled());
+    EXPECT_TRUE(form->unreadableNote->isVisible());
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.questions->asked.empty());
+}
+
 TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
     h.vc->isToneInstEdited = true;
     h.questions->answers = {Answer::Cancel};
