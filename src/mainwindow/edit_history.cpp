@@ -314,7 +314,8 @@ std::array<EditHistory::Move, 2> EditHistory::plan(int from, int to) const {
     std::array<Move, 2> moves;
     const bool back = to < from;
     for (int k = 0; k < std::abs(to - from); ++k) {
-        const auto* step = static_cast<const ToneStep*>(stack_->command(back ? from - 1 - k : from + k));
+        const auto* step =
+            static_cast<const ToneStep*>(stack_->command(back ? from - 1 - k : from + k));
         const Known& stepFrom = back ? step->after : step->before;
         const Known& stepTo = back ? step->before : step->after;
         Move& m = moves[static_cast<std::size_t>(step->dsp)];
@@ -407,8 +408,7 @@ bool EditHistory::moveTo(int target) {
     }
     if (!putBack) {
         clear();
-        vc_.showInfoText(failedText(from, target).chopped(1) +
-                         ": its edit history is cleared.");
+        vc_.showInfoText(failedText(from, target).chopped(1) + ": its edit history is cleared.");
         return false;
     }
     setStackIndex(applied_);
@@ -426,8 +426,7 @@ QString EditHistory::failedText(int from, int to) const {
     return QString("[Error] %1 of %2 steps failed.").arg(way).arg(steps);
 }
 
-bool EditHistory::sendDifference(int dsp, const ProjectToneData& from,
-                                 const ProjectToneData& to) {
+bool EditHistory::sendDifference(int dsp, const ProjectToneData& from, const ProjectToneData& to) {
     const auto positions = differingPositions(from, to);
     if (!positions || positions->size() > 1)
         return uploadWhole(dsp, to);
@@ -438,8 +437,7 @@ bool EditHistory::sendDifference(int dsp, const ProjectToneData& from,
     // sends it, as for every other change made while muted.
     if (dsp == InstProcessor && vc_.isMutedLevel(p))
         return true;
-    return vc_.cmdExtChangeEditBuffParam(dsp, p, to.pVal[static_cast<std::size_t>(p)]) ==
-           StatusOK;
+    return vc_.cmdExtChangeEditBuffParam(dsp, p, to.pVal[static_cast<std::size_t>(p)]) == StatusOK;
 }
 
 bool EditHistory::uploadWhole(int dsp, const ProjectToneData& target) {

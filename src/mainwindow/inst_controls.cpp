@@ -50,11 +50,11 @@ void edit::keepTakenInstValue(ViewController& vc, QLineEdit* field, int position
     setFlag(tone.isChanged, position);
 }
 
-SavedFormSwitch::SavedFormSwitch(ViewController& vc, int dsp, int position,
-                                 const Convert& convert)
+SavedFormSwitch::SavedFormSwitch(ViewController& vc, int dsp, int position, const Convert& convert)
     : position_(static_cast<std::size_t>(position)) {
-    ProjectToneData* snapshot = dsp == InstProcessor ? &vc.currentToneDataCopyForCancel.instToneData
-                                                     : &vc.currentToneDataCopyForCancel.effectToneData;
+    ProjectToneData* snapshot = dsp == InstProcessor
+                                    ? &vc.currentToneDataCopyForCancel.instToneData
+                                    : &vc.currentToneDataCopyForCancel.effectToneData;
     for (ProjectToneData* state : {snapshot, vc.storedToneAside(dsp)}) {
         if (!state || !hasPosition(*state, position))
             continue;
@@ -527,7 +527,9 @@ void ViewController::TuneRadioPushed(RadioGroup* sender) {
     *stored = title;
     log(std::string(name) + " Radio: --->" + title);
 
-    auto convert = [toNotes](int value) { return toNotes ? tuneInNoteForm(value) : tuneInHzForm(value); };
+    auto convert = [toNotes](int value) {
+        return toNotes ? tuneInNoteForm(value) : tuneInHzForm(value);
+    };
     const int converted = convert(v);
     tone.pVal[i] = static_cast<std::int16_t>(converted);
     SavedFormSwitch saved(*this, InstProcessor, i,

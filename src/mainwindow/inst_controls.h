@@ -4,9 +4,9 @@
 #include "model/records.h"
 
 #include <QColor>
-#include <chrono>
 #include <QLineEdit>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>

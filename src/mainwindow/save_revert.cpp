@@ -63,8 +63,8 @@ void ViewController::wireSaveRevertAndFiles() {
                 dsp == InstProcessor ? &ViewController::shownInstToneChanged
                                      : &ViewController::shownEffectToneChanged,
                 this, [this, dsp] {
-                    const bool edited = dsp == InstProcessor ? isToneInstEdited
-                                                             : isToneEffectEdited;
+                    const bool edited =
+                        dsp == InstProcessor ? isToneInstEdited : isToneEffectEdited;
                     if (!edited && !isOriginalShown(dsp) && !editHistory_->isMoving())
                         snapshotLoans_[static_cast<std::size_t>(dsp)].reset();
                 });

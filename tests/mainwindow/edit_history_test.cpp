@@ -551,32 +551,31 @@ const Act Bessel = pick("ComboBoxInstMainOvt", 3);
 
 INSTANTIATE_TEST_SUITE_P(
     Jumps, Jump,
-    ::testing::Values(
-        JumpCase{"OneValueBackOverThreeSteps",
-                 false,
-                 {Decay25, Decay30, Decay35},
-                 0,
-                 "vME3:0, 4,50,1\r\n",
-                 {{4, 50}}},
-        JumpCase{"OneValueOverOtherValuesThatComeBack",
-                 false,
-                 {Decay25, Bessel, pick("ComboBoxInstMainOvt", 0), Decay30},
-                 1,
-                 "vME3:0, 4,25,1\r\n",
-                 {{4, 25}, {1, 0}}},
-        JumpCase{"NothingDiffers", false, {Decay25, Decay50}, 0, "", {{4, 50}}},
-        JumpCase{"SeveralValuesAsOneUpload",
-                 false,
-                 {Decay25, Bessel, Decay30},
-                 0,
-                 Upload,
-                 {{4, 50}, {1, 0}}},
-        JumpCase{"AnUploadMutesAgain",
-                 true,
-                 {Decay25, Bessel},
-                 0,
-                 "vME7:0,0,1\r\nvME3:0, 55,0,1\r\n",
-                 {{4, 50}, {1, 0}, {55, 80}}}),
+    ::testing::Values(JumpCase{"OneValueBackOverThreeSteps",
+                               false,
+                               {Decay25, Decay30, Decay35},
+                               0,
+                               "vME3:0, 4,50,1\r\n",
+                               {{4, 50}}},
+                      JumpCase{"OneValueOverOtherValuesThatComeBack",
+                               false,
+                               {Decay25, Bessel, pick("ComboBoxInstMainOvt", 0), Decay30},
+                               1,
+                               "vME3:0, 4,25,1\r\n",
+                               {{4, 25}, {1, 0}}},
+                      JumpCase{"NothingDiffers", false, {Decay25, Decay50}, 0, "", {{4, 50}}},
+                      JumpCase{"SeveralValuesAsOneUpload",
+                               false,
+                               {Decay25, Bessel, Decay30},
+                               0,
+                               Upload,
+                               {{4, 50}, {1, 0}}},
+                      JumpCase{"AnUploadMutesAgain",
+                               true,
+                               {Decay25, Bessel},
+                               0,
+                               "vME7:0,0,1\r\nvME3:0, 55,0,1\r\n",
+                               {{4, 50}, {1, 0}, {55, 80}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(History, AJumpForwardSendsTheDifferenceToo) {
@@ -747,8 +746,8 @@ TEST_P(FormAfterExec, ClosingGivesTheStoredToneBackToOriginal) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    loadFresh(h, c.dsp,
-              inst ? h.sim.storedTone(InstProcessor, 0) : h.storedEffectTone(Delay), c.tone);
+    loadFresh(h, c.dsp, inst ? h.sim.storedTone(InstProcessor, 0) : h.storedEffectTone(Delay),
+              c.tone);
     const int slot = inst ? h.vc->currentToneInfo.instNum : h.vc->currentToneInfo.effectNum;
     ASSERT_TRUE(h.vc->cmdExtWriteEditBuffToProject(c.dsp, slot));
     const ProjectToneData stored = h.sim.storedTone(c.dsp, slot);
@@ -775,8 +774,7 @@ TEST_P(FormAfterExec, ClosingGivesTheStoredToneBackToOriginal) {
 
     (inst ? h.ui().ButtonInstOriginal : h.ui().ButtonEffectOriginal)->click();
     ProjectToneData expected = stored;
-    expected.pVal.at(static_cast<std::size_t>(c.position)) =
-        static_cast<std::int16_t>(c.converted);
+    expected.pVal.at(static_cast<std::size_t>(c.position)) = static_cast<std::int16_t>(c.converted);
     const CurrentToneData playing = h.sim.editBuffers();
     EXPECT_EQ((inst ? playing.instToneData : playing.effectToneData).pVal, expected.pVal);
     EXPECT_EQ(shown().pVal, expected.pVal);
@@ -787,16 +785,19 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, FormAfterExec,
     ::testing::Values(
         // The randomizer sets Main Tune itself: the switch is of its value.
-        FormAfterExecCase{"MainTune", InstProcessor, {{3, 440}}, chooseCell("MatrixMainTune", 1),
-                          3, -6900},
+        FormAfterExecCase{
+            "MainTune", InstProcessor, {{3, 440}}, chooseCell("MatrixMainTune", 1), 3, -6900},
         // Undone, the change of form goes back in the stored tone too.
-        FormAfterExecCase{"MainTuneSwitchedAndUndone", InstProcessor, {{3, 440}},
+        FormAfterExecCase{"MainTuneSwitchedAndUndone",
+                          InstProcessor,
+                          {{3, 440}},
                           [](GuiHarness& h) {
                               chooseCell("MatrixMainTune", 1)(h);
                               settle();
                               ASSERT_TRUE(h.vc->editHistory().undo());
                           },
-                          3, 440},
+                          3,
+                          440},
         FormAfterExecCase{"JxFR",
                           InstProcessor,
                           {{27, 11}, {28, 200}, {71, 300}},
@@ -806,8 +807,8 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           71,
                           -150},
-        FormAfterExecCase{"DelayTime", EffectProcessor, {{2, 5000}},
-                          chooseCell("MatrixDlyTime2", 1), 2, -120}),
+        FormAfterExecCase{
+            "DelayTime", EffectProcessor, {{2, 5000}}, chooseCell("MatrixDlyTime2", 1), 2, -120}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The Changes view compares with the tone stored in the project, whatever a randomizer keeps
@@ -870,35 +871,38 @@ TEST_P(ClearedBy, TheEvent) {
     EXPECT_EQ(h.sim.transcriptText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ClearedBy,
-    ::testing::Values(
-        ClearCase{"AnotherEntry",
-                  [](GuiHarness& h, const QString&) {
-                      h.questions->answers.push_back(Answer::No);
-                      clickUp("StepperNum")(h);
-                  }},
-        ClearCase{"AnotherInstTone",
-                  [](GuiHarness& h, const QString&) {
-                      pick("ComboBoxInstName", h.vc->currentToneInfo.instNum + 1)(h);
-                  }},
-        ClearCase{"Save", [](GuiHarness& h, const QString&) { h.ui().ButtonInstSave->click(); }},
-        ClearCase{
-            "ToneFileLoad",
-            [](GuiHarness& h, const QString& file) { ASSERT_TRUE(h.vc->readToneFile(file)); }},
-        ClearCase{"Disconnect",
-                  [](GuiHarness& h, const QString&) {
-                      h.questions->answers.push_back(Answer::No);
-                      h.ui().ButtonDiscon->click();
-                  }},
-        ClearCase{"LinkLost",
-                  [](GuiHarness& h, const QString&) {
-                      h.sim.stop();
-                      h.vc->updateViewOnTimer();
-                      h.vc->updateViewOnTimer();
-                      ASSERT_FALSE(h.vc->isSerialConnected);
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, ClearedBy,
+                         ::testing::Values(ClearCase{"AnotherEntry",
+                                                     [](GuiHarness& h, const QString&) {
+                                                         h.questions->answers.push_back(Answer::No);
+                                                         clickUp("StepperNum")(h);
+                                                     }},
+                                           ClearCase{"AnotherInstTone",
+                                                     [](GuiHarness& h, const QString&) {
+                                                         pick("ComboBoxInstName",
+                                                              h.vc->currentToneInfo.instNum + 1)(h);
+                                                     }},
+                                           ClearCase{"Save",
+                                                     [](GuiHarness& h, const QString&) {
+                                                         h.ui().ButtonInstSave->click();
+                                                     }},
+                                           ClearCase{"ToneFileLoad",
+                                                     [](GuiHarness& h, const QString& file) {
+                                                         ASSERT_TRUE(h.vc->readToneFile(file));
+                                                     }},
+                                           ClearCase{"Disconnect",
+                                                     [](GuiHarness& h, const QString&) {
+                                                         h.questions->answers.push_back(Answer::No);
+                                                         h.ui().ButtonDiscon->click();
+                                                     }},
+                                           ClearCase{"LinkLost",
+                                                     [](GuiHarness& h, const QString&) {
+                                                         h.sim.stop();
+                                                         h.vc->updateViewOnTimer();
+                                                         h.vc->updateViewOnTimer();
+                                                         ASSERT_FALSE(h.vc->isSerialConnected);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vimbal::test
