@@ -27,6 +27,20 @@ Answer QtQuestions::askYesNoCancel(const QString& message, const QString& inform
     return Answer::Cancel;
 }
 
+bool QtQuestions::askToProceed(const QString& message, const QString& informative,
+                               const QString& act) {
+    QMessageBox box(parent_);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(informative);
+    QPushButton* proceed = box.addButton(act, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
 static bool hasType(const QString& path, const QString& type) {
     return QFileInfo(path).suffix().compare(type, Qt::CaseInsensitive) == 0;
 }
@@ -119,10 +133,19 @@ class TypedSaveDialog : public QFileDialog {
 } // namespace
 
 std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
+    return runSavePanel(extension, true);
+}
+
+std::optional<QString> QtQuestions::chooseSaveFileToReplace(const QString& extension) {
+    return runSavePanel(extension, false);
+}
+
+std::optional<QString> QtQuestions::runSavePanel(const QString& extension, bool confirmOverwrite) {
     const QString panel = panelName("save", extension);
     TypedSaveDialog dialog(parent_, extension);
     dialog.setObjectName("SavePanel");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
     if (const QString folder = lastFolder(panel); !folder.isEmpty())

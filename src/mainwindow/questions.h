@@ -19,10 +19,20 @@ class Questions {
     // A modal warning with `message` as its title line, `informative` below it and the buttons
     // "Yes", "No", "Cancel" in that order.
     virtual Answer askYesNoCancel(const QString& message, const QString& informative) = 0;
+    // A modal warning before a step that cannot be taken back, with `message` as its title line,
+    // `informative` below it and the buttons `act` ("Replace") and "Cancel", Cancel the default
+    // (Return and Escape both cancel). True only for `act`.
+    virtual bool askToProceed(const QString& message, const QString& informative,
+                              const QString& act) = 0;
     // A file to read, restricted to one extension ("prm", "prj"); none when cancelled.
     virtual std::optional<QString> chooseOpenFile(const QString& extension) = 0;
     // A file to write, restricted to one extension; none when cancelled.
     virtual std::optional<QString> chooseSaveFile(const QString& extension) = 0;
+    // As chooseSaveFile, without the panel's own question about a file that exists: the caller
+    // asks about it in its own words.
+    virtual std::optional<QString> chooseSaveFileToReplace(const QString& extension) {
+        return chooseSaveFile(extension);
+    }
     // As chooseOpenFile, opening in `folder` (the project backups).
     virtual std::optional<QString> chooseOpenFileIn(const QString& extension,
                                                     const QString& folder) {
@@ -47,12 +57,16 @@ class QtQuestions : public Questions {
     explicit QtQuestions(QWidget* parent, std::shared_ptr<QSettings> settings = nullptr)
         : parent_(parent), settings_(std::move(settings)) {}
     Answer askYesNoCancel(const QString& message, const QString& informative) override;
+    bool askToProceed(const QString& message, const QString& informative,
+                      const QString& act) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
+    std::optional<QString> chooseSaveFileToReplace(const QString& extension) override;
     std::optional<QString> chooseOpenFileIn(const QString& extension,
                                             const QString& folder) override;
 
   private:
+    std::optional<QString> runSavePanel(const QString& extension, bool confirmOverwrite);
     QString lastFolder(const QString& panel) const;
     void rememberFolder(const QString& panel, const QString& chosenFile);
 

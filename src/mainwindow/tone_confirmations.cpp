@@ -48,6 +48,17 @@ Answer ViewController::ask(const QString& message, const QString& informative) {
     return answer;
 }
 
+bool ViewController::askToProceed(const QString& message, const QString& informative,
+                                  const QString& act) {
+    const bool syncing = timerForSync->isActive();
+    if (syncing)
+        stopSyncTimer();
+    const bool proceed = questions_->askToProceed(message, informative, act);
+    if (syncing)
+        startSyncTimer();
+    return proceed;
+}
+
 int ViewController::confirmToneDataOverwrite() {
     if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
         return ConfirmGoOn;

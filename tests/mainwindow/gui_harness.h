@@ -40,10 +40,17 @@ class ScriptedQuestions : public Questions {
         answers.pop_front();
         return a;
     }
+    // Yes answers `act`; anything else cancels.
+    bool askToProceed(const QString& message, const QString& informative,
+                      const QString& act) override {
+        lastAct = act;
+        return askYesNoCancel(message, informative) == Answer::Yes;
+    }
     std::optional<QString> chooseOpenFile(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
 
     QString lastInformative;
+    QString lastAct;
     std::function<void()> duringQuestion; // runs while the question is open
 };
 
