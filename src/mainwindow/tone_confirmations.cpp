@@ -48,15 +48,20 @@ Answer ViewController::ask(const QString& message, const QString& informative) {
     return answer;
 }
 
-bool ViewController::askToProceed(const QString& message, const QString& informative,
-                                  const QString& act) {
+int ViewController::askChoice(const QString& message, const QString& informative,
+                              const QStringList& buttons, int defaultButton) {
     const bool syncing = timerForSync->isActive();
     if (syncing)
         stopSyncTimer();
-    const bool proceed = questions_->askToProceed(message, informative, act);
+    const int answer = questions_->askChoice(message, informative, buttons, defaultButton);
     if (syncing)
         startSyncTimer();
-    return proceed;
+    return answer;
+}
+
+bool ViewController::askToProceed(const QString& message, const QString& informative,
+                                  const QString& act) {
+    return askChoice(message, informative, {act, "Cancel"}, 1) == 0;
 }
 
 int ViewController::confirmToneDataOverwrite() {

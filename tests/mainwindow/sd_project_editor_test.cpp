@@ -232,12 +232,13 @@ TEST_F(SdProjectEditor, WriteFromAFileReplacesTheTonesTheTargetEntryUses) {
     f->tableView_from->selectRow(0);
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     f->button_write->click();
 
     // Asked first, naming every other entry that plays Inst tone 12 or Effect tone 30.
     EXPECT_EQ(files->asked, (std::vector<QString>{"Replace Inst tone 13 and Effect tone 31 of the "
                                                   "Vimbal's project with the tones of A-01?"}));
+    EXPECT_EQ(files->lastDefault, "Cancel");
     const QString others = otherEntriesUsing(before, 12, 30, 1, 3);
     ASSERT_TRUE(others.contains("B-03")) << others.toStdString();
     EXPECT_EQ(files->lastInformative, "Entry B-04 plays them. This also changes " + others +
@@ -293,7 +294,7 @@ TEST_F(SdProjectEditor, AFileWriteTheUserCancelsWritesNothingAndKeepsNoBackup) {
     f->tableView_from->selectRow(0);
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
-    files->answers = {Answer::Cancel};
+    files->choices = {"Cancel"};
     f->button_write->click();
     EXPECT_EQ(files->asked.size(), 1u);
     EXPECT_EQ(wire(), "vME8:0,1\r\n"); // only the download the question lists the entries from
@@ -326,7 +327,7 @@ TEST_P(SdProjectFileWriteLineDrop, SaysWhatMayHaveChangedAndKeepsItAfterTheLinkL
     sim::SimFaults faults;
     faults.dieOn = {GetParam().dieOn};
     h.sim.setFaults(faults);
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     f->button_write->click();
 
     const QStringList backups = QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files);
@@ -498,7 +499,7 @@ TEST_F(SdProjectEditor, AFileWriteWhoseEffectToneIsRefusedPutsTheInstToneBack) {
     sim::SimFaults faults;
     faults.statusOn["vME5:1"] = "1";
     h.sim.setFaults(faults);
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     f->button_write->click();
 
     EXPECT_NE(wire().find("vME5:0,12,1\r\n"), std::string::npos);
@@ -536,7 +537,7 @@ TEST_P(SdProjectMutedWrite, StoresTheRealLevels) {
         faults.statusOn["vME5:1"] = "1";
         h.sim.setFaults(faults);
     }
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     f->button_write->click();
 
     const ProjectToneData stored = h.sim.storedTone(InstProcessor, 12);

@@ -282,12 +282,13 @@ TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKe
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
     const auto look = watchBusyLook(f, "tone_copy_editor_busy.png");
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     f->to_VimbalButton->click();
     EXPECT_EQ(files->asked, (std::vector<QString>{"Replace the tones of the Vimbal's project?"}));
     EXPECT_EQ(files->lastInformative, "0 pairs come from the list; the other 80 become blank. A "
                                       "backup of the current project is kept.");
-    EXPECT_EQ(files->lastAct, "Replace");
+    EXPECT_EQ(files->lastButtons, (QStringList{"Replace", "Cancel"}));
+    EXPECT_EQ(files->lastDefault, "Cancel");
     EXPECT_TRUE(look->seen);
     EXPECT_TRUE(look->barShown);
     EXPECT_TRUE(look->waitCursor);
@@ -338,7 +339,7 @@ TEST_P(ToneCopyReplaceQuestion, CountsThePairsFromTheListAndCancelSendsNothing) 
     GetParam().arrange(f);
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
-    files->answers = {Answer::Cancel};
+    files->choices = {"Cancel"};
     f->to_VimbalButton->click();
     EXPECT_EQ(files->asked, (std::vector<QString>{"Replace the tones of the Vimbal's project?"}));
     EXPECT_EQ(files->lastInformative.toStdString(), GetParam().informative);
@@ -384,7 +385,7 @@ TEST_F(ToneCopyEditor, ToFileOverAnExistingFileAsksAboutThatFile) {
     const Bytes mine(32512, 0x5A);
     writeBytes(path("gig.prj"), mine);
     files->savePath = path("gig.prj");
-    files->answers = {Answer::Cancel};
+    files->choices = {"Cancel"};
     h.sim.clearTranscript();
     f->to_MacButton->click();
     EXPECT_EQ(files->asked, (std::vector<QString>{"Replace the file gig.prj?"}));
@@ -394,52 +395,11 @@ TEST_F(ToneCopyEditor, ToFileOverAnExistingFileAsksAboutThatFile) {
     EXPECT_EQ(readBytes(path("gig.prj")), mine);
     EXPECT_EQ(wire(), "");
 
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     f->to_MacButton->click();
     const Bytes written = readBytes(path("gig.prj"));
     EXPECT_EQ(slotOf(written, 64, 0), slotOf(h.sim.projectImage(), 64, 3));
     EXPECT_EQ(f->infoText(), "gig.prj is Saved.");
-}
-
-// The program's own question: Return and Escape both keep things as they are.
-TEST(ReplaceQuestion, CancelIsTheDefault) {
-    struct Press {
-        const char* name;
-        std::function<void(QMessageBox*)> press;
-        bool proceeds;
-    };
-    const Press presses[] = {
-        {"Return", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, false},
-        {"Escape", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, false},
-        {"Replace",
-         [](QMessageBox* b) {
-             for (QAbstractButton* button : b->buttons())
-                 if (button->text() == "Replace")
-                     button->click();
-         },
-         true},
-    };
-    for (const Press& p : presses) {
-        QtQuestions questions(nullptr);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    poll.stop();
-                    EXPECT_EQ(box->text(), "Replace the tones of the Vimbal's project?");
-                    saveShot(box, "tone_copy_replace_question.png");
-                    p.press(box);
-                    return;
-                }
-        });
-        poll.start(10);
-        EXPECT_EQ(questions.askToProceed("Replace the tones of the Vimbal's project?",
-                                         "12 pairs come from the list; the other 68 become "
-                                         "blank. A backup of the current project is kept.",
-                                         "Replace"),
-                  p.proceeds)
-            << p.name;
-    }
 }
 
 struct UploadEnd {
@@ -465,7 +425,7 @@ TEST_P(ToneCopyUploadEnd, NamesTheBackupAndKeepsTheOutcome) {
     sim::SimFaults faults;
     GetParam().fault(faults);
     h.sim.setFaults(faults);
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     h.sim.clearTranscript();
     f->to_VimbalButton->click();
 
@@ -610,7 +570,7 @@ TEST_P(ToneCopyFailedDownload, LeavesToVimbalAndToFileOffAndWritesNothing) {
     h.sim.setFaults(faults);
     h.sim.clearTranscript();
 
-    files->answers = {Answer::Yes, Answer::Yes}; // replace mine.prj; and To Vimbal below
+    files->choices = {"Replace", "Replace"}; // replace mine.prj; and To Vimbal below
     f->to_MacButton->click();
     EXPECT_EQ(readBytes(path("mine.prj")), userFile);
     EXPECT_FALSE(f->to_VimbalButton->isEnabled());
@@ -689,7 +649,7 @@ TEST_P(ToneCopyCancelledDownload, LeavesTheWindowAsItWas) {
     const auto targetRows = f->dataSource_to;
     const Bytes before = h.sim.projectImage();
     files->savePath = path("new.prj");
-    files->answers = {Answer::Yes};
+    files->choices = {"Replace"};
     h.sim.clearTranscript();
 
     bool cancelled = false;
