@@ -408,7 +408,11 @@ void GrpEditForm::buildLayout() {
     textView_dump->setObjectName("textView_dump");
     textView_dump->setReadOnly(true);
     textView_dump->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    textView_dump->setFixedHeight(textView_dump->fontMetrics().lineSpacing() * 8 + 12);
+    textView_dump->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textView_dump->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    textView_dump->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Eight lines, and room for a few full groups to wrap.
+    textView_dump->setFixedHeight(textView_dump->fontMetrics().lineSpacing() * 11 + 12);
     textView_dump->hide();
     outer->addWidget(textView_dump);
 
@@ -935,7 +939,17 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void GrpEditForm::connectionLost() {
-    nextGroup_ = -1;
+    if (isLoading()) {
+        // The groups not read yet cannot be read any more.
+        for (int g = nextGroup_; g < DspMemoryGrp; ++g) {
+            dataSourceCollection[static_cast<std::size_t>(g)] = GroupList{{}, false};
+            reloadTable(g);
+        }
+        nextGroup_ = -1;
+        reverting_ = false;
+        onInstrument_ = dataSourceCollection;
+        showUnreadableNote();
+    }
     status->end(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{button_insert, button_write, button_revert,
                                                       button_undo, button_redo, button_toneInfo,

@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTableWidget>
 #include <QUndoStack>
 
@@ -633,6 +635,27 @@ TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
     EXPECT_TRUE(h.questions->asked.empty());
 }
 
+// The groups not read when the link goes stay "not read", and nothing waits for them.
+TEST_F(GroupEditor, LinkLossWhileReadingLeavesTheRestNotRead) {
+    h.vc->updateFileAndProjectButtons();
+    h.ui().ButtonGrpEdit->click();
+    form = h.vc->findChild<GrpEditForm*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return list(1)->state() == ListState::Read; }, 3000));
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    ASSERT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 3000));
+    EXPECT_EQ(shown(0), A3);
+    EXPECT_EQ(list(7)->emptyText(), "not read");
+    EXPECT_FALSE(form->status->busy());
+    EXPECT_FALSE(form->button_write->isEnabled());
+    EXPECT_TRUE(form->unreadableNote->isVisible());
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.questions->asked.empty());
+}
+
 TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
     h.vc->isToneInstEdited = true;
     h.questions->answers = {Answer::Cancel};
@@ -698,6 +721,8 @@ TEST_F(GroupEditor, OpensAtOnceAndFillsAsTheGroupsArrive) {
         EXPECT_EQ(message(), QString("Reading group %1 from the instrument (%2 of 8)...")
                                  .arg(form->columnName[read - 1])
                                  .arg(read));
+        if (read == 4)
+            saveScreenshot(form, "group_editor_reading");
         ++partly;
     }
     EXPECT_GT(partly, 2);
@@ -908,11 +933,14 @@ TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
 
 // ---- block diagram
 
-TEST(BlockDiagram, OpensFromDictionaryAndCloses) {
+TEST(BlockDiagram, OpensFromItsButtonAndCloses) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    h.ui().ButtonDictionary->click();
+    QPushButton* button = h.ui().ButtonDictionary;
+    EXPECT_EQ(button->text(), "Block Diagram");
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    button->click();
     QPointer<QDialog> window = h.vc->findChild<QDialog*>("BlockDiagramViewController");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -921,8 +949,45 @@ TEST(BlockDiagram, OpensFromDictionaryAndCloses) {
     EXPECT_TRUE(diagram->isValid());
     window->resize(1240, 760);
     saveScreenshot(window, "block_diagram");
+
+    // At the window's smallest size the labels keep a readable size (the smallest is drawn
+    // 10.5 units high): the picture scrolls instead of shrinking.
+    window->resize(window->minimumSizeHint());
+    window->resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_LT(window->width(), 700);
+    EXPECT_GE(diagram->shownScale() * 10.5, 9.0) << diagram->shownScale();
+    saveScreenshot(window, "block_diagram_smallest");
     window->findChild<QPushButton*>("ButtonClose")->click();
     EXPECT_TRUE(h.waitFor([&] { return window.isNull(); }, 1000));
+}
+
+// Every channel that feeds the effect is drawn feeding it: a line leaves each channel's Send
+// box (right edge at x 735 of the 1300 x 700 picture) towards the effect.
+TEST(BlockDiagram, EverySendIsDrawnFeedingTheEffect) {
+    const DiagramView view(":/diagrams/block_diagram.svg"); // makes the picture's resource known
+    ASSERT_TRUE(view.isValid());
+    QSvgRenderer svg(QString(":/diagrams/block_diagram.svg"));
+    ASSERT_TRUE(svg.isValid());
+    QImage image(1300, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    svg.render(&p, QRectF(0, 0, 1300, 700));
+    p.end();
+    auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    const struct {
+        const char* channel;
+        int y;
+    } rows[] = {{"Main", 116}, {"Sub", 226}, {"Xtra", 346}, {"Dry C", 453}, {"Dry E", 533}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.channel);
+        // Leaving the Mix box (its right edge at 745), and on towards the effect.
+        EXPECT_TRUE(inked(750, r.y));
+        EXPECT_TRUE(inked(756, r.y));
+    }
+    // The collected sends reach the effect's input.
+    EXPECT_TRUE(inked(925, 450));
+    EXPECT_TRUE(inked(940, 400));
 }
 
 } // namespace
