@@ -57,9 +57,10 @@ static QString filterFor(const QString& extension) {
     return QString("%1 files (*.%2)").arg(extension.toUpper(), extension);
 }
 
-// "openTone", "saveProject", ...
+// "openTone", "saveProject", "saveText", ...
 static QString panelName(const char* direction, const QString& extension) {
-    return QString(direction) + (extension == "prm" ? "Tone" : "Project");
+    return QString(direction) +
+           (extension == "prm" ? "Tone" : extension == "prj" ? "Project" : "Text");
 }
 
 QString QtQuestions::lastFolder(const QString& panel) const {
