@@ -155,11 +155,20 @@ class TypedSaveDialog : public QFileDialog {
 } // namespace
 
 std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
+    return runSavePanel(extension, true);
+}
+
+std::optional<QString> QtQuestions::chooseSaveFileToReplace(const QString& extension) {
+    return runSavePanel(extension, false);
+}
+
+std::optional<QString> QtQuestions::runSavePanel(const QString& extension, bool confirmOverwrite) {
     const QString panel = panelName("save", extension);
     TypedSaveDialog dialog(parent_, extension);
     dialog.setObjectName("SavePanel");
     dialog.setWindowTitle(panelTitle("Save", extension));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
     dialog.setDirectory(lastFolder(panel));

@@ -26,6 +26,7 @@ WindowStatus::WindowStatus(QWidget* parent) : QWidget(parent) {
 
 void WindowStatus::begin(const QString& what) {
     shownSinceBegin_.clear();
+    outcome_.clear();
     text_->setText(what);
     bar_->show();
     if (QWidget* w = window(); w && w->isVisible())
@@ -41,7 +42,22 @@ void WindowStatus::end(const QString& message) {
 
 void WindowStatus::showMessage(const QString& message) {
     shownSinceBegin_ = message;
+    outcome_.clear();
     text_->setText(message);
+}
+
+void WindowStatus::showOutcome(const QString& outcome) {
+    showMessage(outcome);
+    outcome_ = outcome;
+}
+
+void WindowStatus::showLinkState(const QString& state) {
+    const QString outcome = outcome_;
+    if (outcome.isEmpty()) {
+        showMessage(state);
+        return;
+    }
+    text_->setText(outcome + "\n" + state);
 }
 
 QString WindowStatus::message() const {
@@ -61,6 +77,8 @@ BusyStretch::BusyStretch(WindowStatus& status, QWidget& controls, const QString&
 
 BusyStretch::~BusyStretch() {
     status_.end(message_);
+    if (outcome_)
+        status_.showOutcome(message_);
     controls_.setEnabled(wasEnabled_);
     QApplication::restoreOverrideCursor();
 }
