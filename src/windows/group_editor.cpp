@@ -825,7 +825,7 @@ bool GrpEditForm::hasUnwrittenChanges() const {
 // Three commands per entry: the entry's Inst tone, its Effect tone, then the entry itself.
 // Stops at the first command the instrument does not take: a group entry written after a
 // failed tone change would store the wrong tones.
-bool GrpEditForm::writeGroup(int g) {
+bool GrpEditForm::writeGroup(int g, const QStringList& skipped) {
     const GroupList& list = dataSourceCollection[static_cast<std::size_t>(g)];
     const int n = static_cast<int>(list.entries.size());
     for (int j = 0; j < n; ++j) {
@@ -843,12 +843,18 @@ bool GrpEditForm::writeGroup(int g) {
                            : QString(" Group %1 is written only up to entry %2, the groups "
                                      "after it not at all.")
                                  .arg(groupTitle(g), twoDigits(j));
-            if (g > 0)
+            if (g > 0 && skipped.size() == g)
+                text += " The groups before it could not be read and are left as they are.";
+            else if (g > 0 && !skipped.isEmpty())
+                text += QString(" The groups before it are written, except group %1, which "
+                                "could not be read and is left as it is.")
+                            .arg(skipped.join(", "));
+            else if (g > 0)
                 text += " The groups before it are written.";
             showOutcome(text);
             return false;
         }
-        written_[static_cast<std::size_t>(g)] = true;
+        writtenCount_[static_cast<std::size_t>(g)] = n;
     }
     return true;
 }
@@ -868,7 +874,7 @@ bool GrpEditForm::buttonWritePushed() {
             skipped << columnName[g];
             continue;
         }
-        if (!writeGroup(g))
+        if (!writeGroup(g, skipped))
             return false;
     }
     onInstrument_ = dataSourceCollection;
@@ -919,11 +925,10 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
         const int group = vc_.currentToneInfo.mGrp;
         const int wanted = vc_.currentToneInfo.mNum;
         int entry = wanted;
-        if (group >= 0 && group < DspMemoryGrp && written_[static_cast<std::size_t>(group)]) {
-            const int count = static_cast<int>(
-                dataSourceCollection[static_cast<std::size_t>(group)].entries.size());
-            entry = std::clamp(entry, 0, std::max(count - 1, 0));
-        }
+        // The instrument holds what was written last, whatever the lists show since.
+        if (group >= 0 && group < DspMemoryGrp)
+            if (const auto count = writtenCount_[static_cast<std::size_t>(group)])
+                entry = std::clamp(entry, 0, std::max(*count - 1, 0));
         const bool selected = vc_.loadSelectedEntry(group, entry);
         if (selected && entry != wanted)
             vc_.showInfoText(QString("Group %1 now holds %2 entries: entry %3 is selected "

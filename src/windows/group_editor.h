@@ -174,7 +174,8 @@ class GrpEditForm : public QDialog {
     void explainRefusal(GroupEdit result, int tag);
     QString entryToolTip(int row, const GroupEntry& entry) const;
     QString groupTitle(int tag) const;
-    bool writeGroup(int g);
+    // `skipped`: the groups before g that Write left out because they could not be read.
+    bool writeGroup(int g, const QStringList& skipped);
 
     ViewController& vc_;
     QWidget* controls_{};
@@ -185,7 +186,8 @@ class GrpEditForm : public QDialog {
     bool reverting_ = false;
     int nextGroup_ = -1;
     QString outcome_;
-    std::array<bool, DspMemoryGrp> written_{};
+    // Per group, the entry count the last Write told the instrument (none: not written).
+    std::array<std::optional<int>, DspMemoryGrp> writtenCount_{};
     bool closing_ = false;
 };
 
