@@ -632,14 +632,13 @@ void GrpEditForm::selectionChanged(int tag) {
 }
 
 void GrpEditForm::showMessage(const QString& text) {
-    outcome_.clear();
     status->showMessage(text);
 }
 
 void GrpEditForm::showOutcome(const QString& text) {
-    outcome_ = text;
-    status->showMessage(
-        vc_.isSerialConnected ? text : text + " The connection to the instrument is lost.");
+    status->showOutcome(text);
+    if (!vc_.isSerialConnected)
+        status->showLinkState(LinkGoneText);
 }
 
 void GrpEditForm::tableViewAction(int tag) {
@@ -825,7 +824,7 @@ bool GrpEditForm::hasUnwrittenChanges() const {
 // Three commands per entry: the entry's Inst tone, its Effect tone, then the entry itself.
 // Stops at the first command the instrument does not take: a group entry written after a
 // failed tone change would store the wrong tones.
-bool GrpEditForm::writeGroup(int g, const QStringList& skipped) {
+bool GrpEditForm::writeGroup(int g, const QStringList& skipped, QString& stopped) {
     const GroupList& list = dataSourceCollection[static_cast<std::size_t>(g)];
     const int n = static_cast<int>(list.entries.size());
     for (int j = 0; j < n; ++j) {
@@ -851,7 +850,7 @@ bool GrpEditForm::writeGroup(int g, const QStringList& skipped) {
                             .arg(skipped.join(", "));
             else if (g > 0)
                 text += " The groups before it are written.";
-            showOutcome(text);
+            stopped = text;
             return false;
         }
         writtenCount_[static_cast<std::size_t>(g)] = n;
@@ -867,15 +866,21 @@ bool GrpEditForm::buttonWritePushed() {
         showMessage("Not connected to the instrument: nothing was written.");
         return false;
     }
-    BusyStretch busy(*status, *controls_, "Writing the groups to the instrument...");
     QStringList skipped;
-    for (int g = 0; g < DspMemoryGrp; ++g) {
-        if (!dataSourceCollection[static_cast<std::size_t>(g)].readable) {
-            skipped << columnName[g];
-            continue;
+    QString stopped;
+    {
+        BusyStretch busy(*status, *controls_, "Writing the groups to the instrument...");
+        for (int g = 0; g < DspMemoryGrp && stopped.isEmpty(); ++g) {
+            if (!dataSourceCollection[static_cast<std::size_t>(g)].readable)
+                skipped << columnName[g];
+            else
+                writeGroup(g, skipped, stopped);
         }
-        if (!writeGroup(g, skipped))
-            return false;
+    }
+    if (!stopped.isEmpty()) {
+        // What was written and what not stays on the line, whatever the link does next.
+        showOutcome(stopped);
+        return false;
     }
     onInstrument_ = dataSourceCollection;
     undo_->setClean();
@@ -964,11 +969,7 @@ void GrpEditForm::connectionLost() {
     if (auto* info = findChild<ToneInfoForm*>())
         info->close();
     // The sentence of what was written and what not stays; the state of the link joins it.
-    if (!outcome_.isEmpty())
-        showOutcome(outcome_);
-    else
-        showMessage("The connection to the instrument is gone: the groups can no longer be "
-                    "written.");
+    status->showLinkState(LinkGoneText);
 }
 
 void GrpEditForm::openToneInfo() {

@@ -511,7 +511,9 @@ TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
     EXPECT_EQ(h.text("TextFieldNum"), "06");
     EXPECT_EQ(h.text("TextFieldMax"), "08");
     EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), 12);
-    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded.");
+    EXPECT_TRUE(h.text("LabelOutcome").startsWith("p.prj is Loaded. The project as it was before "
+                                                  "is kept as backup "))
+        << h.text("LabelOutcome").toStdString();
     EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded || h.vc->isToneInstEdited ||
                  h.vc->isToneEffectEdited || h.vc->isTonePairChanged);
     MainWindowUi& u = h.ui();
@@ -537,7 +539,8 @@ TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
     offerProjectRefusing(3, std::nullopt, "vME9", "5");
     const CurrentToneInfo before = h.sim.currentInfo();
     h.ui().ButtonPrjIn->click();
-    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Project upload failed.");
+    EXPECT_EQ(h.text("LabelOutcome"),
+              "[Error] Project upload failed. The instrument's project was not replaced.");
     EXPECT_FALSE(sent("vME0:"));
     EXPECT_EQ(h.sim.currentInfo(), before);
     EXPECT_TRUE(h.vc->timerForSync->isActive());
@@ -547,7 +550,10 @@ TEST_F(FileButtons, ARefusedEntrySelectionAfterAProjectLoadIsShown) {
     const Bytes image = offerProjectRefusing(2, 5, "vME0:", "1");
     h.ui().ButtonPrjIn->click();
     EXPECT_EQ(h.sim.projectImage(), image);
-    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded. [Error] Group entry is not Selected.");
+    EXPECT_TRUE(h.text("LabelOutcome")
+                    .startsWith("p.prj is Loaded. [Error] Group entry is not Selected. The "
+                                "project as it was before is kept as backup "))
+        << h.text("LabelOutcome").toStdString();
     // The window shows the entry the instrument reports.
     const CurrentToneInfo playing = h.sim.currentInfo();
     EXPECT_EQ(h.ui().ComboBoxGrp->currentIndex(), playing.mGrp);

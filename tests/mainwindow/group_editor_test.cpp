@@ -852,11 +852,14 @@ TEST_F(GroupEditor, LineDropDuringWriteKeepsWhatWasWritten) {
     const QString written = "Write stopped at group C, entry 01: the instrument did not take it. "
                             "Group C and the groups after it are not written. The groups before "
                             "it are written.";
-    EXPECT_TRUE(message().startsWith(written)) << message().toStdString();
+    const QString withLink = written + "\n" + GrpEditForm::LinkGoneText;
+    // The drop itself is noticed by the next exchange, here the sync tick's.
+    EXPECT_EQ(message(), written);
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
     EXPECT_FALSE(h.vc->isSerialConnected);
-    EXPECT_EQ(message(), written + " The connection to the instrument is lost.");
+    EXPECT_EQ(message(), withLink);
+    saveScreenshot(form, "group_editor_line_drop");
     EXPECT_FALSE(form->button_write->isEnabled());
 }
 
