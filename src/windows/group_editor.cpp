@@ -185,6 +185,9 @@ DropPlace GroupListView::dropPlaceAt(const QPoint& pos) const {
 
 void GroupListView::setState(ListState state) {
     state_ = state;
+    // Turned off with the focus, a list hands it to the next one, which would take it for a Tab.
+    if (state == ListState::Unreadable && hasFocus())
+        clearFocus();
     setEnabled(state != ListState::Unreadable);
     viewport()->update();
 }
@@ -948,6 +951,10 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void GrpEditForm::connectionLost() {
+    // Each control turned off below would hand the keyboard focus to the next, and a list that
+    // gets it that way takes it for a Tab and selects its row: the selection would wander.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     if (isLoading()) {
         // The groups not read yet cannot be read any more.
         for (int g = nextGroup_; g < DspMemoryGrp; ++g) {

@@ -635,6 +635,24 @@ TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
     EXPECT_TRUE(h.questions->asked.empty());
 }
 
+// Turning the lists off when the link goes moves the keyboard focus on, list by list: that is
+// no Tab of the user's, and the entry drawn selected stays where the user put it.
+TEST_F(GroupEditor, LinkLossKeepsTheSelectedEntry) {
+    ASSERT_NE(open(), nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    click(1, 1);
+    ASSERT_TRUE(list(1)->hasFocus());
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    ASSERT_FALSE(list(1)->isEnabled());
+    for (int g = 0; g < DspMemoryGrp; ++g)
+        EXPECT_EQ(list(g)->selectedItems().isEmpty(), g != 1) << g;
+    EXPECT_EQ(form->seledTblIdx, 1);
+    EXPECT_EQ(list(1)->currentRow(), 1);
+}
+
 // The groups not read when the link goes stay "not read", and nothing waits for them.
 TEST_F(GroupEditor, LinkLossWhileReadingLeavesTheRestNotRead) {
     h.vc->updateFileAndProjectButtons();
