@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -24,10 +25,19 @@ WindowStatus::WindowStatus(QWidget* parent) : QWidget(parent) {
     row->addWidget(bar_);
 }
 
+// A wrapped label does not make its window taller by itself: its height for the width it has is
+// asked for, so that a long outcome is read whole, not cut at the top and bottom.
+void WindowStatus::setText(const QString& text) {
+    text_->setText(text);
+    const int lines = text_->fontMetrics().height() * 2;
+    const int width = text_->width() > 0 ? text_->width() : text_->sizeHint().width();
+    text_->setMinimumHeight(std::max(lines, text_->heightForWidth(width)));
+}
+
 void WindowStatus::begin(const QString& what) {
     shownSinceBegin_.clear();
     outcome_.clear();
-    text_->setText(what);
+    setText(what);
     bar_->show();
     if (QWidget* w = window(); w && w->isVisible())
         w->repaint();
@@ -37,13 +47,13 @@ void WindowStatus::begin(const QString& what) {
 
 void WindowStatus::end(const QString& message) {
     bar_->hide();
-    text_->setText(message.isNull() ? shownSinceBegin_ : message);
+    setText(message.isNull() ? shownSinceBegin_ : message);
 }
 
 void WindowStatus::showMessage(const QString& message) {
     shownSinceBegin_ = message;
     outcome_.clear();
-    text_->setText(message);
+    setText(message);
 }
 
 void WindowStatus::showOutcome(const QString& outcome) {
@@ -57,7 +67,7 @@ void WindowStatus::showLinkState(const QString& state) {
         showMessage(state);
         return;
     }
-    text_->setText(outcome + "\n" + state);
+    setText(outcome + "\n" + state);
 }
 
 QString WindowStatus::message() const {

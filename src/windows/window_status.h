@@ -30,6 +30,7 @@ class WindowStatus : public QWidget {
     bool busy() const;
 
   private:
+    void setText(const QString& text);
     QLabel* text_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QString shownSinceBegin_;

@@ -155,8 +155,10 @@ TEST_P(UploadLineDrop, SaysTheProjectMayBeIncompleteBesideTheLinkState) {
     auto* dismiss = h.find<QPushButton>("ButtonOutcomeClose");
     ASSERT_TRUE(box && dismiss);
     EXPECT_FALSE(box->isHidden());
-    if (const char* shots = std::getenv("VIMBAL_SHOT_DIR"); shots && !restore)
+    if (const char* shots = std::getenv("VIMBAL_SHOT_DIR"); shots && !restore) {
+        h.vc->resize(1500, 260);
         h.vc->grab().save(QString(shots) + "/main_window_outcome.png", "PNG");
+    }
     dismiss->click();
     EXPECT_TRUE(box->isHidden());
     EXPECT_EQ(h.text("LabelOutcome"), "");
