@@ -185,6 +185,9 @@ DropPlace GroupListView::dropPlaceAt(const QPoint& pos) const {
 
 void GroupListView::setState(ListState state) {
     state_ = state;
+    // Turned off with the focus, a list hands it to the next one, which would take it for a Tab.
+    if (state == ListState::Unreadable && hasFocus())
+        clearFocus();
     setEnabled(state != ListState::Unreadable);
     viewport()->update();
 }
@@ -824,7 +827,7 @@ bool GrpEditForm::hasUnwrittenChanges() const {
 // Three commands per entry: the entry's Inst tone, its Effect tone, then the entry itself.
 // Stops at the first command the instrument does not take: a group entry written after a
 // failed tone change would store the wrong tones.
-bool GrpEditForm::writeGroup(int g, QString& stopped) {
+bool GrpEditForm::writeGroup(int g, const QStringList& skipped, QString& stopped) {
     const GroupList& list = dataSourceCollection[static_cast<std::size_t>(g)];
     const int n = static_cast<int>(list.entries.size());
     for (int j = 0; j < n; ++j) {
@@ -842,12 +845,18 @@ bool GrpEditForm::writeGroup(int g, QString& stopped) {
                            : QString(" Group %1 is written only up to entry %2, the groups "
                                      "after it not at all.")
                                  .arg(groupTitle(g), twoDigits(j));
-            if (g > 0)
+            if (g > 0 && skipped.size() == g)
+                text += " The groups before it could not be read and are left as they are.";
+            else if (g > 0 && !skipped.isEmpty())
+                text += QString(" The groups before it are written, except group %1, which "
+                                "could not be read and is left as it is.")
+                            .arg(skipped.join(", "));
+            else if (g > 0)
                 text += " The groups before it are written.";
             stopped = text;
             return false;
         }
-        written_[static_cast<std::size_t>(g)] = true;
+        writtenCount_[static_cast<std::size_t>(g)] = n;
     }
     return true;
 }
@@ -868,7 +877,7 @@ bool GrpEditForm::buttonWritePushed() {
             if (!dataSourceCollection[static_cast<std::size_t>(g)].readable)
                 skipped << columnName[g];
             else
-                writeGroup(g, stopped);
+                writeGroup(g, skipped, stopped);
         }
     }
     if (!stopped.isEmpty()) {
@@ -924,11 +933,10 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
         const int group = vc_.currentToneInfo.mGrp;
         const int wanted = vc_.currentToneInfo.mNum;
         int entry = wanted;
-        if (group >= 0 && group < DspMemoryGrp && written_[static_cast<std::size_t>(group)]) {
-            const int count = static_cast<int>(
-                dataSourceCollection[static_cast<std::size_t>(group)].entries.size());
-            entry = std::clamp(entry, 0, std::max(count - 1, 0));
-        }
+        // The instrument holds what was written last, whatever the lists show since.
+        if (group >= 0 && group < DspMemoryGrp)
+            if (const auto count = writtenCount_[static_cast<std::size_t>(group)])
+                entry = std::clamp(entry, 0, std::max(*count - 1, 0));
         const bool selected = vc_.loadSelectedEntry(group, entry);
         if (selected && entry != wanted)
             vc_.showInfoText(QString("Group %1 now holds %2 entries: entry %3 is selected "
@@ -943,6 +951,10 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void GrpEditForm::connectionLost() {
+    // Each control turned off below would hand the keyboard focus to the next, and a list that
+    // gets it that way takes it for a Tab and selects its row: the selection would wander.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     if (isLoading()) {
         // The groups not read yet cannot be read any more.
         for (int g = nextGroup_; g < DspMemoryGrp; ++g) {

@@ -177,7 +177,8 @@ class GrpEditForm : public QDialog {
     QString entryToolTip(int row, const GroupEntry& entry) const;
     QString groupTitle(int tag) const;
     // False when the instrument did not take an entry; `stopped` then says what was written.
-    bool writeGroup(int g, QString& stopped);
+    // `skipped`: the groups before g that Write left out because they could not be read.
+    bool writeGroup(int g, const QStringList& skipped, QString& stopped);
 
     ViewController& vc_;
     QWidget* controls_{};
@@ -187,7 +188,8 @@ class GrpEditForm : public QDialog {
     GroupLists beforeRevert_;
     bool reverting_ = false;
     int nextGroup_ = -1;
-    std::array<bool, DspMemoryGrp> written_{};
+    // Per group, the entry count the last Write told the instrument (none: not written).
+    std::array<std::optional<int>, DspMemoryGrp> writtenCount_{};
     bool closing_ = false;
 };
 
