@@ -815,7 +815,18 @@ void GrpEditForm::buttonDumpPushed() {
         lines << QString::fromStdString(line);
     }
     textView_dump->setPlainText(lines.join('\n'));
-    textView_dump->show();
+    if (textView_dump->isHidden()) {
+        // The dump takes its room from the lists rather than growing the window past the
+        // bottom of a small screen, which would hide the message line and Close.
+        const int shown = height();
+        const int room = textView_dump->height() + layout()->spacing();
+        for (GroupListView* view : tableViewCollection)
+            view->setMinimumHeight(std::max(view->minimumHeight() - room, 120));
+        textView_dump->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        setMinimumHeight(minimumSizeHint().height());
+        resize(width(), std::max(shown, minimumHeight()));
+    }
 }
 
 bool GrpEditForm::hasUnwrittenChanges() const {

@@ -847,6 +847,7 @@ TEST_F(GroupEditor, EntriesShowTheirPositionAndToneNames) {
 TEST_F(GroupEditor, DumpShowsItsTextInTheWindow) {
     ASSERT_NE(open(), nullptr);
     EXPECT_FALSE(form->textView_dump->isVisible());
+    const int shownHeight = form->height();
     form->button_dump->click();
     EXPECT_TRUE(form->textView_dump->isVisible());
     const QStringList lines = form->textView_dump->toPlainText().split('\n');
@@ -854,6 +855,10 @@ TEST_F(GroupEditor, DumpShowsItsTextInTheWindow) {
     EXPECT_EQ(lines[0], "Grp[A]: 01,02,03,");
     EXPECT_EQ(lines[4], "Grp[A']: ");
     EXPECT_EQ(lines[7], "Grp[D']: 71/50,");
+    // The dump takes its room from the lists: the window does not grow past a small screen
+    // (1366 x 768), where the message line and Close would end up below its edge.
+    QApplication::processEvents();
+    EXPECT_EQ(form->height(), shownHeight);
     saveScreenshot(form, "group_editor_dump");
 }
 
