@@ -142,7 +142,7 @@ QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> i
         return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
             .arg(size)
             .arg(ProjectImageSize);
-    switch (checkProjectFile(image).check) {
+    switch (checkProjectTransfer(image).check) {
     case ProjectFileCheck::Accepted:
         return {};
     case ProjectFileCheck::BadIdentifier:
@@ -202,7 +202,7 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
             return;
         }
         current.resize(size);
-        if (!checkProjectFile(current).accepted()) {
+        if (!checkProjectTransfer(current).accepted()) {
             result.failure = "the current project arrived damaged";
             return;
         }
