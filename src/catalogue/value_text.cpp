@@ -515,6 +515,15 @@ std::string groupName(int group) {
     return std::string(1, letter) + (group < 4 ? "-" : "'");
 }
 
+std::string groupTitle(int group) {
+    const std::string name = groupName(group);
+    return name.ends_with('-') ? name.substr(0, name.size() - 1) : name;
+}
+
+std::string groupEntryLabel(int group, int entry) {
+    return groupTitle(group) + "-" + toneNumberText(entry);
+}
+
 std::string toneNumberText(int zeroBased) {
     return twoDigitText(static_cast<long long>(zeroBased) + 1);
 }

@@ -155,6 +155,11 @@ long long parseMuteEntry(std::string_view text);
 
 // "A-", "B-", "C-", "D-", "A'", "B'", "C'", "D'"; empty for other numbers.
 std::string groupName(int group);
+// The names the group editor shows: "A", "B", "C", "D", "A'", "B'", "C'", "D'"; empty for
+// other numbers.
+std::string groupTitle(int group);
+// An entry as "A-01", "C'-12": the group's title, a dash, the one-based entry number.
+std::string groupEntryLabel(int group, int entry);
 // One-based two-digit tone number for a zero-based number ("%02d").
 std::string toneNumberText(int zeroBased);
 

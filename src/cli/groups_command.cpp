@@ -4,12 +4,11 @@
 #include "catalogue/value_text.h"
 #include "cli_commands.h"
 #include "instrument_session.h"
+#include "protocol/group_list.h"
 #include "protocol/project_transfer.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace vimbal::cli {
@@ -17,7 +16,7 @@ namespace vimbal::cli {
 namespace {
 
 struct GroupRow {
-    std::string entry; // "A-01"
+    std::string entry; // "A-01", "C'-12"
     std::string inst, effect;
     std::string instName, effectName;
 };
@@ -59,8 +58,9 @@ void printTable(std::ostream& out, const std::vector<GroupRow>& rows) {
 } // namespace
 
 int runGroups(const CliOutput& io, const CliContext& context, const std::string& port, bool tsv) {
-    std::array<ProjectGrpList, DspMemoryGrp> groups{};
+    GroupLists groups{};
     ProjectToneNameList names;
+    std::string namesMissing;
     {
         InstrumentSession session(io, context);
         std::string failure;
@@ -71,30 +71,36 @@ int runGroups(const CliOutput& io, const CliContext& context, const std::string&
             if (context.interrupted && context.interrupted->load()) {
                 return io.fail("interrupted");
             }
-            ProjectGrpList& group = groups[static_cast<std::size_t>(g)];
-            // Still there afterwards: no count line came (a refusal), which is no group.
-            constexpr auto NoCount = std::numeric_limits<std::int16_t>::min();
-            group.gMax = NoCount;
-            if (!GetProjectGroupList(session.link(), g, group) || group.gMax == NoCount ||
-                group.gMax > static_cast<int>(group.instNum.size())) {
-                return io.fail(session.stepFailure("could not read group " + groupName(g) +
+            // The group editor's rule: what it shows as "not read" is no group here either.
+            groups[static_cast<std::size_t>(g)] = readGroupList(session.link(), g);
+            if (!groups[static_cast<std::size_t>(g)].readable) {
+                return io.fail(session.stepFailure("could not read group " + groupTitle(g) +
                                                    " from the instrument"));
             }
         }
         GetProjectToneName(session.link(), names);
-        if (names.instNames.size() != static_cast<std::size_t>(Dsp1PatchNum) ||
-            names.effectNames.size() != static_cast<std::size_t>(Dsp2PatchNum)) {
-            return io.fail(
-                session.stepFailure("could not read the tone names from the instrument"));
+        const bool inst = names.instNames.size() == static_cast<std::size_t>(Dsp1PatchNum);
+        const bool effect = names.effectNames.size() == static_cast<std::size_t>(Dsp2PatchNum);
+        if (!inst || !effect) {
+            const std::string which = !inst && !effect ? "tone names"
+                                      : !inst          ? "Inst tone names"
+                                                       : "Effect tone names";
+            namesMissing = session.stepFailure("could not read the " + which +
+                                               " from the instrument") +
+                           "; they are left empty";
         }
+    }
+    // The groups are what was asked for: print them, and say which names are missing.
+    if (!namesMissing.empty()) {
+        io.err << "vimbal: " << namesMissing << "\n";
     }
     std::vector<GroupRow> rows;
     for (int g = 0; g < DspMemoryGrp; ++g) {
-        const ProjectGrpList& group = groups[static_cast<std::size_t>(g)];
-        for (int e = 0; e < group.gMax; ++e) {
-            const int inst = group.instNum[static_cast<std::size_t>(e)];
-            const int effect = group.effectNum[static_cast<std::size_t>(e)];
-            rows.push_back({groupName(g) + toneNumberText(e), toneNumberText(inst),
+        const GroupList& group = groups[static_cast<std::size_t>(g)];
+        for (std::size_t e = 0; e < group.entries.size(); ++e) {
+            const int inst = group.entries[e].inst;
+            const int effect = group.entries[e].effect;
+            rows.push_back({groupEntryLabel(g, static_cast<int>(e)), toneNumberText(inst),
                             toneNumberText(effect), nameOf(names.instNames, inst),
                             nameOf(names.effectNames, effect)});
         }

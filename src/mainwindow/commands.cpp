@@ -77,6 +77,12 @@ bool ViewController::cmdGetProjectGroupList(int group, ProjectGrpList& target) {
     return ok;
 }
 
+GroupList ViewController::cmdReadGroupList(int group) {
+    GroupList list = readGroupList(link, group, &prjGrpList);
+    noticeLinkState();
+    return list;
+}
+
 bool ViewController::cmdGetProjectToneName() {
     prjToneNameList.instNames.clear();
     prjToneNameList.effectNames.clear();

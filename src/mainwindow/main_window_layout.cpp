@@ -334,7 +334,9 @@ QWidget* Builder::selectionBar() {
         makeDark(c->lineEdit());
     ui_.ButtonGrpSave = button("ButtonGrpSave", "Save");
     ui_.ButtonGrpOriginal = button("ButtonGrpOriginal", "Original");
-    ui_.ButtonDictionary = button("ButtonDictionary", "Dictionary");
+    ui_.ButtonDictionary = button("ButtonDictionary", "Block Diagram");
+    ui_.ButtonDictionary->setToolTip("Show the instrument's signal flow, each block labelled "
+                                     "with the controls that set it");
     ui_.ButtonGrpSave->setToolTip("Write the shown tone pair into this group entry");
     ui_.ButtonGrpOriginal->setToolTip("Switch between the changed and the stored tone pair");
 

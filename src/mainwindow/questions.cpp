@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
+#include <vector>
 
 namespace vimbal {
 
@@ -25,6 +27,28 @@ Answer QtQuestions::askYesNoCancel(const QString& message, const QString& inform
     if (box.clickedButton() == no)
         return Answer::No;
     return Answer::Cancel;
+}
+
+int QtQuestions::askChoice(const QString& message, const QString& informative,
+                           const QStringList& buttons, int defaultButton) {
+    QMessageBox box(parent_);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(informative);
+    std::vector<QPushButton*> shown;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        shown.push_back(box.addButton(buttons[i], i + 1 == buttons.size()
+                                                      ? QMessageBox::RejectRole
+                                                      : QMessageBox::AcceptRole));
+    if (shown.empty())
+        return -1;
+    if (defaultButton >= 0 && defaultButton < static_cast<int>(shown.size()))
+        box.setDefaultButton(shown[static_cast<std::size_t>(defaultButton)]);
+    box.setEscapeButton(shown.back());
+    box.exec();
+    const auto it = std::find(shown.begin(), shown.end(), box.clickedButton());
+    return it == shown.end() ? static_cast<int>(shown.size()) - 1
+                             : static_cast<int>(it - shown.begin());
 }
 
 static bool hasType(const QString& path, const QString& type) {

@@ -3,6 +3,7 @@
 // alerts and the file panels. The program uses QtQuestions; tests install scripted answers.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,11 @@ class Questions {
     // A modal warning with `message` as its title line, `informative` below it and the buttons
     // "Yes", "No", "Cancel" in that order.
     virtual Answer askYesNoCancel(const QString& message, const QString& informative) = 0;
+    // A modal warning with `buttons` from left to right, where Return presses
+    // buttons[defaultButton] and Escape the last button. Returns the index of the button
+    // pressed; closing the alert otherwise counts as the last button.
+    virtual int askChoice(const QString& message, const QString& informative,
+                          const QStringList& buttons, int defaultButton) = 0;
     // A file to read, restricted to one extension ("prm", "prj"); none when cancelled.
     virtual std::optional<QString> chooseOpenFile(const QString& extension) = 0;
     // A file to write, restricted to one extension; none when cancelled.
@@ -47,6 +53,8 @@ class QtQuestions : public Questions {
     explicit QtQuestions(QWidget* parent, std::shared_ptr<QSettings> settings = nullptr)
         : parent_(parent), settings_(std::move(settings)) {}
     Answer askYesNoCancel(const QString& message, const QString& informative) override;
+    int askChoice(const QString& message, const QString& informative, const QStringList& buttons,
+                  int defaultButton) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
     std::optional<QString> chooseOpenFileIn(const QString& extension,

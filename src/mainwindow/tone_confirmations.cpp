@@ -48,6 +48,17 @@ Answer ViewController::ask(const QString& message, const QString& informative) {
     return answer;
 }
 
+int ViewController::askChoice(const QString& message, const QString& informative,
+                              const QStringList& buttons, int defaultButton) {
+    const bool syncing = timerForSync->isActive();
+    if (syncing)
+        stopSyncTimer();
+    const int answer = questions_->askChoice(message, informative, buttons, defaultButton);
+    if (syncing)
+        startSyncTimer();
+    return answer;
+}
+
 int ViewController::confirmToneDataOverwrite() {
     if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
         return ConfirmGoOn;

@@ -21,6 +21,7 @@
 #include "mainwindow/questions.h"
 #include "mainwindow/ui_timing.h"
 #include "model/records.h"
+#include "protocol/group_list.h"
 #include "serial/access_rule.h"
 #include "serial/console.h"
 #include "serial/link_timing.h"
@@ -273,6 +274,9 @@ class ViewController : public QMainWindow {
     // Asks through the questions seam with the sync tick held: a Qt modal dialog runs its own
     // event loop, and no tick may talk to the instrument while a handler waits for an answer.
     Answer ask(const QString& message, const QString& informative);
+    // The same with the buttons named (Questions::askChoice): the index of the one pressed.
+    int askChoice(const QString& message, const QString& informative, const QStringList& buttons,
+                  int defaultButton);
     int confirmToneDataOverwrite();
     int alertTonePairChangedAndOperation();
     void resetInstTextColours();
@@ -374,6 +378,9 @@ class ViewController : public QMainWindow {
     void cmdGetCurrentToneInfo();
     // False when the instrument did not answer; the target is then as it was.
     bool cmdGetProjectGroupList(int group, ProjectGrpList& target);
+    // Reads a group under the rule that says which replies are a group (protocol/group_list.h);
+    // a readable group also fills prjGrpList.
+    GroupList cmdReadGroupList(int group);
     // Empties prjToneNameList and reads it again; true when both lists came back whole.
     bool cmdGetProjectToneName();
 

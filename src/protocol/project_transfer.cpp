@@ -11,6 +11,12 @@ bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     writeCommandText(link, command);
     link.timing().sleepPause();
     std::string reply = readReplyUntilComplete(link, groupListReplyComplete);
+    // A status instead of the list is the instrument's answer: asking again costs the full
+    // read timeout and gets the same answer.
+    if (const std::string status = stripCrLf(reply); parseInt16(status)) {
+        link.log("[ERR: GetProjectGroupList status:  " + status);
+        return true;
+    }
     if (!reply.empty() && !groupListReplyComplete(reply) && !link.timing().strict) {
         link.log("GetProjectGroupList: incomplete reply, asking again with strict timing");
         StrictTimingScope strict(link);

@@ -15,7 +15,8 @@ namespace vimbal {
 inline constexpr std::size_t ProjectTransferBufferSize = 32768;
 
 // Fills `target` (gMax and the entry arrays); kept as it was when there is no reply, and then
-// false.
+// false. A refusal (a status instead of the list) is an answer that fills nothing; only a list
+// that arrives incomplete is asked for again.
 bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target);
 
 // Appends the 80 Inst and 80 Effect names ("I01:name" ...). The caller empties the list first.

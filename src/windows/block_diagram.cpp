@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -21,7 +23,18 @@ DiagramView::DiagramView(const QString& resource, QWidget* parent) : QWidget(par
     initDiagramResources();
     renderer_ = new QSvgRenderer(resource, this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumSize(620, 350);
+    setMinimumSize(minimumSizeHint());
+}
+
+QSize DiagramView::minimumSizeHint() const {
+    return (renderer_->viewBoxF().size() * MinimumScale).toSize();
+}
+
+double DiagramView::shownScale() const {
+    const QSizeF picture = renderer_->viewBoxF().size();
+    if (picture.isEmpty())
+        return 0;
+    return picture.scaled(size(), Qt::KeepAspectRatio).width() / picture.width();
 }
 
 bool DiagramView::isValid() const {
@@ -51,7 +64,14 @@ BlockDiagramViewController::BlockDiagramViewController(ViewController&, QWidget*
     auto* layout = new QVBoxLayout(this);
     diagram = new DiagramView(":/diagrams/block_diagram.svg", this);
     diagram->setObjectName("BlockDiagram");
-    layout->addWidget(diagram, 1);
+    // A small window scrolls the picture rather than shrinking its labels out of reach.
+    scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName("BlockDiagramScroll");
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(diagram);
+    scrollArea->setMinimumSize(320, 200);
+    layout->addWidget(scrollArea, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     ButtonClose = new QPushButton("Close", this);
@@ -60,6 +80,11 @@ BlockDiagramViewController::BlockDiagramViewController(ViewController&, QWidget*
     row->addWidget(ButtonClose);
     layout->addLayout(row);
     connect(ButtonClose, &QPushButton::clicked, this, [this] { ButtonClosePushed(); });
+    // The picture at its own size where the screen has room for it.
+    QSize size = diagram->sizeHint() + QSize(24, 70);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 }
 
 void BlockDiagramViewController::ButtonClosePushed() {

@@ -10,9 +10,11 @@
 #include "windows/window_status.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QDrag>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIODevice>
@@ -21,7 +23,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,7 +38,7 @@ using edit::typedText;
 
 namespace {
 
-constexpr int ListWidth = 74;
+constexpr int ListWidth = 150;
 
 QString twoDigits(int n) {
     return QString::asprintf("%02d", n);
@@ -47,7 +53,82 @@ QString toneNameOf(const std::vector<std::string>& names, int tone) {
     return colon < 0 ? QString() : entry.mid(colon + 1).section(':', 0, 0);
 }
 
+// Draws an entry as its position, its tone number(s) and, below the number, the names of its
+// Inst and Effect tones.
+class EntryDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {ListWidth - 20, 2 * option.fontMetrics.height() + 4};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString number = o.text;
+        o.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+
+        const bool selected = o.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QColor text = o.palette.color(group, selected ? QPalette::HighlightedText
+                                                            : QPalette::Text);
+        const QColor faint = selected ? text : o.palette.color(QPalette::Disabled, QPalette::Text);
+        const int line = o.fontMetrics.height();
+        const QRect r = o.rect.adjusted(3, 2, -3, -2);
+        const int positionWidth = o.fontMetrics.horizontalAdvance("40") + 4;
+        const int numberWidth = o.fontMetrics.horizontalAdvance("00/00") + 6;
+        p->save();
+        p->setPen(faint);
+        p->drawText(QRect(r.left(), r.top(), positionWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+                    index.data(EntryPositionRole).toString());
+        QFont bold = o.font;
+        bold.setBold(true);
+        p->setFont(bold);
+        p->setPen(text);
+        const int left = r.left() + positionWidth + 5;
+        p->drawText(QRect(left, r.top(), numberWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                    number);
+        p->setFont(o.font);
+        const QFontMetrics& fm = o.fontMetrics;
+        const int nameLeft = left + fm.horizontalAdvance(number) + 6;
+        const QString inst = index.data(InstNameRole).toString();
+        const QString effect = index.data(EffectNameRole).toString();
+        p->drawText(QRect(nameLeft, r.top(), r.right() - nameLeft, line),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(inst, Qt::ElideRight, r.right() - nameLeft));
+        p->setPen(faint);
+        p->drawText(QRect(left, r.top() + line, r.right() - left, line),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(effect, Qt::ElideRight, r.right() - left));
+        p->restore();
+    }
+};
+
 } // namespace
+
+// One change of the lists, with the selection to show after it and after its undo.
+class GrpEditForm::ListsEdit : public QUndoCommand {
+  public:
+    ListsEdit(GrpEditForm& form, const QString& what, GroupLists before, GroupLists after,
+              std::pair<int, int> selectionBefore, std::pair<int, int> selectionAfter)
+        : QUndoCommand(what), form_(form), before_(std::move(before)), after_(std::move(after)),
+          selectionBefore_(selectionBefore), selectionAfter_(selectionAfter) {}
+    void undo() override {
+        form_.showLists(before_, selectionBefore_.first, selectionBefore_.second);
+    }
+    void redo() override { form_.showLists(after_, selectionAfter_.first, selectionAfter_.second); }
+
+  private:
+    GrpEditForm& form_;
+    GroupLists before_, after_;
+    std::pair<int, int> selectionBefore_, selectionAfter_;
+};
 
 // ---- GroupListView ---------------------------------------------------------------------------
 
@@ -102,14 +183,28 @@ DropPlace GroupListView::dropPlaceAt(const QPoint& pos) const {
     return {index.row(), true};
 }
 
-void GroupListView::setUnreadable(bool unreadable) {
-    unreadable_ = unreadable;
-    setEnabled(!unreadable);
+void GroupListView::setState(ListState state) {
+    state_ = state;
+    setEnabled(state != ListState::Unreadable);
     viewport()->update();
 }
 
+QString GroupListView::emptyText() const {
+    if (count() > 0)
+        return {};
+    switch (state_) {
+    case ListState::Reading:
+        return "reading...";
+    case ListState::Unreadable:
+        return "not read";
+    case ListState::Read:
+        break;
+    }
+    return "drag an entry here";
+}
+
 void GroupListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (unreadable_ || !event->mimeData()->hasFormat(GrpEditForm::DRAG_TYPE)) {
+    if (state_ != ListState::Read || !event->mimeData()->hasFormat(GrpEditForm::DRAG_TYPE)) {
         event->ignore();
         return;
     }
@@ -122,6 +217,8 @@ void GroupListView::dragMoveEvent(QDragMoveEvent* event) {
     if (place.ontoRow) {
         shownDrop_.reset();
         event->ignore();
+        if (ontoRowRefused)
+            ontoRowRefused();
     } else {
         shownDrop_ = place;
         event->setDropAction(Qt::MoveAction);
@@ -156,15 +253,23 @@ void GroupListView::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
+void GroupListView::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) &&
+        tabbedInto)
+        tabbedInto();
+}
+
 void GroupListView::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
     QPainter p(viewport());
-    if (unreadable_) {
+    if (const QString empty = emptyText(); !empty.isEmpty()) {
         p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        p.drawText(viewport()->rect().adjusted(2, 8, -2, 0), Qt::AlignHCenter | Qt::AlignTop,
-                   "not read");
-        return;
+        p.drawText(viewport()->rect().adjusted(4, 8, -4, 0),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, empty);
     }
+    if (state_ != ListState::Read)
+        return;
     if (!shownDrop_)
         return;
     int y = 1;
@@ -183,10 +288,16 @@ GrpEditForm::GrpEditForm(ViewController& presenter, QWidget* parent)
     : QDialog(parent), vc_(presenter) {
     setObjectName("GrpEditForm");
     setWindowTitle("Group Edit");
+    undo_ = new QUndoStack(this);
     buildLayout();
     viewDidLoad();
     connect(&vc_, &ViewController::disconnected, this, [this] { connectionLost(); });
     connect(&vc_, &ViewController::linkLost, this, [this] { connectionLost(); });
+}
+
+GrpEditForm::~GrpEditForm() {
+    // The stack's commands show lists on this window: gone before the lists are.
+    undo_->clear();
 }
 
 void GrpEditForm::buildLayout() {
@@ -200,6 +311,7 @@ void GrpEditForm::buildLayout() {
     const char* names[DspMemoryGrp] = {"tableView_A",  "tableView_B",  "tableView_C",
                                        "tableView_D",  "tableView_Ad", "tableView_Bd",
                                        "tableView_Cd", "tableView_Dd"};
+    auto* delegate = new EntryDelegate(this);
     for (int g = 0; g < DspMemoryGrp; ++g) {
         auto* title = new QLabel(columnName[g], this);
         title->setAlignment(Qt::AlignCenter);
@@ -214,21 +326,31 @@ void GrpEditForm::buildLayout() {
         view->setProperty("tag", g);
         view->setFixedWidth(ListWidth);
         view->setMinimumHeight(440);
+        view->setItemDelegate(delegate);
+        view->setState(ListState::Reading);
         view->dragData = [this, g](int row) { return writeRows(g, row); };
         view->acceptDrop = [this, g](const QMimeData* data, DropPlace place) {
             return acceptDrop(data, g, place);
         };
         view->deletePressed = [this, g] {
             vc_.log("Delete Key pushed.");
-            seledTblIdx = g;
-            deleteSelectedEntry();
+            if (seledTblIdx == g)
+                deleteSelectedEntry();
+        };
+        view->ontoRowRefused = [this] { showMessage(OntoRowText); };
+        view->tabbedInto = [this, view] {
+            // The keyboard makes a list current as a click does: its row is drawn selected.
+            if (view->count() > 0 && view->selectedItems().isEmpty())
+                view->setCurrentRow(std::max(view->currentRow(), 0),
+                                    QItemSelectionModel::ClearAndSelect);
         };
         connect(view, &QListWidget::pressed, this, [this, g] { tableViewAction(g); });
+        connect(view, &QListWidget::itemSelectionChanged, this, [this, g] { selectionChanged(g); });
         view->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* remove = new QAction("Delete", view);
-        connect(remove, &QAction::triggered, this, [this, g] {
-            seledTblIdx = g;
-            deleteSelectedEntry();
+        connect(remove, &QAction::triggered, this, [this, view] {
+            if (!view->selectedItems().isEmpty())
+                deleteSelectedEntry();
         });
         view->addAction(remove);
         lists->addWidget(view, 1, g);
@@ -253,6 +375,20 @@ void GrpEditForm::buildLayout() {
     button_insert->setObjectName("button_insert");
     button_insert->setToolTip("Insert the tone number after the selected entry");
     row->addWidget(button_insert);
+    row->addSpacing(12);
+    button_undo = new QPushButton("Undo", this);
+    button_undo->setObjectName("button_undo");
+    button_undo->setToolTip("Undo the last change of the lists (Ctrl+Z)");
+    row->addWidget(button_undo);
+    button_redo = new QPushButton("Redo", this);
+    button_redo->setObjectName("button_redo");
+    button_redo->setToolTip("Redo the change undone last (Ctrl+Shift+Z)");
+    row->addWidget(button_redo);
+    button_revert = new QPushButton("Revert", this);
+    button_revert->setObjectName("button_revert");
+    button_revert->setToolTip("Read the groups from the instrument again (Undo brings the lists "
+                              "back)");
+    row->addWidget(button_revert);
     row->addStretch(1);
     button_toneInfo = new QPushButton("Tone Info...", this);
     button_toneInfo->setObjectName("button_toneInfo");
@@ -260,71 +396,191 @@ void GrpEditForm::buildLayout() {
     row->addWidget(button_toneInfo);
     button_dump = new QPushButton("Dump", this);
     button_dump->setObjectName("button_dump");
-    button_dump->setToolTip("Print the eight lists on the console");
+    button_dump->setToolTip("Show the eight lists as text (also printed on the console)");
     row->addWidget(button_dump);
     button_write = new QPushButton("Write", this);
     button_write->setObjectName("button_write");
     button_write->setToolTip("Write the eight groups to the instrument");
     row->addWidget(button_write);
-    button_close = new QPushButton("Close", this);
-    button_close->setObjectName("button_close");
-    row->addWidget(button_close);
     inner->addLayout(row);
+
+    textView_dump = new QPlainTextEdit(this);
+    textView_dump->setObjectName("textView_dump");
+    textView_dump->setReadOnly(true);
+    textView_dump->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    textView_dump->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textView_dump->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    textView_dump->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Eight lines, and room for a few full groups to wrap.
+    textView_dump->setFixedHeight(textView_dump->fontMetrics().lineSpacing() * 11 + 12);
+    textView_dump->hide();
+    outer->addWidget(textView_dump);
 
     unreadableNote = new QLabel(this);
     unreadableNote->setObjectName("LabelGrpEditUnreadable");
     unreadableNote->setWordWrap(true);
     unreadableNote->hide();
     outer->addWidget(unreadableNote);
+    auto* bottom = new QHBoxLayout;
     status = new WindowStatus(this);
-    outer->addWidget(status);
+    bottom->addWidget(status, 1);
+    button_close = new QPushButton("Close", this);
+    button_close->setObjectName("button_close");
+    bottom->addWidget(button_close, 0, Qt::AlignTop);
+    outer->addLayout(bottom);
 
-    for (QPushButton* b : {button_insert, button_toneInfo, button_dump, button_write, button_close})
+    for (QPushButton* b : {button_insert, button_undo, button_redo, button_revert, button_toneInfo,
+                           button_dump, button_write, button_close})
         b->setAutoDefault(false);
     connect(stepper_insert, &Stepper::action, this, [this] { stepperInsertAction(); });
     connectTypedField(this, textField_insert, [this] { textFiledInsertAction(); });
     connect(button_insert, &QPushButton::clicked, this, [this] { buttonInsertPushed(); });
+    connect(button_undo, &QPushButton::clicked, this, [this] {
+        if (!isLoading())
+            undo_->undo();
+    });
+    connect(button_redo, &QPushButton::clicked, this, [this] {
+        if (!isLoading())
+            undo_->redo();
+    });
+    connect(button_revert, &QPushButton::clicked, this, [this] { buttonRevertPushed(); });
     connect(button_toneInfo, &QPushButton::clicked, this, [this] { openToneInfo(); });
     connect(button_dump, &QPushButton::clicked, this, [this] { buttonDumpPushed(); });
     connect(button_write, &QPushButton::clicked, this, [this] { buttonWritePushed(); });
     connect(button_close, &QPushButton::clicked, this, [this] { buttonClosePushed(); });
+
+    // The window's own shortcuts: they act on the lists, not on the main window's tone.
+    auto* undoKey = new QAction("Undo", this);
+    undoKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoKey->setShortcutContext(Qt::WindowShortcut);
+    connect(undoKey, &QAction::triggered, button_undo, &QPushButton::click);
+    addAction(undoKey);
+    auto* redoKey = new QAction("Redo", this);
+    redoKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redoKey->setShortcutContext(Qt::WindowShortcut);
+    connect(redoKey, &QAction::triggered, button_redo, &QPushButton::click);
+    addAction(redoKey);
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { updateEditButtons(); });
 }
 
 void GrpEditForm::viewDidLoad() {
-    WaitCursor busy;
     prjToneInfo = vc_.prjToneNameList;
     textField_insert->setText(twoDigits(stepper_insert->value()));
+    startReading(false);
+}
+
+// The window is on screen while the groups arrive, one per turn of the event loop, each shown
+// as soon as it is read. Nothing can be edited or written meanwhile.
+void GrpEditForm::startReading(bool revert) {
+    reverting_ = revert;
+    beforeRevert_ = dataSourceCollection;
+    nextGroup_ = 0;
+    unreadableNote->hide();
+    for (GroupListView* view : tableViewCollection)
+        view->setState(ListState::Reading);
+    if (revert)
+        for (int g = 0; g < DspMemoryGrp; ++g) {
+            dataSourceCollection[static_cast<std::size_t>(g)] = GroupList{};
+            reloadTable(g);
+            tableViewCollection[static_cast<std::size_t>(g)]->setState(ListState::Reading);
+        }
+    updateEditButtons();
+    status->showMessage("Reading the groups from the instrument...");
+    QTimer::singleShot(0, this, [this] { readNextGroup(); });
+}
+
+void GrpEditForm::readNextGroup() {
+    if (!isLoading())
+        return;
+    const int g = nextGroup_;
+    if (!vc_.isSerialConnected) {
+        // Nothing more can be read: the groups not read yet stay unreadable.
+        for (int k = g; k < DspMemoryGrp; ++k) {
+            dataSourceCollection[static_cast<std::size_t>(k)] = GroupList{{}, false};
+            reloadTable(k);
+        }
+        finishReading();
+        return;
+    }
+    status->begin(QString("Reading group %1 from the instrument (%2 of %3)...")
+                      .arg(groupTitle(g))
+                      .arg(g + 1)
+                      .arg(DspMemoryGrp));
+    if (!isLoading()) // the link went while the window was painted
+        return;
+    {
+        WaitCursor busy;
+        dataSourceCollection[static_cast<std::size_t>(g)] = vc_.cmdReadGroupList(g);
+    }
+    if (closing_)
+        return;
+    reloadTable(g);
+    if (g == 0 && seledTblIdx < 0)
+        selectRow(0, 0);
+    if (g + 1 < DspMemoryGrp) {
+        nextGroup_ = g + 1;
+        QTimer::singleShot(0, this, [this] { readNextGroup(); });
+        return;
+    }
+    finishReading();
+}
+
+void GrpEditForm::finishReading() {
+    nextGroup_ = -1;
+    status->end(QString());
+    const GroupLists read = dataSourceCollection;
+    onInstrument_ = read;
+    if (reverting_ && read != beforeRevert_) {
+        // Put back what was shown for a moment, so that the stack holds the whole change.
+        dataSourceCollection = beforeRevert_;
+        const int row = seledTblIdx >= 0 ? tableViewCollection[static_cast<std::size_t>(
+                                                                  seledTblIdx)]
+                                               ->currentRow()
+                                         : -1;
+        undo_->push(new ListsEdit(*this, "Revert", beforeRevert_, read, {seledTblIdx, row},
+                                  {seledTblIdx, row}));
+    }
+    reverting_ = false;
+    undo_->setClean();
+    showUnreadableNote();
+    updateEditButtons();
+    if (!vc_.isSerialConnected)
+        connectionLost();
+}
+
+void GrpEditForm::showUnreadableNote() {
     QStringList unreadable;
-    for (int g = 0; g < DspMemoryGrp; ++g) {
-        // A reply without its count line (a refusal) leaves the count of the group read
-        // before: that count must not stand for this group.
-        ProjectGrpList read;
-        read.gMax = NoGroupCount;
-        const bool answered = vc_.cmdGetProjectGroupList(g, read) && read.gMax != NoGroupCount;
-        if (answered)
-            vc_.prjGrpList = read;
-        dataSourceCollection[static_cast<std::size_t>(g)] = groupListFromReply(answered, read);
+    for (int g = 0; g < DspMemoryGrp; ++g)
         if (!dataSourceCollection[static_cast<std::size_t>(g)].readable)
             unreadable << columnName[g];
-        reloadTable(g);
-    }
-    onInstrument_ = dataSourceCollection;
-    if (!unreadable.isEmpty()) {
+    unreadableNote->setVisible(!unreadable.isEmpty());
+    if (!unreadable.isEmpty())
         unreadableNote->setText(
             QString("Could not read group %1 from the instrument: shown empty, and Write leaves "
                     "it as it is on the instrument.")
                 .arg(unreadable.join(", ")));
-        unreadableNote->show();
-    }
-    if (tableViewCollection[0]->count() > 0)
-        tableViewCollection[0]->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+void GrpEditForm::updateEditButtons() {
+    const bool ready = !isLoading() && vc_.isSerialConnected;
+    for (QWidget* w : std::initializer_list<QWidget*>{button_insert, button_write, button_revert,
+                                                      button_dump})
+        w->setEnabled(ready);
+    button_undo->setEnabled(ready && undo_->canUndo());
+    button_redo->setEnabled(ready && undo_->canRedo());
+    button_undo->setToolTip(undo_->canUndo()
+                                ? QString("Undo %1 (Ctrl+Z)").arg(undo_->undoText())
+                                : QString("Undo the last change of the lists (Ctrl+Z)"));
+    button_redo->setToolTip(undo_->canRedo()
+                                ? QString("Redo %1 (Ctrl+Shift+Z)").arg(undo_->redoText())
+                                : QString("Redo the change undone last (Ctrl+Shift+Z)"));
 }
 
 QString GrpEditForm::groupTitle(int tag) const {
     return tag >= 0 && tag < columnName.size() ? columnName[tag] : QString::number(tag);
 }
 
-QString GrpEditForm::entryToolTip(const GroupEntry& entry) const {
+QString GrpEditForm::entryToolTip(int row, const GroupEntry& entry) const {
     auto line = [&](const char* kind, const std::vector<std::string>& names, int tone) {
         QString text = QString("%1 %2").arg(kind, twoDigits(tone + 1));
         const QString name = toneNameOf(names, tone);
@@ -332,43 +588,67 @@ QString GrpEditForm::entryToolTip(const GroupEntry& entry) const {
             text += " " + name;
         return text;
     };
-    return line("Inst", prjToneInfo.instNames, entry.inst) + "\n" +
-           line("Effect", prjToneInfo.effectNames, entry.effect);
+    return QString("Entry %1\n").arg(row + 1) + line("Inst", prjToneInfo.instNames, entry.inst) +
+           "\n" + line("Effect", prjToneInfo.effectNames, entry.effect);
 }
 
 void GrpEditForm::reloadTable(int tag) {
     GroupListView* view = tableViewCollection[static_cast<std::size_t>(tag)];
     const GroupList& list = dataSourceCollection[static_cast<std::size_t>(tag)];
     view->clear();
+    int row = 0;
     for (const GroupEntry& entry : list.entries) {
         auto* item = new QListWidgetItem(QString::fromStdString(groupEntryText(entry)));
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setToolTip(entryToolTip(entry));
+        item->setData(EntryPositionRole, QString::number(row + 1));
+        item->setData(InstNameRole, toneNameOf(prjToneInfo.instNames, entry.inst));
+        item->setData(EffectNameRole, toneNameOf(prjToneInfo.effectNames, entry.effect));
+        item->setToolTip(entryToolTip(row, entry));
         view->addItem(item);
+        ++row;
     }
-    view->setUnreadable(!list.readable);
+    view->setState(list.readable ? ListState::Read : ListState::Unreadable);
     columnTitles[static_cast<std::size_t>(tag)]->setEnabled(list.readable);
 }
 
 void GrpEditForm::selectRow(int tag, int row) {
+    if (tag < 0 || tag >= DspMemoryGrp)
+        return;
     GroupListView* view = tableViewCollection[static_cast<std::size_t>(tag)];
     if (row >= 0 && row < view->count())
         view->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
+void GrpEditForm::selectionChanged(int tag) {
+    GroupListView* view = tableViewCollection[static_cast<std::size_t>(tag)];
+    if (view->selectedItems().isEmpty()) {
+        if (seledTblIdx == tag)
+            seledTblIdx = -1;
+        return;
+    }
+    seledTblIdx = tag;
+    for (GroupListView* other : tableViewCollection)
+        if (other != view)
+            other->clearSelection();
+}
+
 void GrpEditForm::showMessage(const QString& text) {
+    outcome_.clear();
     status->showMessage(text);
 }
 
+void GrpEditForm::showOutcome(const QString& text) {
+    outcome_ = text;
+    status->showMessage(vc_.isSerialConnected
+                            ? text
+                            : text + " The connection to the instrument is lost.");
+}
+
 void GrpEditForm::tableViewAction(int tag) {
-    seledTblIdx = tag;
     GroupListView* view = tableViewCollection[static_cast<std::size_t>(tag)];
     const QList<QListWidgetItem*> selected = view->selectedItems();
     const int row = selected.isEmpty() ? -1 : view->row(selected.front());
     vc_.log("table[" + std::to_string(tag) + "] line " + std::to_string(row));
-    for (GroupListView* other : tableViewCollection)
-        if (other != view)
-            other->clearSelection();
+    selectionChanged(tag);
 }
 
 void GrpEditForm::stepperInsertAction() {
@@ -400,15 +680,38 @@ void GrpEditForm::explainRefusal(GroupEdit result, int tag) {
     case GroupEdit::NoSelection:
         showMessage("Select the entry to insert after.");
         break;
-    case GroupEdit::Done:
     case GroupEdit::OntoRow:
+        showMessage(OntoRowText);
+        break;
+    case GroupEdit::Done:
     case GroupEdit::BadRow:
         break;
     }
 }
 
+void GrpEditForm::showLists(const GroupLists& lists, int tag, int row) {
+    const GroupLists before = dataSourceCollection;
+    dataSourceCollection = lists;
+    for (int g = 0; g < DspMemoryGrp; ++g)
+        if (lists[static_cast<std::size_t>(g)] != before[static_cast<std::size_t>(g)])
+            reloadTable(g);
+    for (GroupListView* view : tableViewCollection)
+        view->clearSelection();
+    selectRow(tag, row);
+}
+
+void GrpEditForm::pushEdit(const QString& what, const GroupLists& after, int tag, int row) {
+    const int fromTag = seledTblIdx;
+    const int fromRow =
+        fromTag >= 0 ? tableViewCollection[static_cast<std::size_t>(fromTag)]->currentRow() : -1;
+    undo_->push(
+        new ListsEdit(*this, what, dataSourceCollection, after, {fromTag, fromRow}, {tag, row}));
+}
+
 void GrpEditForm::buttonInsertPushed() {
     showMessage({});
+    if (isLoading())
+        return;
     if (seledTblIdx < 0 || seledTblIdx >= DspMemoryGrp) {
         explainRefusal(GroupEdit::NoSelection, seledTblIdx);
         return;
@@ -423,37 +726,40 @@ void GrpEditForm::buttonInsertPushed() {
     textFiledInsertAction();
     const int tone = stepper_insert->value() - 1;
     const int row = view->row(selected.front());
-    const GroupEdit result = insertEntry(
-        dataSourceCollection[static_cast<std::size_t>(seledTblIdx)], row, GroupEntry{tone, tone});
+    GroupLists after = dataSourceCollection;
+    const GroupEdit result =
+        insertEntry(after[static_cast<std::size_t>(seledTblIdx)], row, GroupEntry{tone, tone});
     if (result != GroupEdit::Done) {
         explainRefusal(result, seledTblIdx);
         return;
     }
-    reloadTable(seledTblIdx);
-    selectRow(seledTblIdx, row + 1);
+    pushEdit(QString("insert %1 into group %2").arg(twoDigits(tone + 1), groupTitle(seledTblIdx)),
+             after, seledTblIdx, row + 1);
 }
 
 void GrpEditForm::deleteSelectedEntry() {
     showMessage({});
-    if (seledTblIdx < 0 || seledTblIdx >= DspMemoryGrp)
+    if (isLoading() || seledTblIdx < 0 || seledTblIdx >= DspMemoryGrp)
         return;
-    GroupListView* view = tableViewCollection[static_cast<std::size_t>(seledTblIdx)];
+    const int tag = seledTblIdx;
+    GroupListView* view = tableViewCollection[static_cast<std::size_t>(tag)];
     const QList<QListWidgetItem*> selected = view->selectedItems();
     if (selected.isEmpty())
         return;
     const int row = view->row(selected.front());
-    const GroupEdit result =
-        removeEntry(dataSourceCollection[static_cast<std::size_t>(seledTblIdx)], row);
+    GroupLists after = dataSourceCollection;
+    const GroupEdit result = removeEntry(after[static_cast<std::size_t>(tag)], row);
     if (result != GroupEdit::Done) {
-        explainRefusal(result, seledTblIdx);
+        explainRefusal(result, tag);
         return;
     }
-    reloadTable(seledTblIdx);
-    selectRow(seledTblIdx, std::min(row, view->count() - 1));
+    const int left = static_cast<int>(after[static_cast<std::size_t>(tag)].entries.size());
+    pushEdit(QString("delete entry %1 of group %2").arg(twoDigits(row + 1), groupTitle(tag)),
+             after, tag, std::min(row, left - 1));
 }
 
 QMimeData* GrpEditForm::writeRows(int tag, int row) const {
-    if (tag < 0 || tag >= DspMemoryGrp)
+    if (tag < 0 || tag >= DspMemoryGrp || isLoading())
         return nullptr;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -464,8 +770,12 @@ QMimeData* GrpEditForm::writeRows(int tag, int row) const {
 }
 
 bool GrpEditForm::acceptDrop(const QMimeData* data, int tag, DropPlace place) {
-    if (place.ontoRow || tag < 0 || tag >= DspMemoryGrp)
+    if (tag < 0 || tag >= DspMemoryGrp || isLoading())
         return false;
+    if (place.ontoRow) {
+        explainRefusal(GroupEdit::OntoRow, tag);
+        return false;
+    }
     if (!data || !data->hasFormat(DRAG_TYPE))
         return false;
     QDataStream in(data->data(DRAG_TYPE));
@@ -489,25 +799,27 @@ bool GrpEditForm::acceptDrop(const QMimeData* data, int tag, DropPlace place) {
     }
     vc_.log("SRC: tableView[" + std::to_string(s) + "] line " + std::to_string(row) + " --->");
     vc_.log("DST: ---> tableView[" + std::to_string(d) + "] line " + std::to_string(place.gap));
-    dataSourceCollection = moved;
-    reloadTable(s);
-    if (d != s)
-        reloadTable(d);
     const int at = s == d && row < place.gap ? place.gap - 1 : place.gap;
-    for (GroupListView* other : tableViewCollection)
-        other->clearSelection();
-    seledTblIdx = d;
-    selectRow(d, at);
+    pushEdit(QString("move entry %1 of group %2").arg(twoDigits(row + 1), groupTitle(s)), moved,
+             d, at);
     return true;
 }
 
 void GrpEditForm::buttonDumpPushed() {
-    for (int g = 0; g < DspMemoryGrp; ++g)
-        vc_.log(groupDumpLine(columnName[g].toStdString(),
-                              dataSourceCollection[static_cast<std::size_t>(g)]));
+    QStringList lines;
+    for (int g = 0; g < DspMemoryGrp; ++g) {
+        const std::string line = groupDumpLine(columnName[g].toStdString(),
+                                               dataSourceCollection[static_cast<std::size_t>(g)]);
+        vc_.log(line);
+        lines << QString::fromStdString(line);
+    }
+    textView_dump->setPlainText(lines.join('\n'));
+    textView_dump->show();
 }
 
 bool GrpEditForm::hasUnwrittenChanges() const {
+    if (isLoading())
+        return reverting_ && beforeRevert_ != onInstrument_;
     return dataSourceCollection != onInstrument_;
 }
 
@@ -527,8 +839,6 @@ bool GrpEditForm::writeGroup(int g) {
             QString text = QString("Write stopped at group %1, entry %2: the instrument did not "
                                    "take it.")
                                .arg(groupTitle(g), twoDigits(j + 1));
-            if (!vc_.isSerialConnected)
-                text += " The connection to the instrument was lost.";
             text += j == 0 ? QString(" Group %1 and the groups after it are not written.")
                                  .arg(groupTitle(g))
                            : QString(" Group %1 is written only up to entry %2, the groups "
@@ -536,7 +846,7 @@ bool GrpEditForm::writeGroup(int g) {
                                  .arg(groupTitle(g), twoDigits(j));
             if (g > 0)
                 text += " The groups before it are written.";
-            showMessage(text);
+            showOutcome(text);
             return false;
         }
         written_[static_cast<std::size_t>(g)] = true;
@@ -544,11 +854,13 @@ bool GrpEditForm::writeGroup(int g) {
     return true;
 }
 
-void GrpEditForm::buttonWritePushed() {
+bool GrpEditForm::buttonWritePushed() {
     showMessage({});
+    if (isLoading())
+        return false;
     if (!vc_.isSerialConnected) {
         showMessage("Not connected to the instrument: nothing was written.");
-        return;
+        return false;
     }
     BusyStretch busy(*status, *controls_, "Writing the groups to the instrument...");
     QStringList skipped;
@@ -558,9 +870,10 @@ void GrpEditForm::buttonWritePushed() {
             continue;
         }
         if (!writeGroup(g))
-            return;
+            return false;
     }
     onInstrument_ = dataSourceCollection;
+    undo_->setClean();
     if (skipped.size() == DspMemoryGrp)
         showMessage("No group could be read from the instrument: nothing was written.");
     else if (skipped.isEmpty())
@@ -569,6 +882,14 @@ void GrpEditForm::buttonWritePushed() {
         showMessage(QString("The groups are written to the instrument, except group %1, which "
                             "could not be read and is left as it is.")
                         .arg(skipped.join(", ")));
+    return skipped.size() < DspMemoryGrp;
+}
+
+void GrpEditForm::buttonRevertPushed() {
+    showMessage({});
+    if (isLoading() || !vc_.isSerialConnected)
+        return;
+    startReading(true);
 }
 
 void GrpEditForm::buttonClosePushed() {
@@ -582,40 +903,68 @@ void GrpEditForm::reject() {
 
 void GrpEditForm::closeEvent(QCloseEvent* event) {
     if (!closing_ && vc_.isSerialConnected && hasUnwrittenChanges()) {
-        const Answer answer = vc_.ask("Groups Changed!!", "The groups were changed and not "
-                                                          "written.\r\nDo you want to discard "
-                                                          "the changes?");
-        if (answer != Answer::Yes) {
+        const int answer = vc_.askChoice(
+            "Groups Changed!!",
+            "The groups were changed and not written to the instrument.\r\nWrite them now, or "
+            "discard the changes?",
+            {"Write", "Discard", "Cancel"}, 2);
+        if (answer == 2 || (answer == 0 && !buttonWritePushed())) {
             event->ignore();
             return;
         }
     }
     if (!closing_ && vc_.isSerialConnected) {
         closing_ = true;
+        nextGroup_ = -1;
         // Also ends the tone selection that Write or the tone info list left on the instrument.
         const int group = vc_.currentToneInfo.mGrp;
-        int entry = vc_.currentToneInfo.mNum;
+        const int wanted = vc_.currentToneInfo.mNum;
+        int entry = wanted;
         if (group >= 0 && group < DspMemoryGrp && written_[static_cast<std::size_t>(group)]) {
             const int count = static_cast<int>(
                 dataSourceCollection[static_cast<std::size_t>(group)].entries.size());
             entry = std::clamp(entry, 0, std::max(count - 1, 0));
         }
-        vc_.loadSelectedEntry(group, entry);
+        const bool selected = vc_.loadSelectedEntry(group, entry);
+        if (selected && entry != wanted)
+            vc_.showInfoText(QString("Group %1 now holds %2 entries: entry %3 is selected "
+                                     "instead of entry %4.")
+                                 .arg(groupTitle(group))
+                                 .arg(entry + 1)
+                                 .arg(twoDigits(entry + 1), twoDigits(wanted + 1)));
     }
     closing_ = true;
+    nextGroup_ = -1;
     event->accept();
 }
 
 void GrpEditForm::connectionLost() {
-    for (QWidget* w : std::initializer_list<QWidget*>{button_insert, button_write, button_toneInfo,
+    if (isLoading()) {
+        // The groups not read yet cannot be read any more.
+        for (int g = nextGroup_; g < DspMemoryGrp; ++g) {
+            dataSourceCollection[static_cast<std::size_t>(g)] = GroupList{{}, false};
+            reloadTable(g);
+        }
+        nextGroup_ = -1;
+        reverting_ = false;
+        onInstrument_ = dataSourceCollection;
+        showUnreadableNote();
+    }
+    status->end(QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{button_insert, button_write, button_revert,
+                                                      button_undo, button_redo, button_toneInfo,
                                                       textField_insert, stepper_insert})
         w->setEnabled(false);
     for (GroupListView* view : tableViewCollection)
         view->setEnabled(false);
     if (auto* info = findChild<ToneInfoForm*>())
         info->close();
-    showMessage("The connection to the instrument is gone: the groups can no longer be "
-                "written.");
+    // The sentence of what was written and what not stays; the state of the link joins it.
+    if (!outcome_.isEmpty())
+        showOutcome(outcome_);
+    else
+        showMessage("The connection to the instrument is gone: the groups can no longer be "
+                    "written.");
 }
 
 void GrpEditForm::openToneInfo() {

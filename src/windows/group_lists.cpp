@@ -8,34 +8,11 @@ namespace vimbal {
 
 namespace {
 
-bool isToneIndex(int tone) {
-    return tone >= 0 && tone < Dsp1PatchNum;
-}
-
 bool hasRow(const GroupList& list, int row) {
     return row >= 0 && row < static_cast<int>(list.entries.size());
 }
 
 } // namespace
-
-GroupList groupListFromReply(bool answered, const ProjectGrpList& reply) {
-    GroupList list;
-    const int count = reply.gMax;
-    if (!answered || count > DspMemoryNum || count > static_cast<int>(reply.instNum.size()) ||
-        reply.instNum.size() != reply.effectNum.size()) {
-        list.readable = false;
-        return list;
-    }
-    for (int i = 0; i < count; ++i) {
-        const GroupEntry entry{reply.instNum[static_cast<std::size_t>(i)],
-                               reply.effectNum[static_cast<std::size_t>(i)]};
-        if (!isToneIndex(entry.inst) || !isToneIndex(entry.effect)) {
-            return GroupList{{}, false};
-        }
-        list.entries.push_back(entry);
-    }
-    return list;
-}
 
 std::string groupEntryText(const GroupEntry& entry) {
     std::string text = toneNumberText(entry.inst);

@@ -1,9 +1,9 @@
 #pragma once
-// The eight group lists of the group editor as plain data: the tone pair of every entry,
-// whether the group could be read from the instrument, and the rules for inserting, deleting
-// and moving entries.
+// The rules for inserting, deleting and moving entries of the group editor's eight lists
+// (the lists themselves: protocol/group_list.h).
 
 #include "model/records.h"
+#include "protocol/group_list.h"
 
 #include <array>
 #include <cstdint>
@@ -12,26 +12,6 @@
 #include <vector>
 
 namespace vimbal {
-
-// One group entry: the Inst and the Effect tone it plays, zero-based.
-struct GroupEntry {
-    int inst = 0;
-    int effect = 0;
-    bool operator==(const GroupEntry&) const = default;
-};
-
-struct GroupList {
-    std::vector<GroupEntry> entries;
-    // False when the instrument's reply for this group was missing or did not fit: the group
-    // then shows nothing and is never written.
-    bool readable = true;
-    bool operator==(const GroupList&) const = default;
-};
-
-using GroupLists = std::array<GroupList, DspMemoryGrp>;
-
-// Put into a group record before reading it: still there afterwards, no count line came.
-inline constexpr std::int16_t NoGroupCount = std::numeric_limits<std::int16_t>::min();
 
 // Why a change of the lists was refused.
 enum class GroupEdit {
@@ -43,11 +23,6 @@ enum class GroupEdit {
     OntoRow,     // a drop onto a row instead of between rows
     BadRow,      // a row outside the list
 };
-
-// The list of a group as the instrument reported it. `answered` is false when it did not
-// answer; a reply whose count disagrees with its entry lines, or that names a tone outside the
-// project, is unreadable too. A negative count is an empty group.
-GroupList groupListFromReply(bool answered, const ProjectGrpList& reply);
 
 // "05" when both numbers agree, "05/12" when the Effect tone differs.
 std::string groupEntryText(const GroupEntry& entry);

@@ -6,10 +6,13 @@
 #include "windows/group_editor.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace vimbal {
 
@@ -20,6 +23,41 @@ QString nameAt(const std::vector<std::string>& names, int i) {
         return {};
     return QString::fromStdString(toneInfoName(names[static_cast<std::size_t>(i)]));
 }
+
+// The list's table. A click, or Return, on a row chooses it, also the row already selected;
+// moving the selection with the keys chooses the row it moves to.
+class ToneTable : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+    std::function<void(int row)> chosen;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const int row = indexAt(event->position().toPoint()).row();
+        // The selection that follows the press is this click's, not a move of the keys.
+        pressing_ = true;
+        QTableWidget::mousePressEvent(event);
+        pressing_ = false;
+        if (row >= 0 && event->button() == Qt::LeftButton && chosen)
+            chosen(row);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
+            if (chosen)
+                chosen(currentRow());
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableWidget::currentChanged(current, previous);
+        if (!pressing_ && current.isValid() && current.row() != previous.row() && chosen)
+            chosen(current.row());
+    }
+
+  private:
+    bool pressing_ = false;
+};
 
 } // namespace
 
@@ -36,7 +74,8 @@ ToneInfoForm::ToneInfoForm(GrpEditForm& presenter, ViewController& vc, QWidget* 
     setObjectName("ToneInfoForm");
     setWindowTitle("Tone Info");
     auto* layout = new QVBoxLayout(this);
-    tableView = new QTableWidget(this);
+    auto* table = new ToneTable(this);
+    tableView = table;
     tableView->setObjectName("tableView");
     layout->addWidget(tableView);
     messageLine = new QLabel(this);
@@ -76,13 +115,9 @@ void ToneInfoForm::viewDidLoad() {
             tableView->setItem(i, c, item);
         }
     }
-    connect(tableView, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previous, int) {
-                if (row != previous)
-                    selectRow(row);
-            });
-    tableView->selectRow(0); // shown selected; plays nothing
+    tableView->selectRow(0); // shown selected; plays nothing until it is clicked
     loading_ = false;
+    static_cast<ToneTable*>(tableView)->chosen = [this](int row) { selectRow(row); };
 }
 
 void ToneInfoForm::selectRow(int row) {

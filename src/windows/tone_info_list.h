@@ -1,7 +1,7 @@
 #pragma once
 // The tone info list (ToneInfoForm), opened from the group editor: the 80 tone numbers of the
-// project with the names of their Inst and Effect tones. Selecting a row makes the instrument
-// play that tone pair at once.
+// project with the names of their Inst and Effect tones. A click or Return on a row, or the
+// arrow keys moving to it, make the instrument play that tone pair at once.
 
 #include <QDialog>
 #include <QStringList>

@@ -430,6 +430,13 @@ TEST(Labels, GroupNamesAndToneNumbers) {
         EXPECT_EQ(groupName(g), names[g]);
     EXPECT_EQ(groupName(-1), "");
     EXPECT_EQ(groupName(8), "");
+    // As the group editor names them, and an entry of a primed group.
+    const char* titles[] = {"A", "B", "C", "D", "A'", "B'", "C'", "D'"};
+    for (int g = 0; g < 8; ++g)
+        EXPECT_EQ(groupTitle(g), titles[g]);
+    EXPECT_EQ(groupTitle(8), "");
+    EXPECT_EQ(groupEntryLabel(0, 0), "A-01");
+    EXPECT_EQ(groupEntryLabel(6, 11), "C'-12");
     EXPECT_EQ(toneNumberText(0), "01");
     EXPECT_EQ(toneNumberText(79), "80");
 }

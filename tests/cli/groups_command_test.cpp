@@ -4,7 +4,9 @@
 // the tones named after the factory libraries).
 
 #include "cli/cli.h"
+#include "model/byte_order.h"
 #include "sim/sim_instrument.h"
+#include "sim/sim_project.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -41,6 +43,20 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The simulator's starting project with group B holding `pairs`.
+std::vector<std::uint8_t> projectWithGroupB(const std::vector<std::pair<int, int>>& pairs) {
+    std::vector<std::uint8_t> image = sim::initialProjectImage();
+    std::span<std::uint8_t> bytes(image);
+    for (std::size_t e = 0; e < pairs.size(); ++e) {
+        const std::size_t at = sim::ImageGroupTable + 160 + 4 * e;
+        writeU16(bytes, at, static_cast<std::uint16_t>(pairs[e].first));
+        writeU16(bytes, at + 2, static_cast<std::uint16_t>(pairs[e].second));
+    }
+    writeU16(bytes, sim::ImageGroupCounts + 2, static_cast<std::uint16_t>(pairs.size()));
+    sim::sealProjectImage(image);
+    return image;
+}
+
 class CliGroups : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(sim.start()) << sim.lastError(); }
@@ -56,8 +72,8 @@ TEST_F(CliGroups, TsvListsEveryEntryWithNumbersAndNames) {
     EXPECT_EQ(lines[0], "A-01\t01\t01\tSnare Drum\tReverb");
     EXPECT_EQ(lines[7], "A-08\t08\t08\tX-TR HIHAT\tSpaceR");
     EXPECT_EQ(lines[8], "B-01\t11\t08\tX-ThunderS.\tSpaceR");
-    EXPECT_EQ(lines[70], "C'01\t61\t43\tSnare Drum-4\tChorus-3");
-    EXPECT_EQ(lines.back(), "D'01\t71\t50\tX-ThunderS.-4\tNatural Rev-3");
+    EXPECT_EQ(lines[70], "C'-01\t61\t43\tSnare Drum-4\tChorus-3");
+    EXPECT_EQ(lines.back(), "D'-01\t71\t50\tX-ThunderS.-4\tNatural Rev-3");
     EXPECT_EQ(sim.transcriptText(), "vMG0\r\nvMG1\r\nvMS1:1\r\n"
                                     "vMGD:0\r\nvMGD:1\r\nvMGD:2\r\nvMGD:3\r\n"
                                     "vMGD:4\r\nvMGD:5\r\nvMGD:6\r\nvMGD:7\r\n"
@@ -85,6 +101,8 @@ struct ExitCase {
     int status;
     std::string err;
     bool backHome; // the instrument was reached and left in home mode
+    std::vector<std::pair<int, int>> groupB = {}; // group B's pairs instead of the simulator's
+    std::string wire = {}; // when given: the whole transcript
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
@@ -95,6 +113,8 @@ class CliGroupsExit : public CliGroups, public ::testing::WithParamInterface<Exi
 
 TEST_P(CliGroupsExit, FailsWithOneLine) {
     const ExitCase& c = GetParam();
+    if (!c.groupB.empty())
+        ASSERT_TRUE(sim.loadProjectImage(projectWithGroupB(c.groupB)));
     sim.setFaults(c.faults);
     std::vector<std::string> args{"groups"};
     for (const std::string& a : c.args)
@@ -105,6 +125,9 @@ TEST_P(CliGroupsExit, FailsWithOneLine) {
     EXPECT_EQ(run.out, "");
     if (c.backHome) {
         EXPECT_TRUE(sim.transcriptText().ends_with("vMS1:0\r\n")) << sim.transcriptText();
+    }
+    if (!c.wire.empty()) {
+        EXPECT_EQ(sim.transcriptText(), c.wire);
     }
     EXPECT_EQ(sim.mode(), 0);
 }
@@ -130,22 +153,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--port", "PORT"},
                  silentOn("vMGD:3"),
                  ExitFailure,
-                 "vimbal: could not read group D- from the instrument\n",
+                 "vimbal: could not read group D from the instrument\n",
                  true},
-        // A refusal has no count line: it is no group, not an empty one.
+        // A refusal has no count line: it is no group, not an empty one. It is the
+        // instrument's answer, asked for once.
         ExitCase{"GroupReadRefused",
                  {"--port", "PORT"},
                  refused("vMGD:0"),
                  ExitFailure,
-                 "vimbal: could not read group A- from the instrument\n",
-                 true},
-        ExitCase{"NamesReadFails",
+                 "vimbal: could not read group A from the instrument\n",
+                 true,
+                 {},
+                 "vMG0\r\nvMG1\r\nvMS1:1\r\nvMGD:0\r\nvMS1:0\r\n"},
+        // Tones the group editor shows as "not read": 96, and 00 (-1 on the wire).
+        ExitCase{"ToneAboveTheProject",
                  {"--port", "PORT"},
-                 silentOn("vMGE:1"),
+                 {},
                  ExitFailure,
-                 "vimbal: could not read the tone names from the instrument\n",
-                 true}),
+                 "vimbal: could not read group B from the instrument\n",
+                 true,
+                 {{3, 3}, {95, 95}}},
+        ExitCase{"ToneBelowTheProject",
+                 {"--port", "PORT"},
+                 {},
+                 ExitFailure,
+                 "vimbal: could not read group B from the instrument\n",
+                 true,
+                 {{3, -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The groups are what the command is for: names it cannot read are left empty, and stderr
+// says which.
+TEST_F(CliGroups, UnreadableNamesLeaveTheGroupsPrintedWithEmptyNames) {
+    struct Case {
+        const char* silent;
+        const char* err;
+        const char* firstLine;
+    } cases[] = {
+        {"vMGE:1", "vimbal: could not read the Effect tone names from the instrument; they are "
+                   "left empty\n",
+         "A-01\t01\t01\tSnare Drum\t"},
+        {"vMGE", "vimbal: could not read the tone names from the instrument; they are left "
+                 "empty\n",
+         "A-01\t01\t01\t\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.silent);
+        sim.setFaults(silentOn(c.silent));
+        const CliRun run = groupsCommand({"groups", "--tsv", "--port", sim.path()});
+        EXPECT_EQ(run.status, ExitOK);
+        EXPECT_EQ(run.err, c.err);
+        const auto lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 111u);
+        EXPECT_EQ(lines[0], c.firstLine);
+        EXPECT_EQ(lines[110], std::string("D'-01\t71\t50\t") +
+                                  (std::string(c.silent) == "vMGE" ? "" : "X-ThunderS.-4") +
+                                  "\t");
+        EXPECT_EQ(sim.mode(), 0);
+    }
+}
 
 TEST(CliGroupsHelp, NamesTheOptions) {
     const CliRun run = groupsCommand({"groups", "--help"});

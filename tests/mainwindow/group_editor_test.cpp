@@ -16,9 +16,13 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTableWidget>
+#include <QUndoStack>
 
 namespace vimbal::test {
 namespace {
@@ -77,6 +81,9 @@ class GroupEditor : public ::testing::Test {
         h.ui().ButtonGrpEdit->click();
         form = h.vc->findChild<GrpEditForm*>();
         EXPECT_NE(form, nullptr);
+        if (form) {
+            EXPECT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 3000));
+        }
         return form;
     }
     GroupListView* list(int g) { return form->tableViewCollection.at(static_cast<std::size_t>(g)); }
@@ -145,7 +152,7 @@ TEST_F(GroupEditor, LoadingShowsTheInstrumentsGroups) {
     // A pair whose numbers differ shows both; the tooltip names both tones.
     EXPECT_EQ(shown(1), QStringList({"11/08", "12/09"}));
     const QString tip = list(1)->item(0)->toolTip();
-    EXPECT_TRUE(tip.startsWith("Inst 11 ")) << tip.toStdString();
+    EXPECT_TRUE(tip.startsWith("Entry 1\nInst 11 ")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("\nEffect 08 ")) << tip.toStdString();
     EXPECT_EQ(shown(2), QStringList({"21"}));
     EXPECT_EQ(list(3)->count(), 40);
@@ -153,7 +160,8 @@ TEST_F(GroupEditor, LoadingShowsTheInstrumentsGroups) {
     EXPECT_TRUE(list(4)->isEnabled());
     // The simulator's own groups 5 to 7 (F' = 10 entries starting at tone 51 / Effect 36).
     EXPECT_EQ(shown(5).first(), "51/36");
-    EXPECT_EQ(form->seledTblIdx, -1);
+    // What is drawn selected is the current entry.
+    EXPECT_EQ(form->seledTblIdx, 0);
     EXPECT_TRUE(list(0)->item(0)->isSelected());
     EXPECT_EQ(form->textField_insert->text(), "01");
     EXPECT_FALSE(form->unreadableNote->isVisible());
@@ -189,10 +197,19 @@ TEST_F(GroupEditor, NumberEntry) {
 
 TEST_F(GroupEditor, InsertAndDeleteRules) {
     ASSERT_NE(open(), nullptr);
-    // Nothing is clicked yet: Insert does nothing.
+    // Row 01 of A is drawn selected on opening: Insert goes after it.
     typeTone("05");
     form->button_insert->click();
-    EXPECT_EQ(shown(0), QStringList({"01", "02", "03"}));
+    EXPECT_EQ(shown(0), QStringList({"01", "05", "02", "03"}));
+    EXPECT_EQ(message(), "");
+    // No row drawn selected: Insert does nothing and says why.
+    list(0)->clearSelection();
+    form->button_insert->click();
+    EXPECT_EQ(shown(0), QStringList({"01", "05", "02", "03"}));
+    EXPECT_EQ(message(), "Select the entry to insert after.");
+    pressDelete(0);
+    EXPECT_EQ(shown(0), QStringList({"01", "05", "02", "03"}));
+    form->undoStack().undo();
 
     // Insert goes directly after the selected row, with equal numbers.
     click(0, 1);
@@ -314,7 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"02", "03"}, B2, C1},
                  {"SRC: tableView[0] line 0 --->", "DST: ---> tableView[4] line 0"},
                  ""},
-        DropCase{"OntoARowRefused", 1, 0, 0, DropCase::Onto, 1, false, {A3, B2, C1}, {}, ""},
+        DropCase{"OntoARowRefused",
+                 1,
+                 0,
+                 0,
+                 DropCase::Onto,
+                 1,
+                 false,
+                 {A3, B2, C1},
+                 {},
+                 GrpEditForm::OntoRowText},
         DropCase{"FromAOneEntryGroupRefused",
                  2,
                  0,
@@ -469,13 +495,20 @@ TEST_P(GroupEditorRead, AFailedReadIsShownUnreadableAndNotWritten) {
     const ProjectGrpList before = h.sim.group(c.group);
     ASSERT_GT(before.gMax, 0);
     h.sim.setFaults(c.faults);
+    h.sim.clearTranscript();
     h.console.clear();
     h.vc->updateFileAndProjectButtons();
     h.ui().ButtonGrpEdit->click();
     QPointer<GrpEditForm> form = h.vc->findChild<GrpEditForm*>();
     ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 3000));
     const QString name = form->columnName[c.group];
     EXPECT_EQ(h.count(c.console), 1u);
+    // Each group is asked for once: a refusal is an answer too.
+    EXPECT_EQ(h.sim.transcriptText(), "vMGD:0\r\nvMGD:1\r\nvMGD:2\r\nvMGD:3\r\nvMGD:4\r\n"
+                                      "vMGD:5\r\nvMGD:6\r\nvMGD:7\r\n");
+    EXPECT_EQ(form->tableViewCollection[static_cast<std::size_t>(c.group)]->emptyText(),
+              "not read");
     GroupListView* list = form->tableViewCollection[static_cast<std::size_t>(c.group)];
     // Not another group's entries, nor an empty group that Write could fill: nothing, greyed,
     // with a note.
@@ -524,11 +557,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[ERR] GetProjectGroupList"},
                       // A refusal carries no count: no count read before may stand for it.
                       ReadFault{"RefusedFirstGroup", refused("vMGD:0"), 0, 1,
-                                "GetProjectGroupList: incomplete reply, asking again with strict "
-                                "timing"},
+                                "[ERR: GetProjectGroupList status:  1"},
                       ReadFault{"RefusedAfterAGroupOfTwelve", refused("vMGD:2"), 2, 1,
-                                "GetProjectGroupList: incomplete reply, asking again with strict "
-                                "timing"}),
+                                "[ERR: GetProjectGroupList status:  1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GroupEditorRead, NoGroupReadMeansWriteSendsNothingAndSaysSo) {
@@ -542,6 +573,7 @@ TEST(GroupEditorRead, NoGroupReadMeansWriteSendsNothingAndSaysSo) {
     h.ui().ButtonGrpEdit->click();
     QPointer<GrpEditForm> form = h.vc->findChild<GrpEditForm*>();
     ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 5000));
     h.sim.setFaults({});
     h.sim.clearTranscript();
     form->button_write->click();
@@ -557,19 +589,22 @@ TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
     form->button_insert->click();
     h.sim.clearTranscript();
 
-    // Unwritten changes: "No" and "Cancel" keep the window, by button and by window manager.
-    h.questions->answers = {Answer::No, Answer::Cancel};
+    // Unwritten changes: the question offers Write, Discard and Cancel, Cancel on Return.
+    // Cancel keeps the window, by button and by window manager.
+    h.questions->choices = {"Cancel", "Cancel"};
     form->button_close->click();
     form->close();
     EXPECT_EQ(h.questions->asked.size(), 2u);
     EXPECT_EQ(h.questions->asked[0], "Groups Changed!!");
+    EXPECT_EQ(h.questions->lastButtons, QStringList({"Write", "Discard", "Cancel"}));
+    EXPECT_EQ(h.questions->lastDefault, "Cancel");
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(h.sim.transcriptText().empty());
 
-    // "Yes" discards them and re-selects the main window's entry.
+    // "Discard" drops them and re-selects the main window's entry.
     h.vc->currentToneInfo.mGrp = 1;
     h.vc->currentToneInfo.mNum = 1;
-    h.questions->answers = {Answer::Yes};
+    h.questions->choices = {"Discard"};
     form->close();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
     EXPECT_TRUE(h.sim.transcriptText().starts_with("vME0:1,1,1\r\n")) << h.sim.transcriptText();
@@ -600,6 +635,27 @@ TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
     EXPECT_TRUE(h.questions->asked.empty());
 }
 
+// The groups not read when the link goes stay "not read", and nothing waits for them.
+TEST_F(GroupEditor, LinkLossWhileReadingLeavesTheRestNotRead) {
+    h.vc->updateFileAndProjectButtons();
+    h.ui().ButtonGrpEdit->click();
+    form = h.vc->findChild<GrpEditForm*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return list(1)->state() == ListState::Read; }, 3000));
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    ASSERT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 3000));
+    EXPECT_EQ(shown(0), A3);
+    EXPECT_EQ(list(7)->emptyText(), "not read");
+    EXPECT_FALSE(form->status->busy());
+    EXPECT_FALSE(form->button_write->isEnabled());
+    EXPECT_TRUE(form->unreadableNote->isVisible());
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_TRUE(h.questions->asked.empty());
+}
+
 TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
     h.vc->isToneInstEdited = true;
     h.questions->answers = {Answer::Cancel};
@@ -607,6 +663,217 @@ TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
     EXPECT_EQ(h.vc->findChild<GrpEditForm*>(), nullptr);
     EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
     EXPECT_TRUE(h.sim.transcriptText().empty());
+}
+
+// Mouse and keyboard set the same current entry, and only its list shows a selection.
+TEST_F(GroupEditor, OneCurrentEntryWhetherSetByMouseOrKeyboard) {
+    ASSERT_NE(open(), nullptr);
+    auto selectedLists = [&] {
+        std::vector<int> lists;
+        for (int g = 0; g < DspMemoryGrp; ++g)
+            if (!list(g)->selectedItems().isEmpty())
+                lists.push_back(g);
+        return lists;
+    };
+    EXPECT_EQ(selectedLists(), std::vector<int>{0});
+    typeTone("33");
+    // Tab into B, then Down: B's second row is the current entry.
+    list(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list(1), Qt::Key_Down);
+    EXPECT_EQ(selectedLists(), std::vector<int>{1});
+    EXPECT_EQ(form->seledTblIdx, 1);
+    form->button_insert->click();
+    EXPECT_EQ(shown(0), A3);
+    EXPECT_EQ(shown(1), QStringList({"11/08", "12/09", "33"}));
+    // A click in C and the arrow keys in F' (Backtab there) move it on in turn.
+    click(2, 0);
+    EXPECT_EQ(selectedLists(), std::vector<int>{2});
+    list(5)->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(list(5), Qt::Key_Down);
+    EXPECT_EQ(selectedLists(), std::vector<int>{5});
+    pressDelete(5);
+    EXPECT_EQ(shown(5).size(), 9);
+    EXPECT_EQ(shown(2), C1);
+}
+
+// The window is there at once and fills as the groups arrive, saying how far it is.
+TEST_F(GroupEditor, OpensAtOnceAndFillsAsTheGroupsArrive) {
+    h.vc->updateFileAndProjectButtons();
+    h.ui().ButtonGrpEdit->click();
+    form = h.vc->findChild<GrpEditForm*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isLoading());
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(list(0)->emptyText(), "reading...");
+    EXPECT_FALSE(form->button_write->isEnabled());
+    int partly = 0;
+    while (form->isLoading()) {
+        QCoreApplication::processEvents();
+        int read = 0;
+        while (read < DspMemoryGrp && list(read)->state() == ListState::Read)
+            ++read;
+        if (!form->isLoading())
+            break;
+        ASSERT_GE(read, 1);
+        // Groups arrive in order; the ones to come still say so.
+        EXPECT_EQ(list(DspMemoryGrp - 1)->emptyText(), "reading...");
+        EXPECT_EQ(message(), QString("Reading group %1 from the instrument (%2 of 8)...")
+                                 .arg(form->columnName[read - 1])
+                                 .arg(read));
+        if (read == 4)
+            saveScreenshot(form, "group_editor_reading");
+        ++partly;
+    }
+    EXPECT_GT(partly, 2);
+    EXPECT_EQ(shown(3).size(), 40);
+    EXPECT_EQ(message(), "");
+    EXPECT_FALSE(form->status->busy());
+    EXPECT_TRUE(form->button_write->isEnabled());
+}
+
+TEST_F(GroupEditor, UndoRedoAndRevert) {
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(form->button_undo->isEnabled());
+    click(0, 2);
+    typeTone("44");
+    form->button_insert->click();                                     // A 01 02 03 44
+    click(1, 0);
+    pressDelete(1);                                                   // B 12/09
+    EXPECT_TRUE(drop(0, 0, 2, belowLast(2)));                         // A 02 03 44, C 21 01
+    const GroupLists edited = form->dataSourceCollection;
+    ASSERT_EQ(shown(2), QStringList({"21", "01"}));
+    EXPECT_TRUE(form->button_undo->isEnabled());
+
+    auto key = [&](QKeyCombination k) { QTest::keyClick(list(0), k.key(), k.keyboardModifiers()); };
+    key(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(shown(0), QStringList({"01", "02", "03", "44"}));
+    EXPECT_EQ(shown(2), C1);
+    key(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(shown(1), B2);
+    key(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(shown(0), A3);
+    EXPECT_FALSE(form->hasUnwrittenChanges());
+    EXPECT_FALSE(form->button_undo->isEnabled());
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(form->dataSourceCollection, edited);
+    // Undo touched the window's lists only.
+    EXPECT_EQ(h.sim.transcriptText().find("vME"), std::string::npos);
+
+    // Revert reads the groups again: what the instrument holds now, not what was read first.
+    ASSERT_TRUE(h.sim.loadProjectImage(projectWithGroups({{0, {{5, 5}}}})));
+    h.sim.clearTranscript();
+    form->button_revert->click();
+    ASSERT_TRUE(h.waitFor([&] { return !form->isLoading(); }, 3000));
+    EXPECT_EQ(h.sim.transcriptText(), "vMGD:0\r\nvMGD:1\r\nvMGD:2\r\nvMGD:3\r\nvMGD:4\r\n"
+                                      "vMGD:5\r\nvMGD:6\r\nvMGD:7\r\n");
+    EXPECT_EQ(shown(0), QStringList({"06"}));
+    EXPECT_FALSE(form->hasUnwrittenChanges());
+    // The edits are not lost for good: Undo brings them back.
+    form->button_undo->click();
+    EXPECT_EQ(form->dataSourceCollection, edited);
+    EXPECT_TRUE(form->hasUnwrittenChanges());
+}
+
+TEST_F(GroupEditor, DiscardQuestionCanWriteFirst) {
+    ASSERT_NE(open(), nullptr);
+    click(2, 0);
+    typeTone("07");
+    form->button_insert->click();
+    h.questions->choices = {"Write"};
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_EQ(h.sim.group(2), (ProjectGrpList{2, {20, 6}, {20, 6}}));
+}
+
+TEST_F(GroupEditor, EntriesShowTheirPositionAndToneNames) {
+    h.vc->prjToneNameList.instNames[26] = "I27:Conga";
+    h.vc->prjToneNameList.effectNames[26] = "E27:Plate";
+    h.vc->prjToneNameList.effectNames[7] = "E08:Room";
+    ASSERT_NE(open(), nullptr);
+    struct Case {
+        int group, row;
+        const char* number;
+        const char* position;
+        const char* inst;
+        const char* effect;
+    } cases[] = {
+        {0, 0, "01", "1", "Snare Drum", "Reverb"},
+        {3, 26, "27", "27", "Conga", "Plate"},
+        {1, 0, "11/08", "1", "X-ThunderS.", "Room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const QListWidgetItem* item = list(c.group)->item(c.row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), c.number);
+        EXPECT_EQ(item->data(EntryPositionRole).toString(), c.position);
+        EXPECT_EQ(item->data(InstNameRole).toString(), c.inst);
+        EXPECT_EQ(item->data(EffectNameRole).toString(), c.effect);
+    }
+    EXPECT_TRUE(list(3)->item(26)->toolTip().startsWith("Entry 27\nInst 27 Conga\nEffect 27 Plate"))
+        << list(3)->item(26)->toolTip().toStdString();
+    // An empty group says what it takes; a group with entries says nothing.
+    EXPECT_EQ(list(4)->emptyText(), "drag an entry here");
+    EXPECT_EQ(list(0)->emptyText(), "");
+    // A move renumbers the positions of both groups.
+    EXPECT_TRUE(drop(0, 0, 4, belowLast(4)));
+    EXPECT_EQ(list(4)->item(0)->data(EntryPositionRole).toString(), "1");
+    EXPECT_EQ(list(0)->item(1)->data(EntryPositionRole).toString(), "2");
+    EXPECT_EQ(list(4)->emptyText(), "");
+    saveScreenshot(form, "group_editor_names");
+}
+
+TEST_F(GroupEditor, DumpShowsItsTextInTheWindow) {
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(form->textView_dump->isVisible());
+    form->button_dump->click();
+    EXPECT_TRUE(form->textView_dump->isVisible());
+    const QStringList lines = form->textView_dump->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "Grp[A]: 01,02,03,");
+    EXPECT_EQ(lines[4], "Grp[A']: ");
+    EXPECT_EQ(lines[7], "Grp[D']: 71/50,");
+    saveScreenshot(form, "group_editor_dump");
+}
+
+// A line that drops halfway through Write: the window keeps saying what was written and what
+// not, and adds that the link is gone, also after the sync ticks that notice it.
+TEST_F(GroupEditor, LineDropDuringWriteKeepsWhatWasWritten) {
+    ASSERT_NE(open(), nullptr);
+    sim::SimFaults faults;
+    // The line drops while C's first entry is answered (half of "11": refused).
+    faults.statusOn = {{"vME1:2,0,", "11"}};
+    faults.hangUpOn = {"vME1:2,0,"};
+    h.sim.setFaults(faults);
+    form->button_write->click();
+    const QString written = "Write stopped at group C, entry 01: the instrument did not take it. "
+                            "Group C and the groups after it are not written. The groups before "
+                            "it are written.";
+    EXPECT_TRUE(message().startsWith(written)) << message().toStdString();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_EQ(message(), written + " The connection to the instrument is lost.");
+    EXPECT_FALSE(form->button_write->isEnabled());
+}
+
+// Close re-selects the main window's entry; when Write made that group shorter, the entry
+// taken instead is named on the main window.
+TEST_F(GroupEditor, CloseSaysWhenTheMainEntryWasClamped) {
+    ASSERT_NE(open(), nullptr);
+    click(0, 2);
+    pressDelete(0);
+    form->button_write->click();
+    h.vc->currentToneInfo.mGrp = 0;
+    h.vc->currentToneInfo.mNum = 2;
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_EQ(h.sim.currentInfo().mNum, 1);
+    EXPECT_EQ(h.ui().TextFieldInfo->text(),
+              "Group A now holds 2 entries: entry 02 is selected instead of entry 03.");
 }
 
 // ---- tone info list
@@ -634,9 +901,21 @@ TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
     h.console.clear();
     EXPECT_EQ(h.sim.transcriptText(), "");
 
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualItemRect(table->item(11, 1)).center());
+    // The row selected on opening plays when clicked.
+    auto clickRow = [&](int row) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(row, 1)).center());
+    };
+    clickRow(0);
+    EXPECT_EQ(h.sim.transcriptText(), "vME2:0,0,0\r\nvME2:1,0,0\r\n");
+    h.sim.clearTranscript();
+    clickRow(11);
     EXPECT_EQ(h.sim.transcriptText(), "vME2:0,11,0\r\nvME2:1,11,0\r\n");
+    // Again on the same row, and Return on it: it plays each time.
+    clickRow(11);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(h.sim.transcriptText(), "vME2:0,11,0\r\nvME2:1,11,0\r\nvME2:0,11,0\r\n"
+                                      "vME2:1,11,0\r\nvME2:0,11,0\r\nvME2:1,11,0\r\n");
     EXPECT_TRUE(h.logged("TableView Row: 11"));
     EXPECT_EQ(h.sim.currentInfo().instNum, 11);
     EXPECT_EQ(h.sim.currentInfo().effectNum, 11);
@@ -654,11 +933,14 @@ TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
 
 // ---- block diagram
 
-TEST(BlockDiagram, OpensFromDictionaryAndCloses) {
+TEST(BlockDiagram, OpensFromItsButtonAndCloses) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    h.ui().ButtonDictionary->click();
+    QPushButton* button = h.ui().ButtonDictionary;
+    EXPECT_EQ(button->text(), "Block Diagram");
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    button->click();
     QPointer<QDialog> window = h.vc->findChild<QDialog*>("BlockDiagramViewController");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -667,8 +949,45 @@ TEST(BlockDiagram, OpensFromDictionaryAndCloses) {
     EXPECT_TRUE(diagram->isValid());
     window->resize(1240, 760);
     saveScreenshot(window, "block_diagram");
+
+    // At the window's smallest size the labels keep a readable size (the smallest is drawn
+    // 10.5 units high): the picture scrolls instead of shrinking.
+    window->resize(window->minimumSizeHint());
+    window->resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_LT(window->width(), 700);
+    EXPECT_GE(diagram->shownScale() * 10.5, 9.0) << diagram->shownScale();
+    saveScreenshot(window, "block_diagram_smallest");
     window->findChild<QPushButton*>("ButtonClose")->click();
     EXPECT_TRUE(h.waitFor([&] { return window.isNull(); }, 1000));
+}
+
+// Every channel that feeds the effect is drawn feeding it: a line leaves each channel's Send
+// box (right edge at x 735 of the 1300 x 700 picture) towards the effect.
+TEST(BlockDiagram, EverySendIsDrawnFeedingTheEffect) {
+    const DiagramView view(":/diagrams/block_diagram.svg"); // makes the picture's resource known
+    ASSERT_TRUE(view.isValid());
+    QSvgRenderer svg(QString(":/diagrams/block_diagram.svg"));
+    ASSERT_TRUE(svg.isValid());
+    QImage image(1300, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    svg.render(&p, QRectF(0, 0, 1300, 700));
+    p.end();
+    auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    const struct {
+        const char* channel;
+        int y;
+    } rows[] = {{"Main", 116}, {"Sub", 226}, {"Xtra", 346}, {"Dry C", 453}, {"Dry E", 533}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.channel);
+        // Leaving the Mix box (its right edge at 745), and on towards the effect.
+        EXPECT_TRUE(inked(750, r.y));
+        EXPECT_TRUE(inked(756, r.y));
+    }
+    // The collected sends reach the effect's input.
+    EXPECT_TRUE(inked(925, 450));
+    EXPECT_TRUE(inked(940, 400));
 }
 
 } // namespace

@@ -40,9 +40,31 @@ class ScriptedQuestions : public Questions {
         answers.pop_front();
         return a;
     }
+    // Answered from `choices` by button name; the buttons and the default offered are kept.
+    int askChoice(const QString& message, const QString& informative, const QStringList& buttons,
+                  int defaultButton) override {
+        asked.push_back(message);
+        lastInformative = informative;
+        lastButtons = buttons;
+        lastDefault = defaultButton >= 0 && defaultButton < buttons.size() ? buttons[defaultButton]
+                                                                           : QString();
+        if (duringQuestion)
+            duringQuestion();
+        if (choices.empty()) {
+            ADD_FAILURE() << "unexpected question: " << message.toStdString();
+            return static_cast<int>(buttons.size()) - 1;
+        }
+        const qsizetype index = buttons.indexOf(choices.front());
+        EXPECT_GE(index, 0) << "no button " << choices.front().toStdString();
+        choices.pop_front();
+        return index < 0 ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(index);
+    }
     std::optional<QString> chooseOpenFile(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
 
+    std::deque<QString> choices; // button names, for askChoice
+    QStringList lastButtons;
+    QString lastDefault;
     QString lastInformative;
     std::function<void()> duringQuestion; // runs while the question is open
 };

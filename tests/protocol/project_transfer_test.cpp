@@ -1,3 +1,4 @@
+#include "protocol/group_list.h"
 #include "protocol/project_transfer.h"
 #include "serial/fake_instrument.h"
 #include "sim/sim_instrument.h"
@@ -233,6 +234,72 @@ TEST(GroupListCommand, AnIncompleteListIsAskedForOnceMore) {
                 ElementsAre("GetProjectGroupList: incomplete reply, asking again with strict timing"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
+
+// The rule for a readable group, which the group editor and `vimbal groups` share, and how
+// often each kind of reply is asked for.
+struct GroupReadCase {
+    const char* name;
+    std::vector<std::string> replies; // one per "vMGD:2" the instrument expects
+    GroupList list;
+    std::vector<std::string> console;
+};
+
+void PrintTo(const GroupReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string groupReply(int count, int entries, int tone) {
+    std::string reply = "Gmax:" + std::to_string(count) + "\r\n";
+    for (int e = 0; e < entries; ++e)
+        reply += std::to_string(tone) + "," + std::to_string(tone) + "\r\n";
+    return reply;
+}
+
+GroupList sameTones(int entries, int tone) {
+    return GroupList{std::vector<GroupEntry>(static_cast<std::size_t>(entries), {tone, tone}),
+                     true};
+}
+
+const GroupList NotRead{{}, false};
+
+class GroupRead : public ::testing::TestWithParam<GroupReadCase> {};
+
+TEST_P(GroupRead, AppliesTheOneRule) {
+    const GroupReadCase& c = GetParam();
+    std::vector<FakeStep> script;
+    for (const std::string& reply : c.replies)
+        script.push_back({"vMGD:2\r\n", reply});
+    ScriptedLink s(script);
+    EXPECT_EQ(readGroupList(s.link, 2), c.list);
+    EXPECT_EQ(s.console.lines, c.console);
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupRead,
+    ::testing::Values(
+        GroupReadCase{"Forty", {groupReply(40, 40, 79)}, sameTones(40, 79), {}},
+        GroupReadCase{"PairsThatDiffer",
+                      {"Gmax:2\r\n10,20\r\n11,21\r\n"},
+                      GroupList{{{10, 20}, {11, 21}}, true},
+                      {}},
+        GroupReadCase{"NegativeCountIsEmpty", {"Gmax:-1\r\n"}, GroupList{}, {}},
+        GroupReadCase{"FortyFive", {groupReply(45, 45, 3)}, NotRead, {}},
+        GroupReadCase{"ToneNinetySix", {groupReply(2, 2, 95)}, NotRead, {}},
+        GroupReadCase{"ToneZeroZero", {"Gmax:1\r\n-1,0\r\n"}, NotRead, {}},
+        GroupReadCase{"Silent", {""}, NotRead, {"[ERR] GetProjectGroupList"}},
+        // A refusal is an answer: one question, no second one with strict timing.
+        GroupReadCase{"Refused", {"1\r\n"}, NotRead, {"[ERR: GetProjectGroupList status:  1"}},
+        // Only a reply that breaks off is asked for again.
+        GroupReadCase{"ShortOnceThenWhole",
+                      {"Gmax:2\r\n10,20\r\n", "Gmax:2\r\n10,20\r\n11,21\r\n"},
+                      GroupList{{{10, 20}, {11, 21}}, true},
+                      {"GetProjectGroupList: incomplete reply, asking again with strict timing"}},
+        GroupReadCase{"ShortTwice",
+                      {groupReply(3, 2, 5), groupReply(3, 2, 5)},
+                      NotRead,
+                      {"GetProjectGroupList: incomplete reply, asking again with strict timing"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::string packetOf(const std::vector<std::uint8_t>& image) {
     const auto packet = buildProjectPacket(image);

@@ -137,10 +137,17 @@ for name, y in rows:
         text(x, y + 4, label, size=11, anchor="middle")
     line([(VX + VW, y), (MX, y)])
 
+# Every channel's Send joins one bus that feeds the effect.
+BUS = 765
+SEND_RIGHT = MX + 205 + 25
+for name, y in rows:
+    line([(SEND_RIGHT, y), (BUS, y)], width=1.6)
+line([(BUS, rows[0][1]), (BUS, 560)], arrow=False)
+
 # ---- master (the Mix section's Master row)
 box(785, 80, 130, 62, "Master", ["Level · Bal"], MASTER)
-line([(MX + MWID, 111), (785, 111)])
-text(765, 104, "L/R", size=11, anchor="middle", weight="bold")
+line([(MX + MWID, 92), (785, 92)])
+text(762, 86, "L/R", size=11, anchor="middle", weight="bold")
 
 # ---- Effect tone
 out.append(f'<rect x="935" y="60" width="355" height="620" rx="10" fill="none" '
@@ -152,8 +159,8 @@ box(AX, AY, AW, AH, "Algorithm", ["Reverb · Delay · Chorus", "Flanger · Phase
                                   "M.Tap Delay", "SpaceR · SpaceZ", "", "Wet Level · Dry Level"],
     EFFECT, line_size=11)
 # Snd/Rtn: the sends feed the effect, its return joins the master
-line([(MX + MWID, 540), (925, 540), (925, 400), (AX, 400)])
-text(765, 534, "Send", size=11, anchor="middle", weight="bold")
+line([(BUS, 560), (925, 560), (925, 400), (AX, 400)])
+text(845, 554, "Send", size=11, anchor="middle", weight="bold")
 SUM_X, SUM_Y = 1125, 111
 node(SUM_X, SUM_Y)
 line([(915, 111), (SUM_X - 11, SUM_Y)])
