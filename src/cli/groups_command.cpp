@@ -85,9 +85,9 @@ int runGroups(const CliOutput& io, const CliContext& context, const std::string&
             const std::string which = !inst && !effect ? "tone names"
                                       : !inst          ? "Inst tone names"
                                                        : "Effect tone names";
-            namesMissing = session.stepFailure("could not read the " + which +
-                                               " from the instrument") +
-                           "; they are left empty";
+            namesMissing =
+                session.stepFailure("could not read the " + which + " from the instrument") +
+                "; they are left empty";
         }
     }
     // The groups are what was asked for: print them, and say which names are missing.

@@ -163,13 +163,14 @@ bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
     }
 
     const ProjectReplace sent = replaceProject(file.image, true);
-    if (sent.end != ProjectTransferEnd::Done) {
-        // The instrument keeps its own project: its names and selection still stand. A failed
-        // or cancelled backup has already said so on the message line.
-        if (sent.end == ProjectTransferEnd::Failed)
-            showInfoText("[Error] Project upload failed.");
+    if (!sent.mayHaveChanged()) {
+        // The instrument keeps its own project, or what is left of it cannot be read now: the
+        // names and selection shown stand. A failed or cancelled backup has said so already.
+        if (sent.end == ProjectTransferEnd::Failed || sent.end == ProjectTransferEnd::LineLost)
+            showOutcome(QString::fromStdString(sent.failure));
         return false;
     }
+    // Also without a final status: the names and the entry shown are what the instrument holds.
     WaitCursor busy;
     cmdGetProjectToneName();
     fillNameCombos();
@@ -198,7 +199,11 @@ bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
         b->setEnabled(true);
     resetPairState();
     editHistory_->clear();
-    return true;
+    const QString name = fileName(path);
+    showOutcome(projectReplaceOutcome(
+        sent, name + " is Loaded." + (selected ? QString() : " " + EntryNotSelectedText),
+        name + " was sent"));
+    return sent.end == ProjectTransferEnd::Done;
 }
 
 namespace {
@@ -237,12 +242,10 @@ void ViewController::ButtonPrjInPushed() {
 
 void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
     QString refusal;
+    // The outcome, whatever it is, stays on the window: readProjectFile shows it.
     runFileAction(*this, openChoice(path, "prj", &refusal), [this](const QString& chosen) {
-        bool selected = true;
-        if (!readProjectFile(chosen, &selected))
-            return std::optional<QString>();
-        return std::optional(fileName(chosen) + " is Loaded." +
-                             (selected ? QString() : " " + EntryNotSelectedText));
+        readProjectFile(chosen);
+        return std::optional<QString>();
     });
     if (!refusal.isEmpty())
         showInfoText(refusal);

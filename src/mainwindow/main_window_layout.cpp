@@ -260,6 +260,7 @@ class Builder {
     }
 
     QWidget* connectionBar();
+    QWidget* outcomeBox();
     QWidget* selectionBar();
     QWidget* fileButtons();
     QGroupBox* instArea();
@@ -302,7 +303,29 @@ QWidget* Builder::connectionBar() {
     row->addWidget(ui_.ButtonDiscon);
     row->addWidget(ui_.LabelVersion);
     row->addWidget(ui_.TextFieldInfo, 1);
+    row->addWidget(outcomeBox(), 2);
     return bar;
+}
+
+QWidget* Builder::outcomeBox() {
+    ui_.OutcomeBox = named(new QFrame(parent()), "OutcomeBox");
+    ui_.OutcomeBox->setFrameShape(QFrame::StyledPanel);
+    ui_.LabelOutcome = named(new QLabel(ui_.OutcomeBox), "LabelOutcome");
+    ui_.LabelOutcome->setWordWrap(true);
+    ui_.LabelOutcome->setTextFormat(Qt::PlainText);
+    ui_.LabelOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui_.LabelOutcome->setMinimumWidth(300);
+    ui_.ButtonOutcomeClose = named(new QPushButton(QString::fromUtf8("\u00d7"), ui_.OutcomeBox),
+                                   "ButtonOutcomeClose");
+    ui_.ButtonOutcomeClose->setFlat(true);
+    ui_.ButtonOutcomeClose->setFixedSize(22, 22);
+    ui_.ButtonOutcomeClose->setToolTip("Dismiss this message");
+    auto* row = new QHBoxLayout(ui_.OutcomeBox);
+    row->setContentsMargins(6, 2, 2, 2);
+    row->addWidget(ui_.LabelOutcome, 1);
+    row->addWidget(ui_.ButtonOutcomeClose, 0, Qt::AlignTop);
+    ui_.OutcomeBox->hide();
+    return ui_.OutcomeBox;
 }
 
 QWidget* Builder::selectionBar() {

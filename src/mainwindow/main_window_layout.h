@@ -40,6 +40,12 @@ class MainWindowUi {
     QPushButton *ButtonConnect{}, *ButtonDiscon{};
     QLabel* LabelVersion{};     // "VER.X.XX" until a version is known
     QLineEdit* TextFieldInfo{}; // one-line message field (read-only)
+    // Beside it, the outcome of the last action that replaced, or meant to replace, the
+    // instrument's project: it stays until the user dismisses it (ButtonOutcomeClose) or a
+    // later outcome takes its place. Hidden while there is none.
+    QFrame* OutcomeBox{};
+    QLabel* LabelOutcome{};
+    QPushButton* ButtonOutcomeClose{};
 
     // ---- selection bar
     ComboBox* ComboBoxGrp{};   // items "A-", "B-", "C-", "D-", "A'", "B'", "C'", "D'"

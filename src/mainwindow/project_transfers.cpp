@@ -174,8 +174,111 @@ ProjectDownload ViewController::downloadProject(bool flag) {
     return result;
 }
 
-UploadOutcome ViewController::uploadProject(std::span<const std::uint8_t> image) {
-    return replaceProject(image, true).upload;
+namespace {
+
+// Downloads the instrument's project into `current` for a backup; false (with `result` telling
+// why) when it was cancelled or is not a whole, sound project.
+template <class Reporter>
+bool downloadForBackup(SerialLink& link, Reporter& r, std::vector<std::uint8_t>& current,
+                       ProjectReplace& result) {
+    r.step("Backing up the instrument's project", true);
+    const std::size_t size = ExtGetProject(link, current, true, r.progress());
+    if (r.cancelled()) {
+        result.end = ProjectTransferEnd::Cancelled;
+        return false;
+    }
+    result.end = ProjectTransferEnd::BackupFailed;
+    if (size != ProjectImageSize) {
+        result.failure = "the download of the current project failed";
+        return false;
+    }
+    current.resize(size);
+    if (!checkProjectTransfer(current).accepted()) {
+        result.failure = "the current project arrived damaged";
+        return false;
+    }
+    return true;
+}
+
+KeptBackup saveBackup(const std::filesystem::path& folder, std::span<const std::uint8_t> current,
+                      SerialLink& link) {
+    const BackupSaveResult saved =
+        saveProjectBackup(folder, current, std::chrono::system_clock::now());
+    if (!saved.ok)
+        return {{}, saved.detail};
+    link.log("Backup: " + saved.path.string());
+    return {saved.path.string(), {}};
+}
+
+} // namespace
+
+QString backupKeptNote(const std::string& backupPath) {
+    if (backupPath.empty())
+        return {};
+    return " The project as it was before is kept as backup " +
+           QString::fromStdString(std::filesystem::path(backupPath).filename().string()) +
+           "; File > Restore Backup... brings it back.";
+}
+
+QString projectMayBeIncompleteText(const QString& during, const std::string& backupPath) {
+    QString text = "[Error] The line to the Vimbal dropped " + during +
+                   ": the Vimbal's project may be incomplete.";
+    if (!backupPath.empty())
+        text += " The project it held before is kept as backup " +
+                QString::fromStdString(std::filesystem::path(backupPath).filename().string()) +
+                ": once the Vimbal is back, choose it in File > Restore Backup... to bring it "
+                "back.";
+    return text;
+}
+
+QString projectReplaceOutcome(const ProjectReplace& result, const QString& written,
+                              const QString& sent) {
+    switch (result.end) {
+    case ProjectTransferEnd::Done:
+        return written + backupKeptNote(result.backupPath);
+    case ProjectTransferEnd::Unconfirmed:
+        return sent + ", but the Vimbal did not confirm the write; the list shows what it now holds." +
+               backupKeptNote(result.backupPath);
+    default:
+        return QString::fromStdString(result.failure);
+    }
+}
+
+KeptBackup ViewController::keepProjectBackup(std::span<const std::uint8_t> current) {
+    // A backup is a byte copy: only what a transfer breaks makes it no backup.
+    if (current.size() != ProjectImageSize || !checkProjectTransfer(current).accepted())
+        return {{}, "the current project arrived damaged"};
+    return saveBackup(config_.backupFolder, current, link);
+}
+
+void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet, bool flag,
+                                         ProjectReplace& result) {
+    runProjectTransfer([&](TransferReporter& r) {
+        r.commit();
+        r.step("Loading the project into the instrument", false);
+        result.upload = ExtSetProject(link, packet, flag, r.progress());
+    });
+    settleUpload(result);
+}
+
+void ViewController::settleUpload(ProjectReplace& result) {
+    // Once the request is taken, the packet is on its way: a line that drops now may have left
+    // part of a project behind.
+    const bool packetSent = result.upload != UploadOutcome::NoAnswer &&
+                            result.upload != UploadOutcome::Refused &&
+                            result.upload != UploadOutcome::NotSent;
+    if (result.upload == UploadOutcome::Accepted) {
+        result.end = ProjectTransferEnd::Done;
+    } else if (packetSent && !link.isOpen()) {
+        result.end = ProjectTransferEnd::LineLost;
+        result.failure =
+            projectMayBeIncompleteText("during the upload", result.backupPath).toStdString();
+    } else if (result.upload == UploadOutcome::NoFinalStatus) {
+        result.end = ProjectTransferEnd::Unconfirmed;
+    } else {
+        result.end = ProjectTransferEnd::Failed;
+        result.failure = "[Error] Project upload failed. The instrument's project was not replaced.";
+    }
 }
 
 ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> image, bool flag) {
@@ -188,58 +291,62 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
         return result;
     }
     const std::filesystem::path folder = config_.backupFolder;
+    bool backedUp = false;
     runProjectTransfer([&](TransferReporter& r) {
-        r.step("Backing up the instrument's project", true);
         std::vector<std::uint8_t> current;
-        const std::size_t size = ExtGetProject(link, current, true, r.progress());
-        if (r.cancelled()) {
-            result.end = ProjectTransferEnd::Cancelled;
+        if (!downloadForBackup(link, r, current, result))
+            return;
+        const KeptBackup kept = saveBackup(folder, current, link);
+        if (!kept.ok()) {
+            result.failure = kept.failure;
             return;
         }
-        result.end = ProjectTransferEnd::BackupFailed;
-        if (size != ProjectImageSize) {
-            result.failure = "the download of the current project failed";
-            return;
-        }
-        current.resize(size);
-        if (!checkProjectTransfer(current).accepted()) {
-            result.failure = "the current project arrived damaged";
-            return;
-        }
-        const BackupSaveResult saved =
-            saveProjectBackup(folder, current, std::chrono::system_clock::now());
-        if (!saved.ok) {
-            result.failure = saved.detail;
-            return;
-        }
-        result.backupPath = saved.path.string();
-        link.log("Backup: " + result.backupPath);
+        result.backupPath = kept.path;
         if (!r.commit()) {
             result.end = ProjectTransferEnd::Cancelled;
             return;
         }
+        backedUp = true;
         r.step("Loading the project into the instrument", false);
         result.upload = ExtSetProject(link, packet, flag, r.progress());
-        result.end = result.upload == UploadOutcome::Accepted ? ProjectTransferEnd::Done
-                                                              : ProjectTransferEnd::Failed;
     });
-    switch (result.end) {
-    case ProjectTransferEnd::BackupFailed:
+    if (backedUp) {
+        settleUpload(result);
+        return result;
+    }
+    if (result.end == ProjectTransferEnd::BackupFailed) {
         log("Backup failed: " + result.failure);
         result.failure = "[Error] Backup failed (" + result.failure +
                          "). The instrument's project was not replaced.";
-        showInfoText(QString::fromStdString(result.failure));
-        break;
-    case ProjectTransferEnd::Cancelled:
+    } else {
         result.failure = "Cancelled. The instrument's project was not replaced.";
-        showInfoText(QString::fromStdString(result.failure));
-        break;
-    case ProjectTransferEnd::Failed:
-        result.failure = "[Error] Project upload failed.";
-        break;
-    case ProjectTransferEnd::Done:
-        break;
     }
+    showOutcome(QString::fromStdString(result.failure));
+    return result;
+}
+
+ProjectReplace ViewController::replaceDownloadedProject(std::span<const std::uint8_t> current,
+                                                        std::span<const std::uint8_t> image,
+                                                        bool flag) {
+    ProjectReplace result;
+    result.upload = UploadOutcome::NotSent;
+    const std::vector<std::uint8_t> packet = buildProjectPacket(image);
+    if (image.size() != ProjectImageSize || packet.empty()) {
+        result.failure = "The project cannot be sent: it is not a whole project.";
+        log("[ERR] ExtSetProject");
+        return result;
+    }
+    const KeptBackup kept = keepProjectBackup(current);
+    if (!kept.ok()) {
+        result.end = ProjectTransferEnd::BackupFailed;
+        log("Backup failed: " + kept.failure);
+        result.failure = "[Error] Backup failed (" + kept.failure +
+                         "). The instrument's project was not replaced.";
+        showOutcome(QString::fromStdString(result.failure));
+        return result;
+    }
+    result.backupPath = kept.path;
+    uploadProjectPacket(packet, flag, result);
     return result;
 }
 

@@ -143,10 +143,19 @@ class TypedSaveDialog : public QFileDialog {
 } // namespace
 
 std::optional<QString> QtQuestions::chooseSaveFile(const QString& extension) {
+    return runSavePanel(extension, true);
+}
+
+std::optional<QString> QtQuestions::chooseSaveFileToReplace(const QString& extension) {
+    return runSavePanel(extension, false);
+}
+
+std::optional<QString> QtQuestions::runSavePanel(const QString& extension, bool confirmOverwrite) {
     const QString panel = panelName("save", extension);
     TypedSaveDialog dialog(parent_, extension);
     dialog.setObjectName("SavePanel");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
     if (const QString folder = lastFolder(panel); !folder.isEmpty())

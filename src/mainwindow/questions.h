@@ -29,6 +29,11 @@ class Questions {
     virtual std::optional<QString> chooseOpenFile(const QString& extension) = 0;
     // A file to write, restricted to one extension; none when cancelled.
     virtual std::optional<QString> chooseSaveFile(const QString& extension) = 0;
+    // As chooseSaveFile, without the panel's own question about a file that exists: the caller
+    // asks about it in its own words.
+    virtual std::optional<QString> chooseSaveFileToReplace(const QString& extension) {
+        return chooseSaveFile(extension);
+    }
     // As chooseOpenFile, opening in `folder` (the project backups).
     virtual std::optional<QString> chooseOpenFileIn(const QString& extension,
                                                     const QString& folder) {
@@ -57,10 +62,12 @@ class QtQuestions : public Questions {
                   int defaultButton) override;
     std::optional<QString> chooseOpenFile(const QString& extension) override;
     std::optional<QString> chooseSaveFile(const QString& extension) override;
+    std::optional<QString> chooseSaveFileToReplace(const QString& extension) override;
     std::optional<QString> chooseOpenFileIn(const QString& extension,
                                             const QString& folder) override;
 
   private:
+    std::optional<QString> runSavePanel(const QString& extension, bool confirmOverwrite);
     QString lastFolder(const QString& panel) const;
     void rememberFolder(const QString& panel, const QString& chosenFile);
 

@@ -1,7 +1,6 @@
 // Start-up, the search for the instrument's bridge, and the system's sleep and wake.
 
 #include "mainwindow/view_controller.h"
-
 #include "serial/serial_link.h"
 
 #include <QFont>

@@ -84,7 +84,8 @@ void ViewController::beginSilentPoll() {
     // The query just given up on may still be answered: the poll takes that as the answer, and
     // a command written before it comes drops it rather than take it for its own reply.
     link.dropInputBeforeNextWrite();
-    ui_->TextFieldInfo->setText(NotAnsweringText);
+    ui_->TextFieldInfo->setText(
+        NotAnsweringText); // a clear still due for an earlier message lapses
 }
 
 void ViewController::pollSilentInstrument() {
@@ -92,6 +93,9 @@ void ViewController::pollSilentInstrument() {
     noticeLinkState();
     if (!isSerialConnected)
         return; // the next tick shows the link lost
+    // A passing message shown meanwhile has had its time: the state shows again.
+    if (ui_->TextFieldInfo->text().isEmpty())
+        ui_->TextFieldInfo->setText(NotAnsweringText);
     if (silentPoll_.arrived.find("\r\n") != std::string::npos) {
         endSilentPoll();
         return;
@@ -149,8 +153,9 @@ void ViewController::updateFileAndProjectButtons() {
     MainWindowUi& u = *ui_;
     const bool edited = isToneInstEdited || isToneEffectEdited;
     const bool project = !edited && !isTonePairChanged;
-    setGroupEnabled({u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
-                    project);
+    setGroupEnabled(
+        {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
+        project);
     setGroupEnabled({u.ButtonToneIn, u.ButtonToneOut}, !edited);
 }
 

@@ -59,6 +59,11 @@ int ViewController::askChoice(const QString& message, const QString& informative
     return answer;
 }
 
+bool ViewController::askToProceed(const QString& message, const QString& informative,
+                                  const QString& act) {
+    return askChoice(message, informative, {act, "Cancel"}, 1) == 0;
+}
+
 int ViewController::confirmToneDataOverwrite() {
     if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
         return ConfirmGoOn;

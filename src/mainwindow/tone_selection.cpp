@@ -33,8 +33,22 @@ const QString ViewController::EntryNotSelectedText = "[Error] Group entry is not
 
 void ViewController::showInfoText(const QString& message) {
     ui_->TextFieldInfo->setText(message);
-    QTimer::singleShot(config_.ui.infoClearDelay, this,
-                       [this] { ui_->TextFieldInfo->setText(""); });
+    const quint64 shown = ++infoShown_;
+    QTimer::singleShot(config_.ui.infoClearDelay, this, [this, shown] {
+        if (infoShown_ == shown)
+            ui_->TextFieldInfo->setText("");
+    });
+}
+
+void ViewController::showOutcome(const QString& outcome) {
+    MainWindowUi& u = *ui_;
+    u.LabelOutcome->setText(outcome);
+    u.LabelOutcome->setToolTip(outcome);
+    u.OutcomeBox->setVisible(!outcome.isEmpty());
+}
+
+QString ViewController::outcomeText() const {
+    return ui_->LabelOutcome->text();
 }
 
 void ViewController::selectionLoad(int group, int entry, bool groupChoice) {

@@ -72,6 +72,9 @@ void ViewController::wireActions() {
     MainWindowUi& u = *ui_;
     connect(u.ButtonConnect, &QPushButton::clicked, this, [this] { ButtonConnectPushed(); });
     connect(u.ButtonDiscon, &QPushButton::clicked, this, [this] { ButtonDisconPushed(); });
+    connect(u.ButtonOutcomeClose, &QPushButton::clicked, this, [this] { showOutcome({}); });
+    // The link state and other direct texts count as shown too: no older clear timer blanks them.
+    connect(u.TextFieldInfo, &QLineEdit::textChanged, this, [this] { ++infoShown_; });
     connect(u.ComboBoxGrp, &ComboBox::action, this, [this](int idx) { ComboBoxGrpAction(idx); });
     // Return commits the entry number; leaving the field commits it only when it was typed in.
     connect(u.TextFieldNum, &QLineEdit::returnPressed, this, [this] { TextFieldNumAction(); });

@@ -78,9 +78,11 @@ struct ViewControllerConfig {
 // How a whole-project transfer ended.
 enum class ProjectTransferEnd {
     Done,
-    Failed,       // nothing usable arrived, or the upload was not accepted
+    Failed,       // nothing usable arrived, or the upload was not accepted: nothing replaced
     Cancelled,    // the user stopped the download; nothing was written or sent
     BackupFailed, // the current project could not be saved first; nothing was sent
+    Unconfirmed,  // the project went out whole but no final status came back
+    LineLost,     // the line dropped once the project was going out: it may be incomplete
 };
 
 struct ProjectReplace {
@@ -88,6 +90,32 @@ struct ProjectReplace {
     UploadOutcome upload{};      // meaningful once the upload was tried
     std::string backupPath;      // the backup taken, when it was
     std::string failure;         // a sentence for the user when end is not Done
+    // Whether the instrument's project may now differ from what it was: the names and the
+    // selection are to be read again.
+    bool mayHaveChanged() const {
+        return end == ProjectTransferEnd::Done || end == ProjectTransferEnd::Unconfirmed;
+    }
+};
+
+// The user's sentence for how a replacement ended. `written` is the sentence of success
+// ("mine.prj is Loaded."), `sent` leads the unconfirmed one ("mine.prj was sent"). The backup
+// is named whenever one was taken and the instrument's project may have changed.
+QString projectReplaceOutcome(const ProjectReplace& result, const QString& written,
+                              const QString& sent);
+
+// " The project as it was before is kept as backup <file>; File > Restore Backup... brings it
+// back." Empty without a backup.
+QString backupKeptNote(const std::string& backupPath);
+// After a line drop in the middle of changing the project: it may be incomplete, and how the
+// backup brings it back once the instrument is there again. `during` says what was going on
+// ("during the upload").
+QString projectMayBeIncompleteText(const QString& during, const std::string& backupPath);
+
+// A backup kept in the backups folder; `failure` says why not when `path` is empty.
+struct KeptBackup {
+    std::string path;
+    std::string failure;
+    bool ok() const { return !path.empty(); }
 };
 
 // Meter channels.
@@ -263,7 +291,15 @@ class ViewController : public QMainWindow {
     void setOriginalShown(int which, bool shown);
     void resetPairState();
     void showPairState();
+    // A passing message on TextFieldInfo, cleared after a while unless something else has been
+    // shown there meanwhile.
     void showInfoText(const QString& message);
+    // What became of an action that replaced, or meant to replace, the instrument's project
+    // (loaded, not replaced, may be incomplete, the backup taken): it stays beside TextFieldInfo,
+    // whatever the link state or later passing messages, until the user dismisses it or a later
+    // outcome takes its place. Empty clears it.
+    void showOutcome(const QString& outcome);
+    QString outcomeText() const;
 
     // ---- connect and disconnect
     void ButtonConnectPushed();
@@ -277,6 +313,9 @@ class ViewController : public QMainWindow {
     // The same with the buttons named (Questions::askChoice): the index of the one pressed.
     int askChoice(const QString& message, const QString& informative, const QStringList& buttons,
                   int defaultButton);
+    // Before a step that cannot be taken back: the buttons `act` ("Replace") and "Cancel",
+    // Cancel the default. True only for `act`.
+    bool askToProceed(const QString& message, const QString& informative, const QString& act);
     int confirmToneDataOverwrite();
     int alertTonePairChangedAndOperation();
     void resetInstTextColours();
@@ -350,6 +389,13 @@ class ViewController : public QMainWindow {
     UploadOutcome uploadProject(std::span<const std::uint8_t> image);
     // The same with the whole story: how it ended, the backup taken, the user's sentence.
     ProjectReplace replaceProject(std::span<const std::uint8_t> image, bool flag = true);
+    // Saves `current`, the instrument's project as downloadProject just read it, as the backup
+    // and logs "Backup: <path>"; nothing goes to the instrument.
+    KeptBackup keepProjectBackup(std::span<const std::uint8_t> current);
+    // Keeps `current` as the backup, then uploads `image`, which was built from it: one download
+    // serves both. Nothing is sent when the backup cannot be saved.
+    ProjectReplace replaceDownloadedProject(std::span<const std::uint8_t> current,
+                                            std::span<const std::uint8_t> image, bool flag = true);
     bool isProjectTransferRunning() const { return transferRunning_; }
     // Switches strict timing (documented pauses and quiet times) on or off and remembers it.
     void setStrictTiming(bool strict);
@@ -460,6 +506,11 @@ class ViewController : public QMainWindow {
     // Runs `work` on a worker thread while the modal progress dialog runs the event loop.
     class TransferReporter;
     void runProjectTransfer(const std::function<void(TransferReporter&)>& work);
+    // Sends the project packet behind the progress dialog (no Cancel) and settles how it ended.
+    void uploadProjectPacket(const std::vector<std::uint8_t>& packet, bool flag,
+                             ProjectReplace& result);
+    // How an upload that was tried ended, from its outcome and the link; fills the failure text.
+    void settleUpload(ProjectReplace& result);
     void loadProjectFileAction(const std::optional<QString>& path);
     void buildMenuBar();
     void addEditMenu(QMenuBar* bar);
@@ -499,6 +550,8 @@ class ViewController : public QMainWindow {
     EditHistory* editHistory_ = nullptr;
     bool appeared_ = false;
     bool transferRunning_ = false;
+    // Counts what TextFieldInfo has shown: a clear timer clears only the message it was set for.
+    quint64 infoShown_ = 0;
     std::optional<QString> sleepNoteDuringTransfer_;
     // A wake note that came after the held sleep note: it counts after it.
     std::optional<QString> wakeNoteDuringTransfer_;

@@ -90,8 +90,7 @@ std::vector<std::uint8_t> toneSlot(const ProjectToneData& tone) {
 }
 
 std::optional<std::vector<std::uint8_t>> storedToneSlot(const ProjectToneData& tone) {
-    if (tone.name.size() > ToneNameBytes || tone.pNum < 0 ||
-        tone.pNum > DspPatchTotalParamSize ||
+    if (tone.name.size() > ToneNameBytes || tone.pNum < 0 || tone.pNum > DspPatchTotalParamSize ||
         tone.pVal.size() != static_cast<std::size_t>(tone.pNum)) {
         return std::nullopt;
     }
@@ -214,7 +213,8 @@ bool isSendableToneName(std::span<const std::uint8_t> bytes) {
 }
 
 bool isSendableToneName(const std::string& name) {
-    return isSendableToneName(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    return isSendableToneName(
+        std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
 }
 
 bool isValidUtf8(const std::string& text) {
@@ -222,7 +222,8 @@ bool isValidUtf8(const std::string& text) {
 }
 
 std::string displayName(const std::string& storedName) {
-    const std::string_view text(storedName.data(), std::min(storedName.find('\0'), storedName.size()));
+    const std::string_view text(storedName.data(),
+                                std::min(storedName.find('\0'), storedName.size()));
     constexpr std::string_view Replacement = "\xEF\xBF\xBD";
     std::string shown;
     std::size_t i = 0;

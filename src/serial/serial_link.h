@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 namespace vimbal {

@@ -17,6 +17,8 @@ struct SimFaults {
     std::map<std::string, std::string> statusOn;
     // Final status of every binary upload, instead of the result of checking the packet.
     std::optional<int> uploadFinalStatus;
+    // A binary upload is handled as usual, but no final status is sent back.
+    bool noFinalStatus = false;
     // The edit-buffer text reply carries a checksum one higher than the right one.
     bool corruptEditBuffChecksum = false;
     // The project download has one bit flipped in a literal byte of its compressed stream (in

@@ -347,6 +347,9 @@ SimReply SimState::handlePacket(UploadKind kind, int processor,
             }
         }
     }
+    if (faults_.noFinalStatus) {
+        return {};
+    }
     return status(std::to_string(faults_.uploadFinalStatus.value_or(result)));
 }
 

@@ -27,6 +27,7 @@ constexpr const char* Usage =
     "  --no-version          leave the version query unanswered\n"
     "  --status PREFIX=TEXT  answer commands starting with PREFIX with status TEXT (repeatable)\n"
     "  --upload-status N     answer every binary upload with final status N\n"
+    "  --no-final-status     take every binary upload but send no final status\n"
     "  --bad-checksum        send edit buffers with a wrong checksum\n"
     "  --flip-download-bit   flip one bit of a literal byte in the project download\n"
     "  --hang-up PREFIX      drop the line halfway through the reply to PREFIX (repeatable)\n"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--realtime") {
             options.realtime = true;
+        } else if (arg == "--no-final-status") {
+            faults.noFinalStatus = true;
         } else if (arg == "--bad-checksum") {
             faults.corruptEditBuffChecksum = true;
         } else if (arg == "--flip-download-bit") {

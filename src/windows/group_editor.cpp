@@ -76,8 +76,8 @@ class EntryDelegate : public QStyledItemDelegate {
         const bool selected = o.state & QStyle::State_Selected;
         const QPalette::ColorGroup group =
             o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        const QColor text = o.palette.color(group, selected ? QPalette::HighlightedText
-                                                            : QPalette::Text);
+        const QColor text =
+            o.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         const QColor faint = selected ? text : o.palette.color(QPalette::Disabled, QPalette::Text);
         const int line = o.fontMetrics.height();
         const QRect r = o.rect.adjusted(3, 2, -3, -2);
@@ -85,8 +85,8 @@ class EntryDelegate : public QStyledItemDelegate {
         const int numberWidth = o.fontMetrics.horizontalAdvance("00/00") + 6;
         p->save();
         p->setPen(faint);
-        p->drawText(QRect(r.left(), r.top(), positionWidth, line), Qt::AlignRight | Qt::AlignVCenter,
-                    index.data(EntryPositionRole).toString());
+        p->drawText(QRect(r.left(), r.top(), positionWidth, line),
+                    Qt::AlignRight | Qt::AlignVCenter, index.data(EntryPositionRole).toString());
         QFont bold = o.font;
         bold.setBold(true);
         p->setFont(bold);
@@ -533,10 +533,10 @@ void GrpEditForm::finishReading() {
     if (reverting_ && read != beforeRevert_) {
         // Put back what was shown for a moment, so that the stack holds the whole change.
         dataSourceCollection = beforeRevert_;
-        const int row = seledTblIdx >= 0 ? tableViewCollection[static_cast<std::size_t>(
-                                                                  seledTblIdx)]
-                                               ->currentRow()
-                                         : -1;
+        const int row =
+            seledTblIdx >= 0
+                ? tableViewCollection[static_cast<std::size_t>(seledTblIdx)]->currentRow()
+                : -1;
         undo_->push(new ListsEdit(*this, "Revert", beforeRevert_, read, {seledTblIdx, row},
                                   {seledTblIdx, row}));
     }
@@ -563,8 +563,8 @@ void GrpEditForm::showUnreadableNote() {
 
 void GrpEditForm::updateEditButtons() {
     const bool ready = !isLoading() && vc_.isSerialConnected;
-    for (QWidget* w : std::initializer_list<QWidget*>{button_insert, button_write, button_revert,
-                                                      button_dump})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{button_insert, button_write, button_revert, button_dump})
         w->setEnabled(ready);
     button_undo->setEnabled(ready && undo_->canUndo());
     button_redo->setEnabled(ready && undo_->canRedo());
@@ -638,9 +638,8 @@ void GrpEditForm::showMessage(const QString& text) {
 
 void GrpEditForm::showOutcome(const QString& text) {
     outcome_ = text;
-    status->showMessage(vc_.isSerialConnected
-                            ? text
-                            : text + " The connection to the instrument is lost.");
+    status->showMessage(
+        vc_.isSerialConnected ? text : text + " The connection to the instrument is lost.");
 }
 
 void GrpEditForm::tableViewAction(int tag) {
@@ -754,8 +753,8 @@ void GrpEditForm::deleteSelectedEntry() {
         return;
     }
     const int left = static_cast<int>(after[static_cast<std::size_t>(tag)].entries.size());
-    pushEdit(QString("delete entry %1 of group %2").arg(twoDigits(row + 1), groupTitle(tag)),
-             after, tag, std::min(row, left - 1));
+    pushEdit(QString("delete entry %1 of group %2").arg(twoDigits(row + 1), groupTitle(tag)), after,
+             tag, std::min(row, left - 1));
 }
 
 QMimeData* GrpEditForm::writeRows(int tag, int row) const {
@@ -800,8 +799,8 @@ bool GrpEditForm::acceptDrop(const QMimeData* data, int tag, DropPlace place) {
     vc_.log("SRC: tableView[" + std::to_string(s) + "] line " + std::to_string(row) + " --->");
     vc_.log("DST: ---> tableView[" + std::to_string(d) + "] line " + std::to_string(place.gap));
     const int at = s == d && row < place.gap ? place.gap - 1 : place.gap;
-    pushEdit(QString("move entry %1 of group %2").arg(twoDigits(row + 1), groupTitle(s)), moved,
-             d, at);
+    pushEdit(QString("move entry %1 of group %2").arg(twoDigits(row + 1), groupTitle(s)), moved, d,
+             at);
     return true;
 }
 

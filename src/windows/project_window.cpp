@@ -32,10 +32,12 @@ WindowStatus* addStatusRow(QDialog& window, QWidget* controls, QPushButton* clos
 
 void followLink(QDialog& window, ViewController& presenter, WindowStatus& status,
                 std::initializer_list<QWidget*> controls) {
+    // An outcome on the line (what was written, what may be incomplete) stays: the link state
+    // is added after it.
     auto gone = [&status, list = std::vector<QWidget*>(controls)](const QString& why) {
         for (QWidget* w : list)
             w->setEnabled(false);
-        status.showMessage(why);
+        status.showLinkState(why);
     };
     QObject::connect(&presenter, &ViewController::disconnected, &window,
                      [gone] { gone("[Error] The Vimbal is disconnected."); });
@@ -83,6 +85,18 @@ std::optional<QString> chooseProjectSaveFile(ViewController& presenter, WindowSt
         saveChoice(presenter.questions(), presenter.questions().chooseSaveFile("prj"), "prj");
     if (!path)
         return std::nullopt;
+    presenter.log("URL: " + path->toStdString());
+    if (!linkUp(presenter, status))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> chooseProjectFileToReplace(ViewController& presenter, WindowStatus& status) {
+    std::optional<QString> path = presenter.questions().chooseSaveFileToReplace("prj");
+    if (!path)
+        return std::nullopt;
+    if (QFileInfo(*path).suffix().compare("prj", Qt::CaseInsensitive) != 0)
+        *path += ".prj";
     presenter.log("URL: " + path->toStdString());
     if (!linkUp(presenter, status))
         return std::nullopt;

@@ -53,6 +53,9 @@ std::optional<OpenedProject> openProjectFile(ViewController& presenter, WindowSt
 // cannot be reached (said on the line).
 std::optional<QString> chooseProjectSaveFile(ViewController& presenter, WindowStatus& status);
 
+// As chooseProjectSaveFile, leaving the question about a file that exists to the caller.
+std::optional<QString> chooseProjectFileToReplace(ViewController& presenter, WindowStatus& status);
+
 // Writes `image` to `path`; `busy` ends on "... is Saved." or the reason it is not.
 void saveProjectImage(ViewController& presenter, BusyStretch& busy, const QString& path,
                       std::span<const std::uint8_t> image);

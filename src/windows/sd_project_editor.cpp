@@ -526,19 +526,41 @@ bool EditFormViewController::writeFromInstrument(int s, int t) {
     BusyStretch busy(*status_, *controls_, "Writing entry " + target + "...");
     const int count = std::clamp<int>(vc_.prjGrpListTo.gMax, 0, DspMemoryNum);
     if (!vc_.cmdExtWriteGroup(ToGrp, t, count)) {
-        busy.done("[Error] The Vimbal did not write entry " + target + "; the group is unchanged.");
+        busy.doneOutcome(vc_.link.isOpen()
+                             ? "[Error] The Vimbal did not write entry " + target +
+                                   "; the group is unchanged."
+                             : "[Error] The line to the Vimbal dropped while entry " + target +
+                                   " was being written: once the Vimbal is back, look at that "
+                                   "entry.");
         return false;
     }
+    // From here on, whatever else fails, the entry that changed is named.
+    const QString written =
+        "Entry " + target + " now plays the pair of " + entryLabel(FromGrp, s) + ".";
     vc_.loadSelectedEntry(ToGrp, t);
     const bool fromRead = readGroup(FromGrp, vc_.prjGrpList);
     rebuildSourceRows();
     const bool toRead = readGroup(ToGrp, vc_.prjGrpListTo);
     rebuildTargetRows();
     const bool replayed = playEntry(FromGrp, s);
-    // Otherwise the last failure stays on the window.
-    if (fromRead && toRead && replayed)
-        busy.done("Entry " + target + " now plays the pair of " + entryLabel(FromGrp, s) + ".");
+    busy.doneOutcome(fromRead && toRead && replayed ? written
+                                                    : written + " " + status_->message());
     return true;
+}
+
+QString EditFormViewController::entriesUsing(std::span<const std::uint8_t> project, int inst,
+                                             int effect, int group, int entry) {
+    QStringList users;
+    for (int g = 0; g < DspMemoryGrp; ++g) {
+        const ProjectGrpList list = groupList(project, g);
+        for (int e = 0; e < entryCount(list); ++e) {
+            const auto k = static_cast<std::size_t>(e);
+            if ((g != group || e != entry) &&
+                (list.instNum[k] == inst || list.effectNum[k] == effect))
+                users << entryLabel(g, e);
+        }
+    }
+    return users.join(", ");
 }
 
 bool EditFormViewController::writeFromFile(int s, int t) {
@@ -552,14 +574,67 @@ bool EditFormViewController::writeFromFile(int s, int t) {
     }
     const auto [i, f] = *from;
     const auto [I, F] = *to;
+
+    // The project as it is now: what the question lists, and the backup once the user agrees.
+    ProjectDownload current;
+    {
+        BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project for a backup...");
+        current = vc_.downloadProject(true);
+        if (current.cancelled) {
+            busy.done("Cancelled; nothing was written.");
+            return false;
+        }
+        if (!current.ok()) {
+            busy.done(current.failure + " Without a backup nothing was written.");
+            return false;
+        }
+    }
+    const QString others = entriesUsing(current.image, I, F, ToGrp, t);
+    if (!vc_.askToProceed(
+            "Replace Inst tone " + twoDigits(I + 1) + " and Effect tone " + twoDigits(F + 1) +
+                " of the Vimbal's project with the tones of " + entryLabel(FromGrp, s) + "?",
+            "Entry " + target + " plays them" +
+                (others.isEmpty() ? "; no other entry uses them."
+                                  : ". This also changes " + others + ".") +
+                " There is no undo; a backup of the current project is kept.",
+            "Replace")) {
+        status_->showMessage("Nothing was written.");
+        return false;
+    }
+    const KeptBackup backup = vc_.keepProjectBackup(current.image);
+    if (!backup.ok()) {
+        vc_.log("Backup failed: " + backup.failure);
+        status_->showMessage("[Error] Backup failed (" + QString::fromStdString(backup.failure) +
+                             "); nothing was written.");
+        return false;
+    }
+    const QString kept = backupKeptNote(backup.path);
+
     BusyStretch busy(*status_, *controls_, "Writing the tones of entry " + target + "...");
+    // Once a tone is being written, a line that drops may leave the project half changed.
+    bool projectWritten = false;
+    auto lineDropped = [&] {
+        if (vc_.link.isOpen())
+            return false;
+        const QString outcome =
+            projectWritten
+                ? projectMayBeIncompleteText("while the tones were being written", backup.path)
+                : "[Error] The line to the Vimbal dropped; nothing was written into its project.";
+        busy.doneOutcome(outcome);
+        vc_.showOutcome(outcome);
+        return true;
+    };
     if (!vc_.cmdExtSelectGroup(ToGrp, t)) {
-        busy.done("[Error] The Vimbal did not select entry " + target + "; nothing was written.");
+        if (!lineDropped())
+            busy.done("[Error] The Vimbal did not select entry " + target +
+                      "; nothing was written.");
         return false;
     }
     // The tones the target uses now, to put back should the second write fail.
     if (vc_.cmdExtGetEditBuff(InstProcessor) != StatusOK ||
         vc_.cmdExtGetEditBuff(EffectProcessor) != StatusOK) {
+        if (lineDropped())
+            return false;
         vc_.reloadCurrentEntry();
         busy.done("[Error] The tones of entry " + target +
                   " could not be read; nothing was written.");
@@ -578,22 +653,34 @@ bool EditFormViewController::writeFromFile(int s, int t) {
 
     vc_.currentToneDataCopyForCancel.instToneData = newInst;
     vc_.currentToneDataCopyForCancel.effectToneData = newEffect;
-    if (vc_.cmdExtSetEditBuff(InstProcessor) != UploadOutcome::Accepted ||
-        vc_.cmdExtSetEditBuff(EffectProcessor) != UploadOutcome::Accepted ||
-        !vc_.cmdExtWriteEditBuffToProject(InstProcessor, I)) {
+    const bool buffersTaken = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted &&
+                              vc_.cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
+    projectWritten = buffersTaken;
+    if (!buffersTaken || !vc_.cmdExtWriteEditBuffToProject(InstProcessor, I)) {
+        if (lineDropped())
+            return false;
         settle();
         busy.done("[Error] The Vimbal did not take the tones; nothing was written.");
         return false;
     }
     if (!vc_.cmdExtWriteEditBuffToProject(EffectProcessor, F)) {
+        if (lineDropped())
+            return false;
         vc_.currentToneDataCopyForCancel.instToneData = oldInst;
         const bool putBack = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted &&
                              vc_.cmdExtWriteEditBuffToProject(InstProcessor, I);
+        if (lineDropped())
+            return false;
         settle();
-        busy.done(putBack ? "[Error] The Effect tone was not written; Inst tone " +
-                                twoDigits(I + 1) + " was put back."
-                          : "[Error] The Effect tone was not written, and Inst tone " +
-                                twoDigits(I + 1) + " could not be put back.");
+        if (putBack) {
+            busy.done("[Error] The Effect tone was not written; Inst tone " + twoDigits(I + 1) +
+                      " was put back.");
+            return false;
+        }
+        const QString outcome = "[Error] The Effect tone was not written, and Inst tone " +
+                                twoDigits(I + 1) + " could not be put back." + kept;
+        busy.doneOutcome(outcome);
+        vc_.showOutcome(outcome);
         return false;
     }
     const std::string instLabel =
@@ -602,6 +689,8 @@ bool EditFormViewController::writeFromFile(int s, int t) {
         "E" + twoDigits(F + 1).toStdString() + ":" + displayName(newEffect.name);
     vc_.updateNameList(InstProcessor, instLabel, I);
     vc_.updateNameList(EffectProcessor, effectLabel, F);
+    const QString written = "Tones " + QString::fromStdString(instLabel) + " and " +
+                            QString::fromStdString(effectLabel) + " are written." + kept;
 
     status_->begin("Reading the tone names...");
     const bool toRead = readGroup(ToGrp, vc_.prjGrpListTo);
@@ -610,14 +699,13 @@ bool EditFormViewController::writeFromFile(int s, int t) {
     if (!namesRead) {
         // Keep the names known so far rather than none.
         vc_.prjToneNameList = before;
-        status_->showMessage("[Error] The tones are written, but the tone names could not be "
-                             "read again.");
+        status_->showMessage("[Error] The tone names could not be read again.");
     }
     rebuildTargetRows();
     settle();
-    if (toRead && namesRead)
-        busy.done("Tones " + QString::fromStdString(instLabel) + " and " +
-                  QString::fromStdString(effectLabel) + " are written.");
+    const QString outcome = toRead && namesRead ? written : written + " " + status_->message();
+    busy.doneOutcome(outcome);
+    vc_.showOutcome(outcome);
     return true;
 }
 

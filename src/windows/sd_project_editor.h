@@ -9,7 +9,9 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -85,6 +87,10 @@ class EditFormViewController : public QDialog {
     bool writeFromFile(int s, int t);
     std::optional<std::pair<int, int>> fileEntryTones(int entry) const;
     std::optional<std::pair<int, int>> targetEntryTones(int entry) const;
+    // The entries of `project` other than `entry` of `group` that play Inst tone `inst` or Effect
+    // tone `effect`: "B-07, C'12".
+    static QString entriesUsing(std::span<const std::uint8_t> project, int inst, int effect,
+                                int group, int entry);
 
     ViewController& vc_;
     QWidget* controls_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -197,6 +198,8 @@ void ToneEditForm::viewDidLoad() {
         list->instToneData.assign(NumOfTone, inst);
         list->effectToneData.assign(NumOfTone, effect);
     }
+    fromProject_from.assign(NumOfTone, false);
+    fromProject_to.assign(NumOfTone, false);
     selectQuietly(IDX_FROM, 0);
     selectQuietly(IDX_TO, 0);
     audition(0);
@@ -286,6 +289,7 @@ void ToneEditForm::takeSourceProject(std::span<const std::uint8_t> image) {
         return;
     }
     prjToneDataList_from = std::move(*list);
+    fromProject_from.assign(NumOfTone, true);
     rebuildSourceRows();
     const int r = selectedRow(IDX_FROM);
     if (r >= 0)
@@ -299,6 +303,10 @@ void ToneEditForm::buttonFromVimbalAction() {
     {
         BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project...");
         project = vc_.downloadProject(false);
+    }
+    if (project.cancelled) {
+        status_->showMessage("Cancelled; the source list stays as it was.");
+        return;
     }
     if (!project.ok()) {
         readFailed(project.failure);
@@ -325,6 +333,7 @@ void ToneEditForm::buttonAddAction() {
     renumber(dataSource_to);
     prjToneDataList_to.instToneData[tk] = prjToneDataList_from.instToneData[sk];
     prjToneDataList_to.effectToneData[tk] = prjToneDataList_from.effectToneData[sk];
+    fromProject_to[tk] = fromProject_from[sk];
     model(IDX_TO)->reload();
     selectQuietly(IDX_TO, t + 1 < NumOfTone ? t + 1 : -1);
 }
@@ -332,6 +341,7 @@ void ToneEditForm::buttonAddAction() {
 void ToneEditForm::buttonAddAllAction() {
     prjToneDataList_to = prjToneDataList_from;
     dataSource_to = dataSource_from;
+    fromProject_to = fromProject_from;
     model(IDX_TO)->reload();
     selectQuietly(IDX_TO, selectedRow(IDX_FROM));
 }
@@ -343,6 +353,7 @@ void ToneEditForm::resetTargetRow() {
     const auto k = static_cast<std::size_t>(t);
     prjToneDataList_to.instToneData[k] = defaultInstTone();
     prjToneDataList_to.effectToneData[k] = defaultEffectTone();
+    fromProject_to[k] = false;
     dataSource_to[k][1] = "blank";
     dataSource_to[k][2] = "blank";
     model(IDX_TO)->reload();
@@ -359,11 +370,14 @@ bool ToneEditForm::acceptDrop(const std::vector<int>& rows, int v) {
         if (to < 0 || b < 0 || b >= NumOfTone)
             continue;
         auto move = [b, to](auto& items) {
-            auto item = std::move(items[static_cast<std::size_t>(b)]);
+            // The value, not a reference: a vector<bool> element is a proxy to its bit.
+            typename std::decay_t<decltype(items)>::value_type item =
+                std::move(items[static_cast<std::size_t>(b)]);
             items.erase(items.begin() + b);
             items.insert(items.begin() + to, std::move(item));
         };
         move(dataSource_to);
+        move(fromProject_to);
         move(prjToneDataList_to.instToneData);
         move(prjToneDataList_to.effectToneData);
         renumber(dataSource_to);
@@ -375,52 +389,81 @@ bool ToneEditForm::acceptDrop(const std::vector<int>& rows, int v) {
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ToneEditForm::buildTargetImage() {
+QString ToneEditForm::pairsFromList() const {
+    const auto n = static_cast<int>(std::count(fromProject_to.begin(), fromProject_to.end(), true));
+    return (n == 1 ? QString("1 pair comes") : QString("%1 pairs come").arg(n)) +
+           QString(" from the list; the other %1 become blank.").arg(NumOfTone - n);
+}
+
+std::optional<ProjectDownload> ToneEditForm::downloadForTarget() {
     ProjectDownload project = vc_.downloadProject(false);
+    if (project.cancelled) {
+        // Nothing happened: the window stays as it was, ready for another try.
+        status_->showMessage("Cancelled; nothing was written.");
+        return std::nullopt;
+    }
     if (!project.ok()) {
         readFailed(project.failure);
         return std::nullopt;
     }
-    if (!replaceToneArea(project.image, prjToneDataList_to)) {
-        status_->showMessage("[Error] A target tone does not fit its slot; nothing was written.");
-        return std::nullopt;
-    }
-    return std::move(project.image);
+    return project;
+}
+
+bool ToneEditForm::placeTargetTones(std::vector<std::uint8_t>& image) {
+    if (replaceToneArea(image, prjToneDataList_to))
+        return true;
+    status_->showMessage("[Error] A target tone does not fit its slot; nothing was written.");
+    return false;
 }
 
 void ToneEditForm::buttonToVimbalAction() {
     if (!linkUp(vc_, *status_))
         return;
-    std::optional<std::vector<std::uint8_t>> image;
-    {
-        BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project...");
-        image = buildTargetImage();
-        if (!image)
-            return; // the reason is shown
-        status_->begin("Writing the tone pairs into the Vimbal's project...");
-        if (vc_.uploadProject(*image) != UploadOutcome::Accepted) {
-            busy.done("[Error] The project was not written into the Vimbal.");
-            return;
-        }
+    if (!vc_.askToProceed("Replace the tones of the Vimbal's project?",
+                          pairsFromList() + " A backup of the current project is kept.", "Replace"))
+        return;
+    BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project...");
+    const auto project = downloadForTarget();
+    if (!project)
+        return; // the reason is shown
+    // The upload is built from the very image that is kept as the backup.
+    std::vector<std::uint8_t> image = project->image;
+    if (!placeTargetTones(image))
+        return;
+    status_->begin("Writing the tone pairs into the Vimbal's project...");
+    const ProjectReplace sent = vc_.replaceDownloadedProject(project->image, image);
+    bool namesRead = true;
+    if (sent.mayHaveChanged()) {
+        // Whether or not the instrument confirmed, the lists show what it holds now.
         status_->begin("Reading the tone names...");
-        const bool names = vc_.cmdGetProjectToneName();
+        namesRead = vc_.cmdGetProjectToneName();
         vc_.fillNameCombos();
         vc_.selectNameCombos();
-        busy.done(names ? "The tone pairs are written into the Vimbal's project."
-                        : "[Error] The tone pairs are written, but the tone names could not be "
-                          "read again.");
     }
+    QString outcome = projectReplaceOutcome(sent, "The tone pairs are written into the Vimbal's project.",
+                                            "The tone pairs were sent");
+    if (!namesRead)
+        outcome += " [Error] The tone names could not be read again.";
+    busy.doneOutcome(outcome);
+    vc_.showOutcome(outcome);
 }
 
 void ToneEditForm::buttonToMacAction() {
-    const auto path = chooseProjectSaveFile(vc_, *status_);
+    const auto path = chooseProjectFileToReplace(vc_, *status_);
     if (!path)
         return;
+    const QString name = QFileInfo(*path).fileName();
+    if (QFileInfo::exists(*path) &&
+        !vc_.askToProceed("Replace the file " + name + "?",
+                          "It becomes the Vimbal's project with the tones of the list: " +
+                              pairsFromList() + " What the file holds now is not kept.",
+                          "Replace"))
+        return;
     BusyStretch busy(*status_, *controls_, "Reading the Vimbal's project...");
-    const auto image = buildTargetImage();
-    if (!image)
+    auto project = downloadForTarget();
+    if (!project || !placeTargetTones(project->image))
         return; // the reason is shown
-    saveProjectImage(vc_, busy, *path, *image);
+    saveProjectImage(vc_, busy, *path, project->image);
 }
 
 void ToneEditForm::buttonCloseAction() {

@@ -20,6 +20,7 @@ class QTableView;
 
 namespace vimbal {
 
+struct ProjectDownload;
 class TonePairTableModel;
 class ViewController;
 class WindowStatus;
@@ -46,6 +47,9 @@ class ToneEditForm : public QDialog {
     int seledTblIdx = -1;
     std::vector<QStringList> dataSource_from, dataSource_to;
     ProjectToneDataList prjToneDataList_from, prjToneDataList_to;
+    // Per row: the pair came from a project (true) or is the blank default pair. Moves with the
+    // row through Add, Add All, Reset and reordering.
+    std::vector<bool> fromProject_from, fromProject_to;
 
     QPushButton *from_VimbalButton{}, *from_MacButton{}, *to_VimbalButton{}, *to_MacButton{};
     QPushButton *AddButton{}, *AddAllButton{}, *CloseButton{};
@@ -84,9 +88,14 @@ class ToneEditForm : public QDialog {
     void rebuildSourceRows();
     void renumber(std::vector<QStringList>& rows);
     void takeSourceProject(std::span<const std::uint8_t> image);
-    // The instrument's current project with the target tone area and a new sum; none (and the
-    // reason shown) when the download or the placing failed.
-    std::optional<std::vector<std::uint8_t>> buildTargetImage();
+    // The target pairs that came from a project, in words: "N pairs come from the list; the
+    // other 80-N become blank."
+    QString pairsFromList() const;
+    // Downloads the instrument's project for To Vimbal or To File; none (and the reason shown,
+    // or nothing changed after a cancel) when it cannot be used.
+    std::optional<ProjectDownload> downloadForTarget();
+    // `image` with the target tone area and a new sum; false (and said) when a tone does not fit.
+    bool placeTargetTones(std::vector<std::uint8_t>& image);
     void readFailed(const QString& why);
     void readSucceeded();
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace vimbal {
 
@@ -24,9 +25,19 @@ WindowStatus::WindowStatus(QWidget* parent) : QWidget(parent) {
     row->addWidget(bar_);
 }
 
+// A wrapped label does not make its window taller by itself: its height for the width it has is
+// asked for, so that a long outcome is read whole, not cut at the top and bottom.
+void WindowStatus::setText(const QString& text) {
+    text_->setText(text);
+    const int lines = text_->fontMetrics().height() * 2;
+    const int width = text_->width() > 0 ? text_->width() : text_->sizeHint().width();
+    text_->setMinimumHeight(std::max(lines, text_->heightForWidth(width)));
+}
+
 void WindowStatus::begin(const QString& what) {
     shownSinceBegin_.clear();
-    text_->setText(what);
+    outcome_.clear();
+    setText(what);
     bar_->show();
     if (QWidget* w = window(); w && w->isVisible())
         w->repaint();
@@ -36,12 +47,27 @@ void WindowStatus::begin(const QString& what) {
 
 void WindowStatus::end(const QString& message) {
     bar_->hide();
-    text_->setText(message.isNull() ? shownSinceBegin_ : message);
+    setText(message.isNull() ? shownSinceBegin_ : message);
 }
 
 void WindowStatus::showMessage(const QString& message) {
     shownSinceBegin_ = message;
-    text_->setText(message);
+    outcome_.clear();
+    setText(message);
+}
+
+void WindowStatus::showOutcome(const QString& outcome) {
+    showMessage(outcome);
+    outcome_ = outcome;
+}
+
+void WindowStatus::showLinkState(const QString& state) {
+    const QString outcome = outcome_;
+    if (outcome.isEmpty()) {
+        showMessage(state);
+        return;
+    }
+    setText(outcome + "\n" + state);
 }
 
 QString WindowStatus::message() const {
@@ -61,6 +87,8 @@ BusyStretch::BusyStretch(WindowStatus& status, QWidget& controls, const QString&
 
 BusyStretch::~BusyStretch() {
     status_.end(message_);
+    if (outcome_)
+        status_.showOutcome(message_);
     controls_.setEnabled(wasEnabled_);
     QApplication::restoreOverrideCursor();
 }

@@ -20,13 +20,21 @@ class WindowStatus : public QWidget {
     // (none: an empty line).
     void end(const QString& message = {});
     void showMessage(const QString& message);
+    // A message that tells what became of the instrument's project or of a write: a later link
+    // state (showLinkState) is added to it instead of taking its place. The next message or
+    // busy stretch ends it.
+    void showOutcome(const QString& outcome);
+    // Disconnected or link lost: after the outcome still shown, or alone.
+    void showLinkState(const QString& state);
     QString message() const;
     bool busy() const;
 
   private:
+    void setText(const QString& text);
     QLabel* text_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QString shownSinceBegin_;
+    QString outcome_; // the outcome on the line, if that is what it shows
 };
 
 // Marks a stretch of blocking work on a window: the busy cursor, the window's controls off and
@@ -37,13 +45,22 @@ class BusyStretch {
     ~BusyStretch();
     BusyStretch(const BusyStretch&) = delete;
     BusyStretch& operator=(const BusyStretch&) = delete;
-    void done(const QString& message) { message_ = message; }
+    void done(const QString& message) {
+        message_ = message;
+        outcome_ = false;
+    }
+    // As done, with the message shown as an outcome (WindowStatus::showOutcome).
+    void doneOutcome(const QString& outcome) {
+        message_ = outcome;
+        outcome_ = true;
+    }
 
   private:
     WindowStatus& status_;
     QWidget& controls_;
     bool wasEnabled_;
     QString message_;
+    bool outcome_ = false;
 };
 
 } // namespace vimbal

@@ -102,6 +102,12 @@ const QString Lost = "Vimbal Disconected !!";
 // tone file does not talk to the instrument at all.
 const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
     static const QString NotRead = "[Error] The Vimbal's project could not be read. old.prj is not Saved.";
+    static const QString NotReplaced =
+        "[Error] Project upload failed. The instrument's project was not replaced.";
+    static const QString MayBeIncomplete =
+        "[Error] The line to the Vimbal dropped during the upload: the Vimbal's project may be "
+        "incomplete. The project it held before is kept as backup {backup}: once the Vimbal is "
+        "back, choose it in File > Restore Backup... to bring it back.";
     static const std::map<std::pair<std::string, std::string>, Outcome> table = {
         {{"Connect", "Silence"}, {"", false}},
         {{"Connect", "BadStatus"}, {"", false}},
@@ -122,12 +128,16 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"ToneOut", "Silence"}, {"old.prm is Saved.", false, true}},
         {{"ToneOut", "LineDeadMidTransfer"}, {"old.prm is Saved.", false, true}},
 
-        {{"ProjectIn", "Silence"}, {"[Error] Project upload failed.", false}},
-        {{"ProjectIn", "BadStatus"}, {"[Error] Project upload failed.", false}},
-        {{"ProjectIn", "HangUpMidReply"}, {"[Error] Project upload failed.", true}},
-        {{"ProjectIn", "LineDeadMidTransfer"}, {"[Error] Project upload failed.", true}},
-        {{"ProjectIn", "RefusedUpload"}, {"[Error] Project upload failed.", false}},
-        {{"ProjectIn", "BadChecksum"}, {"mine.prj is Loaded.", false}},
+        // Beside the message line, naming the backup taken ({backup}).
+        {{"ProjectIn", "Silence"}, {NotReplaced, false}},
+        {{"ProjectIn", "BadStatus"}, {NotReplaced, false}},
+        {{"ProjectIn", "HangUpMidReply"}, {MayBeIncomplete, true}},
+        {{"ProjectIn", "LineDeadMidTransfer"}, {MayBeIncomplete, true}},
+        {{"ProjectIn", "RefusedUpload"}, {NotReplaced, false}},
+        {{"ProjectIn", "BadChecksum"},
+         {"mine.prj is Loaded. The project as it was before is kept as backup {backup}; File > "
+          "Restore Backup... brings it back.",
+          false}},
 
         {{"ProjectOut", "Silence"}, {NotRead, false}},
         {{"ProjectOut", "BadStatus"}, {NotRead, false}},
@@ -230,7 +240,15 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
             EXPECT_EQ(after, before) << "the user's file changed or a file was left behind";
         }
     }
-    EXPECT_EQ(h.text("TextFieldInfo").toStdString(), expected.message.toStdString());
+    // A project upload's outcome stays beside the message line, whatever comes after it.
+    const char* const line = op.action == Action::ProjectIn ? "LabelOutcome" : "TextFieldInfo";
+    QString message = expected.message;
+    if (message.contains("{backup}")) {
+        const auto backups = folderContents(h.backups.path().toStdString());
+        ASSERT_EQ(backups.size(), 1u);
+        message.replace("{backup}", QString::fromStdString(backups.begin()->first));
+    }
+    EXPECT_EQ(h.text(line).toStdString(), message.toStdString());
 
     // The next sync tick: the loop carries on, or the window shows the link is gone.
     h.sim.setFaults({});
@@ -244,6 +262,9 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
         }
         h.vc->updateViewOnTimer();
         EXPECT_EQ(h.text("TextFieldInfo"), Lost);
+        if (op.action == Action::ProjectIn) {
+            EXPECT_EQ(h.text("LabelOutcome").toStdString(), message.toStdString());
+        }
         EXPECT_FALSE(h.vc->isSerialConnected);
         EXPECT_EQ(h.vc->fileDescriptor(), -1);
         EXPECT_TRUE(h.vc->timerForConnect->isActive()) << "the port search does not run again";

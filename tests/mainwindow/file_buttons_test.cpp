@@ -504,7 +504,8 @@ TEST_F(FileButtons, ProjectNamesWithBytesAfterTheirZeroByteAreBackedUpAndLoaded)
     writeBytes(path("odd.prj"), offered);
     files->openPath = path("odd.prj");
     h.ui().ButtonPrjIn->click();
-    EXPECT_EQ(h.text("TextFieldInfo"), "odd.prj is Loaded.");
+    EXPECT_TRUE(h.text("LabelOutcome").startsWith("odd.prj is Loaded."))
+        << h.text("LabelOutcome").toStdString();
     EXPECT_EQ(h.sim.projectImage(), offered);
     const QStringList backups = QDir(h.backups.path()).entryList(QDir::Files);
     ASSERT_EQ(backups.size(), 1);
@@ -614,7 +615,9 @@ TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
     EXPECT_EQ(h.text("TextFieldNum"), "06");
     EXPECT_EQ(h.text("TextFieldMax"), "08");
     EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), 12);
-    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded.");
+    EXPECT_TRUE(h.text("LabelOutcome").startsWith("p.prj is Loaded. The project as it was before "
+                                                  "is kept as backup "))
+        << h.text("LabelOutcome").toStdString();
     EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded || h.vc->isToneInstEdited ||
                  h.vc->isToneEffectEdited || h.vc->isTonePairChanged);
     MainWindowUi& u = h.ui();
@@ -640,7 +643,8 @@ TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
     offerProjectRefusing(3, std::nullopt, "vME9", "5");
     const CurrentToneInfo before = h.sim.currentInfo();
     h.ui().ButtonPrjIn->click();
-    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Project upload failed.");
+    EXPECT_EQ(h.text("LabelOutcome"),
+              "[Error] Project upload failed. The instrument's project was not replaced.");
     EXPECT_FALSE(sent("vME0:"));
     EXPECT_EQ(h.sim.currentInfo(), before);
     EXPECT_TRUE(h.vc->timerForSync->isActive());
@@ -650,7 +654,10 @@ TEST_F(FileButtons, ARefusedEntrySelectionAfterAProjectLoadIsShown) {
     const Bytes image = offerProjectRefusing(2, 5, "vME0:", "1");
     h.ui().ButtonPrjIn->click();
     EXPECT_EQ(h.sim.projectImage(), image);
-    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded. [Error] Group entry is not Selected.");
+    EXPECT_TRUE(h.text("LabelOutcome")
+                    .startsWith("p.prj is Loaded. [Error] Group entry is not Selected. The "
+                                "project as it was before is kept as backup "))
+        << h.text("LabelOutcome").toStdString();
     // The window shows the entry the instrument reports.
     const CurrentToneInfo playing = h.sim.currentInfo();
     EXPECT_EQ(h.ui().ComboBoxGrp->currentIndex(), playing.mGrp);

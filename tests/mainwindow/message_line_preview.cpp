@@ -22,6 +22,9 @@ class OfferOneFile : public Questions {
   public:
     explicit OfferOneFile(QString path) : path_(std::move(path)) {}
     Answer askYesNoCancel(const QString&, const QString&) override { return Answer::Cancel; }
+    int askChoice(const QString&, const QString&, const QStringList& buttons, int) override {
+        return static_cast<int>(buttons.size()) - 1;
+    }
     std::optional<QString> chooseOpenFile(const QString&) override { return path_; }
     std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
 

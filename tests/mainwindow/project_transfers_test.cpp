@@ -106,9 +106,42 @@ TEST_F(Transfers, ProjectInKeepsTheReplacedProjectBeforeOverwritingIt) {
     ASSERT_NE(wire.find("vME8:0,1\r\n"), std::string::npos);
     EXPECT_LT(wire.find("vME8:0,1\r\n"), wire.find("vME9:1\r\n"));
     EXPECT_TRUE(h.logged("Backup: " + QDir(h.backups.path()).filePath(backups[0]).toStdString()));
-    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded.");
+    // The outcome names the backup and how to bring it back.
+    EXPECT_EQ(h.text("LabelOutcome"), "p.prj is Loaded. The project as it was before is kept as "
+                                      "backup " +
+                                          backups[0] +
+                                          "; File > Restore Backup... brings it back.");
     EXPECT_TRUE(h.vc->timerForSync->isActive());
     EXPECT_FALSE(h.vc->isProjectTransferRunning());
+}
+
+// Without a final status the instrument may or may not hold the file's project: the names are
+// read again, so that the window shows what it holds, and the outcome says so.
+TEST_F(Transfers, AnUploadWithoutAFinalStatusReadsTheNamesAgain) {
+    Bytes loaded = otherProject(h.sim.projectImage());
+    const std::string name = "Unconfirmed";
+    std::fill(loaded.begin() + 66, loaded.begin() + 86, 0); // Inst tone 1's name field
+    std::copy(name.begin(), name.end(), loaded.begin() + 66);
+    updateProjectChecksum(loaded);
+    writeBytes(path("p.prj"), loaded);
+    panels->openPath = path("p.prj");
+    sim::SimFaults faults;
+    faults.noFinalStatus = true;
+    h.sim.setFaults(faults);
+    h.ui().ButtonPrjIn->click();
+
+    ASSERT_EQ(h.sim.projectImage(), loaded); // taken, only not confirmed
+    const std::string wire = h.sim.transcriptText();
+    EXPECT_NE(wire.find("vMGE:0\r\n", wire.find("vME9:1\r\n")), std::string::npos);
+    EXPECT_EQ(h.vc->prjToneNameList.instNames.at(0), "I01:Unconfirmed");
+    EXPECT_EQ(h.ui().ComboBoxInstName->itemText(0), "I01:Unconfirmed");
+    const QStringList backups = backupFiles(h);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(h.text("LabelOutcome"),
+              "p.prj was sent, but the Vimbal did not confirm the write; the list shows what it "
+              "now holds. The project as it was before is kept as backup " +
+                  backups[0] + "; File > Restore Backup... brings it back.");
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
 }
 
 struct BackupFault {
@@ -128,7 +161,7 @@ TEST_P(FailedBackup, StopsTheOverwriteAndSaysSo) {
 
     EXPECT_EQ(h.sim.projectImage(), before);
     EXPECT_EQ(h.sim.transcriptText().find("vME9"), std::string::npos);
-    const QString info = h.text("TextFieldInfo");
+    const QString info = h.text("LabelOutcome");
     EXPECT_TRUE(info.startsWith("[Error] Backup failed (")) << info.toStdString();
     EXPECT_TRUE(info.endsWith("). The instrument's project was not replaced."));
     // The folder case names the system's reason; only the download case is fixed text.
@@ -233,7 +266,7 @@ TEST_F(RealLineTransfers, ProjectInOffersCancelWhileBackingUpButNotOnceTheUpload
     EXPECT_EQ(cancelOffered["Loading the project into the instrument"], std::set<bool>{false});
     EXPECT_TRUE(lastText.contains(" bytes (")) << lastText.toStdString();
     EXPECT_EQ(h.sim.projectImage(), loaded);
-    EXPECT_EQ(h.text("TextFieldInfo"), "p.prj is Loaded.");
+    EXPECT_TRUE(h.text("LabelOutcome").startsWith("p.prj is Loaded."));
     EXPECT_EQ(backupFiles(h).size(), 1);
 }
 
@@ -249,7 +282,7 @@ TEST_F(RealLineTransfers, CancellingTheBackupSendsNothing) {
     EXPECT_EQ(h.sim.projectImage(), before);
     EXPECT_EQ(h.sim.transcriptText().find("vME9"), std::string::npos);
     EXPECT_TRUE(backupFiles(h).isEmpty());
-    EXPECT_EQ(h.text("TextFieldInfo"), "Cancelled. The instrument's project was not replaced.");
+    EXPECT_EQ(h.text("LabelOutcome"), "Cancelled. The instrument's project was not replaced.");
 }
 
 struct SleepDuringTransfer {

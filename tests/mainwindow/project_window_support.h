@@ -75,6 +75,8 @@ inline Bytes handSlot(int algo, const std::string& name, const std::vector<int>&
 
 inline void saveShot(QWidget* window, const char* name) {
     if (const char* dir = std::getenv("VIMBAL_SHOT_DIR")) {
+        // Layouts settle on the event loop: the picture shows the window as the user sees it.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->adjustSize();
         window->grab().save(QString(dir) + "/" + name, "PNG");
     }

@@ -7,6 +7,7 @@
 #include "project_window_support.h"
 #include "windows/sd_project_editor.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +31,22 @@ int selectedRow(QTableWidget* t) {
 std::pair<int, int> entryOf(const Bytes& image, int g, int e) {
     const std::size_t at = 30784 + 160 * g + 4 * e;
     return {le16(image, at), le16(image, at + 2)};
+}
+
+// The labels of the entries of an image, other than entry e0 of group g0, that play Inst tone
+// `inst` or Effect tone `effect`, by hand: "B-03, C'12".
+QString otherEntriesUsing(const Bytes& image, int inst, int effect, int g0, int e0) {
+    const char* names[] = {"A-", "B-", "C-", "D-", "A'", "B'", "C'", "D'"};
+    QStringList labels;
+    for (int g = 0; g < 8; ++g) {
+        const int count = le16(image, 32068 + 2 * static_cast<std::size_t>(g));
+        for (int e = 0; e < std::min(count, 40); ++e) {
+            const auto [i, f] = entryOf(image, g, e);
+            if ((g != g0 || e != e0) && (i == inst || f == effect))
+                labels << QString(names[g]) + QString::asprintf("%02d", e + 1);
+        }
+    }
+    return labels.join(", ");
 }
 
 class SdProjectEditor : public ::testing::Test {
@@ -215,10 +232,30 @@ TEST_F(SdProjectEditor, WriteFromAFileReplacesTheTonesTheTargetEntryUses) {
     f->tableView_from->selectRow(0);
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
+    files->choices = {"Replace"};
     f->button_write->click();
 
+    // Asked first, naming every other entry that plays Inst tone 12 or Effect tone 30.
+    EXPECT_EQ(files->asked, (std::vector<QString>{"Replace Inst tone 13 and Effect tone 31 of the "
+                                                  "Vimbal's project with the tones of A-01?"}));
+    EXPECT_EQ(files->lastDefault, "Cancel");
+    const QString others = otherEntriesUsing(before, 12, 30, 1, 3);
+    ASSERT_TRUE(others.contains("B-03")) << others.toStdString();
+    EXPECT_EQ(files->lastInformative, "Entry B-04 plays them. This also changes " + others +
+                                          ". There is no undo; a backup of the current project "
+                                          "is kept.");
     const std::string w = wire();
-    EXPECT_EQ(w.find("vME0:1,3,1\r\n"), 0u);
+    // The project as it was is kept before the first write command.
+    EXPECT_EQ(w.find("vME8:0,1\r\n"), 0u);
+    EXPECT_LT(w.find("vME8:0,1\r\n"), w.find("vME0:1,3,1\r\n"));
+    const QStringList backups = QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readBytes(QDir(h.backups.path()).filePath(backups[0])), before);
+    const QString outcome = "Tones I13:File Inst and E31:File Fx are written. The project as it "
+                            "was before is kept as backup " +
+                            backups[0] + "; File > Restore Backup... brings it back.";
+    EXPECT_EQ(f->infoText(), outcome);
+    EXPECT_EQ(h.text("LabelOutcome"), outcome);
     EXPECT_NE(w.find("vME5:0,12,1\r\n"), std::string::npos);
     EXPECT_NE(w.find("vME5:1,30,1\r\n"), std::string::npos);
     EXPECT_EQ(w.find("vME1:"), std::string::npos); // no group is written
@@ -247,7 +284,90 @@ TEST_F(SdProjectEditor, WriteFromAFileReplacesTheTonesTheTargetEntryUses) {
     // Entry B-03 uses Inst tone 12 too, and now plays the new tone.
     EXPECT_EQ(rowText(f->tableView_to, 2)[1], "I13:File Inst");
     saveShot(f, "sd_project_editor_file_written.png");
-    EXPECT_FALSE(f->infoText().startsWith("[Error]")) << f->infoText().toStdString();
+}
+
+TEST_F(SdProjectEditor, AFileWriteTheUserCancelsWritesNothingAndKeepsNoBackup) {
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(3);
+    f->tableView_from->selectRow(0);
+    const Bytes before = h.sim.projectImage();
+    h.sim.clearTranscript();
+    files->choices = {"Cancel"};
+    f->button_write->click();
+    EXPECT_EQ(files->asked.size(), 1u);
+    EXPECT_EQ(wire(), "vME8:0,1\r\n"); // only the download the question lists the entries from
+    EXPECT_EQ(h.sim.projectImage(), before);
+    EXPECT_TRUE(QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files).isEmpty());
+    EXPECT_EQ(f->infoText(), "Nothing was written.");
+}
+
+struct FileWriteLineDrop {
+    const char* name;
+    const char* dieOn;
+    const char* outcome; // {backup}: the backup taken
+};
+
+void PrintTo(const FileWriteLineDrop& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdProjectFileWriteLineDrop : public SdProjectEditor,
+                                   public ::testing::WithParamInterface<FileWriteLineDrop> {};
+
+// Once a tone is being written into the project, a line drop may leave it half changed: the
+// outcome says so and names the backup; before that nothing of the project changed.
+TEST_P(SdProjectFileWriteLineDrop, SaysWhatMayHaveChangedAndKeepsItAfterTheLinkLoss) {
+    EditFormViewController* f = openWithFileSource();
+    ASSERT_NE(f, nullptr);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(3);
+    f->tableView_from->selectRow(0);
+    sim::SimFaults faults;
+    faults.dieOn = {GetParam().dieOn};
+    h.sim.setFaults(faults);
+    files->choices = {"Replace"};
+    f->button_write->click();
+
+    const QStringList backups = QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    const QString outcome = QString(GetParam().outcome).replace("{backup}", backups[0]);
+    EXPECT_EQ(f->infoText(), outcome);
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(f->infoText(), outcome + "\n[Error] The link to the Vimbal is lost.");
+    EXPECT_EQ(h.text("LabelOutcome"), outcome);
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SdProjectFileWriteLineDrop,
+    ::testing::Values(
+        FileWriteLineDrop{"BeforeTheProject", "vME7:0",
+                          "[Error] The line to the Vimbal dropped; nothing was written into its "
+                          "project."},
+        FileWriteLineDrop{"WhileWritingTheInstTone", "vME5:0",
+                          "[Error] The line to the Vimbal dropped while the tones were being "
+                          "written: the Vimbal's project may be incomplete. The project it held "
+                          "before is kept as backup {backup}: once the Vimbal is back, choose it "
+                          "in File > Restore Backup... to bring it back."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The entry changed is named whatever follows the write: here the group reads afterwards fail.
+TEST_F(SdProjectEditor, WriteFromTheInstrumentNamesTheEntryItChanged) {
+    EditFormViewController* f = open();
+    ASSERT_NE(f, nullptr);
+    f->tableView_from->selectRow(2);
+    f->button_to_next->click();
+    f->tableView_to->selectRow(4);
+    sim::SimFaults faults;
+    faults.silentOn = {"vMGD"};
+    h.sim.setFaults(faults);
+    f->button_write->click();
+    EXPECT_NE(h.sim.transcriptText().find("vME1:1,4,"), std::string::npos);
+    EXPECT_EQ(f->infoText(), "Entry B-05 now plays the pair of A-03. [Error] Group B- could not "
+                             "be read from the Vimbal.");
 }
 
 TEST_F(SdProjectEditor, BrowsingAFilePlaysNothingUntilARowIsChosen) {
@@ -379,6 +499,7 @@ TEST_F(SdProjectEditor, AFileWriteWhoseEffectToneIsRefusedPutsTheInstToneBack) {
     sim::SimFaults faults;
     faults.statusOn["vME5:1"] = "1";
     h.sim.setFaults(faults);
+    files->choices = {"Replace"};
     f->button_write->click();
 
     EXPECT_NE(wire().find("vME5:0,12,1\r\n"), std::string::npos);
@@ -416,6 +537,7 @@ TEST_P(SdProjectMutedWrite, StoresTheRealLevels) {
         faults.statusOn["vME5:1"] = "1";
         h.sim.setFaults(faults);
     }
+    files->choices = {"Replace"};
     f->button_write->click();
 
     const ProjectToneData stored = h.sim.storedTone(InstProcessor, 12);

@@ -340,14 +340,18 @@ TEST(SelectionLoad, FailedToneReadKeepsThePreviousView) {
 namespace vimbal::test {
 namespace {
 
-TEST(InfoLine, MessageIsClearedAfterItsDelayWhateverItShowsThen) {
+// A message goes after its delay; a text put there meanwhile is not the timer's to clear.
+TEST(InfoLine, MessageIsClearedAfterItsDelayButNotWhatCameAfterIt) {
     GuiHarness h;
     h.uiTiming.infoClearDelay = std::chrono::milliseconds(150);
     h.start();
     h.vc->showInfoText("[TextField] Out of Range !!");
     EXPECT_EQ(h.text("TextFieldInfo"), "[TextField] Out of Range !!");
-    h.ui().TextFieldInfo->setText("something else");
     EXPECT_TRUE(h.waitFor([&] { return h.text("TextFieldInfo").isEmpty(); }, 2000));
+    h.vc->showInfoText("[TextField] Out of Range !!");
+    h.ui().TextFieldInfo->setText("something else");
+    QTest::qWait(450);
+    EXPECT_EQ(h.text("TextFieldInfo"), "something else");
 }
 
 // Turning the mouse wheel over the window scrolls it; it must not pick another group or tone,

@@ -143,6 +143,14 @@ TEST(SilentInstrument, TheWindowSaysSoThePollBacksOffAndAnAnswerCarriesOn) {
     for (std::size_t k = 0; k < sentAt.size(); ++k)
         EXPECT_GE(sentAt[k] - (k == 0 ? 0 : sentAt[k - 1]), waits[k] - 5) << "probe " << k;
 
+    // A passing message shown meanwhile has its time; once it is cleared, the state is back.
+    h.vc->showInfoText("p.prm is Loaded.");
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "p.prm is Loaded.");
+    h.ui().TextFieldInfo->setText(""); // as its clear does
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "The Vimbal does not answer");
+
     // Answering again: the next probe's reply ends the silence, and the ticks carry on.
     answerMeters(h, "7,0,0,0", "2,0");
     EXPECT_TRUE(h.waitFor([&] {

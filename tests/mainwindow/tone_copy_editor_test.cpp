@@ -2,12 +2,15 @@
 // Reset, the images written to the instrument and to a file, and the refusals of short files and
 // failed downloads.
 
+#include "mainwindow/project_transfer_dialog.h"
 #include "model/tone_image.h"
 #include "project_window_support.h"
 #include "windows/tone_copy_editor.h"
 #include "windows/tone_copy_table.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -72,10 +75,12 @@ Bytes slotOf(const Bytes& image, int area, int k) {
 
 class ToneCopyEditor : public ::testing::Test {
   protected:
+    explicit ToneCopyEditor(sim::SimOptions options = {}) : h(std::move(options)) {}
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         h.questions = files;
         h.start();
+        beforeConnect();
         ASSERT_TRUE(h.connect());
         h.vc->updateFileAndProjectButtons(); // as the first sync tick does
         h.sim.clearTranscript();
@@ -96,6 +101,7 @@ class ToneCopyEditor : public ::testing::Test {
     }
     QString path(const char* name) const { return dir.filePath(name); }
     std::string wire() const { return h.sim.transcriptText(); }
+    virtual void beforeConnect() {}
 
     QTemporaryDir dir;
     std::shared_ptr<PathQuestions> files = std::make_shared<PathQuestions>();
@@ -276,7 +282,13 @@ TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKe
     const Bytes before = h.sim.projectImage();
     h.sim.clearTranscript();
     const auto look = watchBusyLook(f, "tone_copy_editor_busy.png");
+    files->choices = {"Replace"};
     f->to_VimbalButton->click();
+    EXPECT_EQ(files->asked, (std::vector<QString>{"Replace the tones of the Vimbal's project?"}));
+    EXPECT_EQ(files->lastInformative, "0 pairs come from the list; the other 80 become blank. A "
+                                      "backup of the current project is kept.");
+    EXPECT_EQ(files->lastButtons, (QStringList{"Replace", "Cancel"}));
+    EXPECT_EQ(files->lastDefault, "Cancel");
     EXPECT_TRUE(look->seen);
     EXPECT_TRUE(look->barShown);
     EXPECT_TRUE(look->waitCursor);
@@ -287,21 +299,174 @@ TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKe
                                         std::vector<Bytes>(80, delayZeroSlot()));
     EXPECT_EQ(h.sim.projectImage(), expected);
     const std::string w = wire();
+    // One download serves both: the upload is built from the image kept as the backup.
     EXPECT_EQ(w.find("vME8:0,0\r\n"), 0u);
+    EXPECT_EQ(occurrences(w, "vME8"), 1u);
     EXPECT_NE(w.find("vME9:1\r\n"), std::string::npos);
     EXPECT_LT(w.find("vME9:1\r\n"), w.find("vMGE:0\r\n"));
-    // The project it replaced was downloaded again and kept as a backup before the upload.
-    EXPECT_LT(w.find("vME8:0,1\r\n"), w.find("vME9:1\r\n"));
     const QStringList backups = QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     EXPECT_EQ(readBytes(QDir(h.backups.path()).filePath(backups[0])), before);
+    // The outcome names the backup and how to bring it back, here and beside the main window's
+    // message line.
+    const QString outcome = "The tone pairs are written into the Vimbal's project. The project "
+                            "as it was before is kept as backup " +
+                            backups[0] + "; File > Restore Backup... brings it back.";
+    EXPECT_EQ(f->infoText(), outcome);
+    EXPECT_EQ(h.text("LabelOutcome"), outcome);
     // The main window's name lists and combos follow the new project.
     ASSERT_EQ(h.vc->prjToneNameList.instNames.size(), 80u);
     EXPECT_EQ(h.vc->prjToneNameList.instNames[79], "I80:Naked");
     EXPECT_EQ(h.vc->prjToneNameList.effectNames[0], "E01:Delay Zero");
     EXPECT_EQ(h.ui().ComboBoxInstName->itemText(41), "I42:Naked");
-    EXPECT_FALSE(f->infoText().startsWith("[Error]"));
 }
+
+struct PairsCase {
+    const char* name;
+    bool readSource;                             // From Vimbal first
+    std::function<void(ToneEditForm*)> arrange; // what the target list goes through
+    const char* informative;
+};
+
+class ToneCopyReplaceQuestion : public ToneCopyEditor,
+                                public ::testing::WithParamInterface<PairsCase> {};
+
+// The question counts the target pairs that came from a project, whatever moved them there;
+// Cancel sends nothing at all, not even the download.
+TEST_P(ToneCopyReplaceQuestion, CountsThePairsFromTheListAndCancelSendsNothing) {
+    ToneEditForm* f = GetParam().readSource ? openWithInstrumentSource() : open();
+    ASSERT_NE(f, nullptr);
+    GetParam().arrange(f);
+    const Bytes before = h.sim.projectImage();
+    h.sim.clearTranscript();
+    files->choices = {"Cancel"};
+    f->to_VimbalButton->click();
+    EXPECT_EQ(files->asked, (std::vector<QString>{"Replace the tones of the Vimbal's project?"}));
+    EXPECT_EQ(files->lastInformative.toStdString(), GetParam().informative);
+    EXPECT_EQ(wire(), "");
+    EXPECT_EQ(h.sim.projectImage(), before);
+    EXPECT_TRUE(QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(f->to_VimbalButton->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ToneCopyReplaceQuestion,
+    ::testing::Values(
+        PairsCase{"OneRowAdded", true,
+                  [](ToneEditForm* f) {
+                      f->tableView_from->selectRow(5);
+                      f->tableView_to->selectRow(12);
+                      f->AddButton->click();
+                  },
+                  "1 pair comes from the list; the other 79 become blank. A backup of the "
+                  "current project is kept."},
+        PairsCase{"AllAddedOneResetOneMoved", true,
+                  [](ToneEditForm* f) {
+                      f->AddAllButton->click();
+                      f->tableView_to->selectRow(7);
+                      f->resetTargetRow();
+                      f->acceptDrop({7}, 40); // the blank row moves; the count stays
+                  },
+                  "79 pairs come from the list; the other 1 become blank. A backup of the "
+                  "current project is kept."},
+        // A source list never read holds blank pairs: copying them brings none from a project.
+        PairsCase{"AllAddedFromAnUnreadSource", false,
+                  [](ToneEditForm* f) { f->AddAllButton->click(); },
+                  "0 pairs come from the list; the other 80 become blank. A backup of the "
+                  "current project is kept."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToneCopyEditor, ToFileOverAnExistingFileAsksAboutThatFile) {
+    ToneEditForm* f = openWithInstrumentSource();
+    ASSERT_NE(f, nullptr);
+    f->tableView_from->selectRow(3);
+    f->tableView_to->selectRow(0);
+    f->AddButton->click();
+    const Bytes mine(32512, 0x5A);
+    writeBytes(path("gig.prj"), mine);
+    files->savePath = path("gig.prj");
+    files->choices = {"Cancel"};
+    h.sim.clearTranscript();
+    f->to_MacButton->click();
+    EXPECT_EQ(files->asked, (std::vector<QString>{"Replace the file gig.prj?"}));
+    EXPECT_EQ(files->lastInformative,
+              "It becomes the Vimbal's project with the tones of the list: 1 pair comes from the "
+              "list; the other 79 become blank. What the file holds now is not kept.");
+    EXPECT_EQ(readBytes(path("gig.prj")), mine);
+    EXPECT_EQ(wire(), "");
+
+    files->choices = {"Replace"};
+    f->to_MacButton->click();
+    const Bytes written = readBytes(path("gig.prj"));
+    EXPECT_EQ(slotOf(written, 64, 0), slotOf(h.sim.projectImage(), 64, 3));
+    EXPECT_EQ(f->infoText(), "gig.prj is Saved.");
+}
+
+struct UploadEnd {
+    const char* name;
+    std::function<void(sim::SimFaults&)> fault;
+    const char* outcome; // {backup}: the backup taken
+    bool namesReadAgain;
+    bool linkLost;
+};
+
+void PrintTo(const UploadEnd& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ToneCopyUploadEnd : public ToneCopyEditor, public ::testing::WithParamInterface<UploadEnd> {};
+
+// Whatever the upload's end, the outcome names the backup taken. Without a final status the
+// names are read again; a line that drops leaves the outcome on the window, with the link state
+// after it.
+TEST_P(ToneCopyUploadEnd, NamesTheBackupAndKeepsTheOutcome) {
+    ToneEditForm* f = open();
+    ASSERT_NE(f, nullptr);
+    sim::SimFaults faults;
+    GetParam().fault(faults);
+    h.sim.setFaults(faults);
+    files->choices = {"Replace"};
+    h.sim.clearTranscript();
+    f->to_VimbalButton->click();
+
+    const QStringList backups = QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    const QString outcome = QString(GetParam().outcome).replace("{backup}", backups[0]);
+    EXPECT_EQ(f->infoText(), outcome);
+    EXPECT_EQ(h.text("LabelOutcome"), outcome);
+    const std::string w = wire();
+    EXPECT_EQ(w.find("vMGE:0", w.find("vME9:1")) != std::string::npos, GetParam().namesReadAgain);
+    if (GetParam().namesReadAgain) {
+        EXPECT_EQ(h.vc->prjToneNameList.instNames.at(0), "I01:Naked");
+    }
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    if (GetParam().linkLost) {
+        EXPECT_EQ(f->infoText(), outcome + "\n[Error] The link to the Vimbal is lost.");
+        EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+        EXPECT_EQ(h.text("LabelOutcome"), outcome);
+        saveShot(f, "tone_copy_editor_line_dropped.png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ToneCopyUploadEnd,
+    ::testing::Values(
+        UploadEnd{"NoFinalStatus", [](sim::SimFaults& f) { f.noFinalStatus = true; },
+                  "The tone pairs were sent, but the Vimbal did not confirm the write; the list "
+                  "shows what it now holds. The project as it was before is kept as backup "
+                  "{backup}; File > Restore Backup... brings it back.",
+                  true, false},
+        UploadEnd{"LineDeadMidUpload", [](sim::SimFaults& f) { f.dieOn = {"vME9"}; },
+                  "[Error] The line to the Vimbal dropped during the upload: the Vimbal's "
+                  "project may be incomplete. The project it held before is kept as backup "
+                  "{backup}: once the Vimbal is back, choose it in File > Restore Backup... to "
+                  "bring it back.",
+                  false, true},
+        UploadEnd{"Refused", [](sim::SimFaults& f) { f.uploadFinalStatus = 2; },
+                  "[Error] Project upload failed. The instrument's project was not replaced.",
+                  false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToneCopyEditor, ToFileSavesTheInstrumentsProjectWithTheTargetToneArea) {
     ToneEditForm* f = openWithInstrumentSource();
@@ -405,6 +570,7 @@ TEST_P(ToneCopyFailedDownload, LeavesToVimbalAndToFileOffAndWritesNothing) {
     h.sim.setFaults(faults);
     h.sim.clearTranscript();
 
+    files->choices = {"Replace", "Replace"}; // replace mine.prj; and To Vimbal below
     f->to_MacButton->click();
     EXPECT_EQ(readBytes(path("mine.prj")), userFile);
     EXPECT_FALSE(f->to_VimbalButton->isEnabled());
@@ -442,6 +608,81 @@ TEST_F(ToneCopyEditor, AGoodReadFromTheVimbalTurnsToVimbalAndToFileBackOn) {
     EXPECT_TRUE(f->to_MacButton->isEnabled());
     EXPECT_NE(rowText(f, 0, 0)[1], "blank");
 }
+
+// At the line rate, so that the download can be cancelled halfway.
+class ToneCopyAtLineRate : public ToneCopyEditor {
+  protected:
+    ToneCopyAtLineRate() : ToneCopyEditor(realtime()) {}
+    // The last bytes of an upload are still on their way when the write returns.
+    void beforeConnect() override {
+        const_cast<ViewControllerConfig&>(h.vc->config()).link.readTimeoutDeciseconds = 30;
+    }
+    static sim::SimOptions realtime() {
+        sim::SimOptions o;
+        o.realtime = true;
+        return o;
+    }
+};
+
+struct CancelledDownload {
+    const char* name;
+    QPushButton* ToneEditForm::*button;
+};
+
+class ToneCopyCancelledDownload : public ToneCopyAtLineRate,
+                                  public ::testing::WithParamInterface<CancelledDownload> {};
+
+// A cancel changes nothing: both target buttons stay on and a source list read from a file
+// stays, so that the user can go on where they were.
+TEST_P(ToneCopyCancelledDownload, LeavesTheWindowAsItWas) {
+    ToneEditForm* f = open();
+    ASSERT_NE(f, nullptr);
+    Bytes file = h.sim.projectImage();
+    std::vector<Bytes> inst(80, nakedSlot()), effect(80, delayZeroSlot());
+    inst[0] = handSlot(0, "Kalimba", std::vector<int>(NakedValues.begin(), NakedValues.end()));
+    writeBytes(path("set.prj"), withToneArea(file, inst, effect));
+    files->openPath = path("set.prj");
+    f->from_MacButton->click();
+    ASSERT_EQ(rowText(f, 0, 0)[1], "Kalimba");
+    f->AddAllButton->click();
+    const auto sourceRows = f->dataSource_from;
+    const auto targetRows = f->dataSource_to;
+    const Bytes before = h.sim.projectImage();
+    files->savePath = path("new.prj");
+    files->choices = {"Replace"};
+    h.sim.clearTranscript();
+
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<ProjectTransferDialog*>(w);
+                d && d->isVisible() && !cancelled && d->bar()->value() > 5) {
+                d->cancelButton()->click();
+                cancelled = true;
+            }
+    });
+    poll.start(5);
+    (f->*GetParam().button)->click();
+    poll.stop();
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(f->to_VimbalButton->isEnabled());
+    EXPECT_TRUE(f->to_MacButton->isEnabled());
+    EXPECT_EQ(f->dataSource_from, sourceRows);
+    EXPECT_EQ(f->dataSource_to, targetRows);
+    EXPECT_EQ(f->infoText(), "Cancelled; nothing was written.");
+    EXPECT_EQ(wire().find("vME9"), std::string::npos);
+    EXPECT_EQ(h.sim.projectImage(), before);
+    EXPECT_FALSE(QFileInfo::exists(path("new.prj")));
+    EXPECT_TRUE(QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ToneCopyCancelledDownload,
+    ::testing::Values(CancelledDownload{"ToVimbal", &ToneEditForm::to_VimbalButton},
+                      CancelledDownload{"ToFile", &ToneEditForm::to_MacButton}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToneCopyEditor, CloseLoadsTheCurrentEntryAgain) {
     h.vc->loadSelectedEntry(1, 2);

@@ -95,8 +95,8 @@ TEST_F(BackupFolder, TheNewBackupSurvivesPruningEvenWhenTheClockWentBack) {
     fs::create_directories(folder);
     touch(folder / "20300101-000000.prj");
     touch(folder / "20300102-000000.prj");
-    const auto saved = saveProjectBackup(folder, std::vector<std::uint8_t>{7},
-                                         localTime(2026, 1, 1, 0, 0, 0), 2);
+    const auto saved =
+        saveProjectBackup(folder, std::vector<std::uint8_t>{7}, localTime(2026, 1, 1, 0, 0, 0), 2);
     ASSERT_TRUE(saved.ok);
     EXPECT_TRUE(fs::exists(saved.path));
     EXPECT_EQ(listBackups(folder).size(), 2u);
@@ -105,8 +105,8 @@ TEST_F(BackupFolder, TheNewBackupSurvivesPruningEvenWhenTheClockWentBack) {
 TEST_F(BackupFolder, AFolderThatCannotBeMadeIsAFailureWithTheReason) {
     fs::create_directories(root);
     touch(root / "vimbal-editor"); // a file where the folder should go
-    const auto saved = saveProjectBackup(folder, std::vector<std::uint8_t>{1},
-                                         std::chrono::system_clock::now());
+    const auto saved =
+        saveProjectBackup(folder, std::vector<std::uint8_t>{1}, std::chrono::system_clock::now());
     EXPECT_FALSE(saved.ok);
     EXPECT_NE(saved.detail.find("cannot create"), std::string::npos) << saved.detail;
 }
@@ -161,17 +161,17 @@ TEST_F(BackupFolder, ADanglingLinkInPlaceOfTheFolderIsSaidToBeOne) {
                                  (root / "unplugged-disk" / "backups").string() +
                                  ", which does not exist";
     EXPECT_EQ(backupFolderProblem(folder), expected);
-    const auto saved = saveProjectBackup(folder, std::vector<std::uint8_t>{1},
-                                         std::chrono::system_clock::now());
+    const auto saved =
+        saveProjectBackup(folder, std::vector<std::uint8_t>{1}, std::chrono::system_clock::now());
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.detail, expected);
     EXPECT_FALSE(fs::exists(root / "unplugged-disk"));
     // A link to a folder that exists is a folder like any other.
     fs::create_directories(root / "unplugged-disk" / "backups");
     EXPECT_EQ(backupFolderProblem(folder), "");
-    EXPECT_TRUE(saveProjectBackup(folder, std::vector<std::uint8_t>{1},
-                                  std::chrono::system_clock::now())
-                    .ok);
+    EXPECT_TRUE(
+        saveProjectBackup(folder, std::vector<std::uint8_t>{1}, std::chrono::system_clock::now())
+            .ok);
 }
 
 TEST(BackupFolderLocation, FollowsXdgDataHomeAndFallsBackToHome) {

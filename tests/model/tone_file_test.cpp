@@ -230,8 +230,8 @@ TEST(ToneFile, NameBytesRoundTripUnchanged) {
     pair.instToneData.name = "Kick\0e Drum\0\0\0\0\0\0\0\0\0"s;
     pair.effectToneData.name = "\xC3"s; // not UTF-8: shown as U+FFFD, kept as it is
     const Bytes file = buildToneFile(pair).value();
-    EXPECT_EQ(Bytes(file.begin() + 6, file.begin() + 26), Bytes(pair.instToneData.name.begin(),
-                                                                 pair.instToneData.name.end()));
+    EXPECT_EQ(Bytes(file.begin() + 6, file.begin() + 26),
+              Bytes(pair.instToneData.name.begin(), pair.instToneData.name.end()));
     const auto r = checkToneFile(file);
     ASSERT_TRUE(r.accepted());
     EXPECT_EQ(buildToneFile(r.tones), std::optional(file));

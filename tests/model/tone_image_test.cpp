@@ -203,9 +203,9 @@ TEST(ToneImage, StoredNameBytesAreKeptAndShownSafely) {
 TEST(ToneImage, SendableNamesHaveNoControlCharacters) {
     using namespace std::string_literals;
     const std::pair<std::string, bool> rows[] = {
-        {"Kick  Hard  ", true},   {"", true},         {"Kick\0\0\0"s, true},
-        {"Kick\0e Drum"s, false}, {"Kick\rSnare", false}, {"Kick\n", false},
-        {"\x07Kick", false},      {"Kick\xC2\x85", false}, {"\xFF", false},
+        {"Kick  Hard  ", true}, {"", true},        {"Kick\0\0\0"s, true}, {"Kick\0e Drum"s, false},
+        {"Kick\rSnare", false}, {"Kick\n", false}, {"\x07Kick", false},   {"Kick\xC2\x85", false},
+        {"\xFF", false},
     };
     for (const auto& [name, sendable] : rows)
         EXPECT_EQ(isSendableToneName(name), sendable) << name;
