@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
           libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           clang-14 libclang-rt-14-dev llvm-14
-          desktop-file-utils appstream dpkg-dev file groff-base)
+          desktop-file-utils appstream dpkg-dev file groff-base lintian)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -23,6 +23,9 @@ if ((${#missing[@]})); then
     apt-get -o DPkg::Lock::Timeout=900 update
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y "${missing[@]}"
 fi
+
+# VIMBAL_SETUP_PACKAGES_ONLY=1: stop here (scripts/package.sh configures its own folder).
+[[ ${VIMBAL_SETUP_PACKAGES_ONLY:-} == 1 ]] && exit 0
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VIMBAL_BUILD_DIR:-$ROOT/build}"

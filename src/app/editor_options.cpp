@@ -5,13 +5,15 @@
 namespace vimbal {
 
 std::string editorUsage() {
-    return "usage: vimbal-editor [--port PATH | --demo]\n"
-           "  --port PATH  use exactly this serial device for the instrument\n"
-           "  --demo       run a simulated instrument and talk to it\n"
-           "  --strict-timing      keep to the instrument's documented pauses and quiet times\n"
-           "                       (slower; Instrument > Strict Timing remembers it)\n"
-           "  --auto-connect       press Connect as soon as the instrument is found\n"
-           "  --screenshot FILE    connect, save a PNG picture of the window, quit\n";
+    return "usage: vimbal-editor [--port PATH | --demo] [--strict-timing] [--auto-connect]\n"
+           "                     [--screenshot FILE]\n"
+           "  --port PATH        use exactly this serial device for the instrument\n"
+           "  --demo             run a simulated instrument and talk to it\n"
+           "  --strict-timing    keep to the instrument's documented pauses and quiet times\n"
+           "                     (slower; Instrument > Strict Timing remembers it)\n"
+           "  --auto-connect     press Connect as soon as the instrument is found\n"
+           "  --screenshot FILE  connect, save a PNG picture of the window, quit\n"
+           "  -h, --help         show this help and quit\n";
 }
 
 namespace {

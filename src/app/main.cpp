@@ -38,6 +38,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName("org.vimbal.Editor");
 
     vimbal::ViewControllerConfig config;
+    // Runs of one line (the port search repeats it many times a second) print once, with their
+    // count when they end; Help > Console shows the lines of this run.
+    config.consoleLog = std::make_shared<vimbal::ConsoleLog>();
+    config.console = vimbal::consoleSinkOf(config.consoleLog);
     config.link.strict = options.strictTiming;
     config.backupFolder = vimbal::defaultBackupFolder();
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;

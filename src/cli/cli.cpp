@@ -28,6 +28,7 @@ constexpr const char* MainUsage =
     "  --verbose        also print the instrument dialogue's console log (on standard error)\n"
     "  --quiet          no progress bar and no notes beside the result\n"
     "  --strict-timing  keep to the instrument's documented pauses and quiet times (slower)\n"
+    "  -h, --help       show this help and quit\n"
     "Run \"vimbal COMMAND --help\" for one command.\n";
 
 struct CommandInfo {

@@ -5,6 +5,8 @@
 
 #include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
+#include "mainwindow/console_window.h"
+#include "mainwindow/user_guide_window.h"
 
 #include <QAction>
 #include <QEvent>
@@ -21,6 +23,19 @@
 namespace vimbal {
 
 namespace {
+
+// The Help windows exist once: asking again brings the open one forward.
+template <class Window, class... Args> void showOnce(QWidget* owner, Args&&... args) {
+    if (auto* open = owner->findChild<Window*>()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new Window(std::forward<Args>(args)..., owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
 
 // Keeps an action's enabled state equal to its button's, whatever enables or disables the
 // button (the button itself, or a group or window around it).
@@ -98,6 +113,16 @@ void ViewController::buildMenuBar() {
     QAction* about = addEntry(help, "&About Vimbal Editor", "MenuAbout");
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &ViewController::showAbout);
+    QAction* guide = addEntry(help, "&User Guide", "MenuUserGuide", QKeySequence::HelpContents);
+    connect(guide, &QAction::triggered, this, [this] { showOnce<UserGuideWindow>(this); });
+    QAction* console = addEntry(help, "&Console", "MenuConsole");
+    console->setEnabled(config_.consoleLog != nullptr);
+    connect(console, &QAction::triggered, this, &ViewController::openConsoleWindow);
+}
+
+void ViewController::openConsoleWindow() {
+    if (config_.consoleLog)
+        showOnce<ConsoleWindow>(this, config_.consoleLog, *questions_);
 }
 
 // Undo and Redo name the step they would take ("Undo Main Decay 1.2 → 1.5").

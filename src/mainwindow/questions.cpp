@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,16 +82,26 @@ static QString filterFor(const QString& extension) {
     return QString("%1 files (*.%2)").arg(extension.toUpper(), extension);
 }
 
-// "openTone", "saveProject", ...
+// "openTone", "saveProject", "saveText", ...
 static QString panelName(const char* direction, const QString& extension) {
-    return QString(direction) + (extension == "prm" ? "Tone" : "Project");
+    return QString(direction) +
+           (extension == "prm" ? "Tone" : extension == "prj" ? "Project" : "Text");
 }
 
+// "Open Tone", "Save Project", ...: what the panel is for.
+static QString panelTitle(const char* verb, const QString& extension) {
+    return QString(verb) + (extension == "prm"   ? " Tone"
+                            : extension == "prj" ? " Project"
+                                                 : " Console Lines");
+}
+
+// The folder last used by that panel; the first time, the user's music folder or home.
 QString QtQuestions::lastFolder(const QString& panel) const {
-    if (!settings_)
-        return {};
-    const QString folder = settings_->value("FilePanels/" + panel).toString();
-    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+    const QString folder = settings_ ? settings_->value("FilePanels/" + panel).toString() : "";
+    if (!folder.isEmpty() && QDir(folder).exists())
+        return folder;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QDir(music).exists() ? music : QDir::homePath();
 }
 
 void QtQuestions::rememberFolder(const QString& panel, const QString& chosenFile) {
@@ -106,8 +117,9 @@ std::optional<QString> QtQuestions::chooseOpenFile(const QString& extension) {
 std::optional<QString> QtQuestions::chooseOpenFileIn(const QString& extension,
                                                      const QString& folder) {
     const QString panel = panelName("open", extension);
+    const QString title = folder.isEmpty() ? panelTitle("Open", extension) : "Restore Backup";
     QString path = QFileDialog::getOpenFileName(
-        parent_, QString(), folder.isEmpty() ? lastFolder(panel) : folder, filterFor(extension));
+        parent_, title, folder.isEmpty() ? lastFolder(panel) : folder, filterFor(extension));
     if (path.isEmpty())
         return std::nullopt;
     if (folder.isEmpty())
@@ -154,12 +166,12 @@ std::optional<QString> QtQuestions::runSavePanel(const QString& extension, bool 
     const QString panel = panelName("save", extension);
     TypedSaveDialog dialog(parent_, extension);
     dialog.setObjectName("SavePanel");
+    dialog.setWindowTitle(panelTitle("Save", extension));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setNameFilter(filterFor(extension));
     dialog.setDefaultSuffix(extension);
-    if (const QString folder = lastFolder(panel); !folder.isEmpty())
-        dialog.setDirectory(folder);
+    dialog.setDirectory(lastFolder(panel));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().first();

@@ -24,6 +24,7 @@
 #include "protocol/group_list.h"
 #include "serial/access_rule.h"
 #include "serial/console.h"
+#include "serial/console_log.h"
 #include "serial/link_timing.h"
 #include "serial/port_discovery.h"
 #include "serial/serial_link.h"
@@ -61,6 +62,9 @@ struct ViewControllerConfig {
     LinkTiming link;
     DiscoveryOptions discovery;
     ConsoleSink console = stdoutConsole();
+    // The lines of this run for Help > Console (the program passes the log behind `console`);
+    // null leaves that entry disabled.
+    std::shared_ptr<ConsoleLog> consoleLog;
     // Where questions go; null means the Qt alerts and file panels.
     std::shared_ptr<Questions> questions;
     // Listen for the system's sleep and wake (no effect without a system bus).
@@ -477,6 +481,7 @@ class ViewController : public QMainWindow {
     // ---- menu bar and remembered settings (menu_bar.cpp, window_settings.cpp)
     QString aboutText() const;
     void showAbout();
+    void openConsoleWindow();
     // False when no geometry was remembered (or it no longer fits any screen).
     bool restoreWindowGeometry();
     QSettings& settings() { return *settings_; }

@@ -142,6 +142,10 @@ bool groupListReplyComplete(std::string_view received) {
         return false;
     }
     const auto lines = replyLines(received);
+    // A status in place of the list (a refusal) is the whole answer.
+    if (lines.size() == 1 && parseInt16(lines.front())) {
+        return true;
+    }
     for (const auto& line : lines) {
         const auto colon = split(line, ":");
         if (colon[0] == "Gmax") {

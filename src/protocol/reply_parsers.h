@@ -5,8 +5,8 @@
 #include "model/records.h"
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,7 +42,8 @@ void applyGroupListReply(std::string_view reply, ProjectGrpList& target);
 
 // Whether the text received so far holds the whole reply, so that reading can stop before the
 // line goes quiet. An edit buffer is complete with its five lines; a group list with its Gmax
-// line and as many entry lines as that announces (or a Gmax that is not a number).
+// line and as many entry lines as that announces (or a Gmax that is not a number), or with the
+// one status line that refuses it.
 bool editBuffReplyComplete(std::string_view received);
 bool groupListReplyComplete(std::string_view received);
 // A tone-name list is complete with its `count` lines.

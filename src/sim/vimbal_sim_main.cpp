@@ -21,6 +21,7 @@ constexpr const char* Usage =
     "  --link PATH           also make PATH a symbolic link to the pseudo-terminal\n"
     "  --realtime            pace the line at 115200 baud (11520 bytes per second)\n"
     "  --transcript FILE     append every byte received to FILE as it arrives\n"
+    "  -h, --help            show this help and quit\n"
     "fault options:\n"
     "  --mode N              report mode N at start (9, or another value for a busy instrument)\n"
     "  --silent PREFIX       leave commands starting with PREFIX unanswered (repeatable)\n"

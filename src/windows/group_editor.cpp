@@ -185,6 +185,9 @@ DropPlace GroupListView::dropPlaceAt(const QPoint& pos) const {
 
 void GroupListView::setState(ListState state) {
     state_ = state;
+    // Turned off with the focus, a list hands it to the next one, which would take it for a Tab.
+    if (state == ListState::Unreadable && hasFocus())
+        clearFocus();
     setEnabled(state != ListState::Unreadable);
     viewport()->update();
 }
@@ -632,14 +635,13 @@ void GrpEditForm::selectionChanged(int tag) {
 }
 
 void GrpEditForm::showMessage(const QString& text) {
-    outcome_.clear();
     status->showMessage(text);
 }
 
 void GrpEditForm::showOutcome(const QString& text) {
-    outcome_ = text;
-    status->showMessage(
-        vc_.isSerialConnected ? text : text + " The connection to the instrument is lost.");
+    status->showOutcome(text);
+    if (!vc_.isSerialConnected)
+        status->showLinkState(LinkGoneText);
 }
 
 void GrpEditForm::tableViewAction(int tag) {
@@ -813,7 +815,18 @@ void GrpEditForm::buttonDumpPushed() {
         lines << QString::fromStdString(line);
     }
     textView_dump->setPlainText(lines.join('\n'));
-    textView_dump->show();
+    if (textView_dump->isHidden()) {
+        // The dump takes its room from the lists rather than growing the window past the
+        // bottom of a small screen, which would hide the message line and Close.
+        const int shown = height();
+        const int room = textView_dump->height() + layout()->spacing();
+        for (GroupListView* view : tableViewCollection)
+            view->setMinimumHeight(std::max(view->minimumHeight() - room, 120));
+        textView_dump->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        setMinimumHeight(minimumSizeHint().height());
+        resize(width(), std::max(shown, minimumHeight()));
+    }
 }
 
 bool GrpEditForm::hasUnwrittenChanges() const {
@@ -825,7 +838,7 @@ bool GrpEditForm::hasUnwrittenChanges() const {
 // Three commands per entry: the entry's Inst tone, its Effect tone, then the entry itself.
 // Stops at the first command the instrument does not take: a group entry written after a
 // failed tone change would store the wrong tones.
-bool GrpEditForm::writeGroup(int g) {
+bool GrpEditForm::writeGroup(int g, const QStringList& skipped, QString& stopped) {
     const GroupList& list = dataSourceCollection[static_cast<std::size_t>(g)];
     const int n = static_cast<int>(list.entries.size());
     for (int j = 0; j < n; ++j) {
@@ -843,12 +856,18 @@ bool GrpEditForm::writeGroup(int g) {
                            : QString(" Group %1 is written only up to entry %2, the groups "
                                      "after it not at all.")
                                  .arg(groupTitle(g), twoDigits(j));
-            if (g > 0)
+            if (g > 0 && skipped.size() == g)
+                text += " The groups before it could not be read and are left as they are.";
+            else if (g > 0 && !skipped.isEmpty())
+                text += QString(" The groups before it are written, except group %1, which "
+                                "could not be read and is left as it is.")
+                            .arg(skipped.join(", "));
+            else if (g > 0)
                 text += " The groups before it are written.";
-            showOutcome(text);
+            stopped = text;
             return false;
         }
-        written_[static_cast<std::size_t>(g)] = true;
+        writtenCount_[static_cast<std::size_t>(g)] = n;
     }
     return true;
 }
@@ -861,15 +880,21 @@ bool GrpEditForm::buttonWritePushed() {
         showMessage("Not connected to the instrument: nothing was written.");
         return false;
     }
-    BusyStretch busy(*status, *controls_, "Writing the groups to the instrument...");
     QStringList skipped;
-    for (int g = 0; g < DspMemoryGrp; ++g) {
-        if (!dataSourceCollection[static_cast<std::size_t>(g)].readable) {
-            skipped << columnName[g];
-            continue;
+    QString stopped;
+    {
+        BusyStretch busy(*status, *controls_, "Writing the groups to the instrument...");
+        for (int g = 0; g < DspMemoryGrp && stopped.isEmpty(); ++g) {
+            if (!dataSourceCollection[static_cast<std::size_t>(g)].readable)
+                skipped << columnName[g];
+            else
+                writeGroup(g, skipped, stopped);
         }
-        if (!writeGroup(g))
-            return false;
+    }
+    if (!stopped.isEmpty()) {
+        // What was written and what not stays on the line, whatever the link does next.
+        showOutcome(stopped);
+        return false;
     }
     onInstrument_ = dataSourceCollection;
     undo_->setClean();
@@ -919,11 +944,10 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
         const int group = vc_.currentToneInfo.mGrp;
         const int wanted = vc_.currentToneInfo.mNum;
         int entry = wanted;
-        if (group >= 0 && group < DspMemoryGrp && written_[static_cast<std::size_t>(group)]) {
-            const int count = static_cast<int>(
-                dataSourceCollection[static_cast<std::size_t>(group)].entries.size());
-            entry = std::clamp(entry, 0, std::max(count - 1, 0));
-        }
+        // The instrument holds what was written last, whatever the lists show since.
+        if (group >= 0 && group < DspMemoryGrp)
+            if (const auto count = writtenCount_[static_cast<std::size_t>(group)])
+                entry = std::clamp(entry, 0, std::max(*count - 1, 0));
         const bool selected = vc_.loadSelectedEntry(group, entry);
         if (selected && entry != wanted)
             vc_.showInfoText(QString("Group %1 now holds %2 entries: entry %3 is selected "
@@ -938,6 +962,10 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void GrpEditForm::connectionLost() {
+    // Each control turned off below would hand the keyboard focus to the next, and a list that
+    // gets it that way takes it for a Tab and selects its row: the selection would wander.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     if (isLoading()) {
         // The groups not read yet cannot be read any more.
         for (int g = nextGroup_; g < DspMemoryGrp; ++g) {
@@ -959,11 +987,7 @@ void GrpEditForm::connectionLost() {
     if (auto* info = findChild<ToneInfoForm*>())
         info->close();
     // The sentence of what was written and what not stays; the state of the link joins it.
-    if (!outcome_.isEmpty())
-        showOutcome(outcome_);
-    else
-        showMessage("The connection to the instrument is gone: the groups can no longer be "
-                    "written.");
+    status->showLinkState(LinkGoneText);
 }
 
 void GrpEditForm::openToneInfo() {

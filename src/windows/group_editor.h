@@ -101,6 +101,8 @@ class GrpEditForm : public QDialog {
     // The type under which a drag carries its group and row.
     static constexpr const char* DRAG_TYPE = "application/x-vimbal-group-rows";
     const QStringList columnName{"A", "B", "C", "D", "A'", "B'", "C'", "D'"};
+    static constexpr const char* LinkGoneText =
+        "The connection to the instrument is gone: the groups can no longer be written.";
     static constexpr const char* OntoRowText =
         "Drop the entry between two entries, where the line shows, not onto an entry.";
 
@@ -169,12 +171,14 @@ class GrpEditForm : public QDialog {
     void pushEdit(const QString& what, const GroupLists& after, int tag, int row);
     void updateEditButtons();
     void showMessage(const QString& text);
-    // The window's last outcome, with the state of the link after it.
+    // What a write did: it stays on the line, and a later link state is added to it.
     void showOutcome(const QString& text);
     void explainRefusal(GroupEdit result, int tag);
     QString entryToolTip(int row, const GroupEntry& entry) const;
     QString groupTitle(int tag) const;
-    bool writeGroup(int g);
+    // False when the instrument did not take an entry; `stopped` then says what was written.
+    // `skipped`: the groups before g that Write left out because they could not be read.
+    bool writeGroup(int g, const QStringList& skipped, QString& stopped);
 
     ViewController& vc_;
     QWidget* controls_{};
@@ -184,8 +188,8 @@ class GrpEditForm : public QDialog {
     GroupLists beforeRevert_;
     bool reverting_ = false;
     int nextGroup_ = -1;
-    QString outcome_;
-    std::array<bool, DspMemoryGrp> written_{};
+    // Per group, the entry count the last Write told the instrument (none: not written).
+    std::array<std::optional<int>, DspMemoryGrp> writtenCount_{};
     bool closing_ = false;
 };
 

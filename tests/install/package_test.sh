@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` builds the package; `dpkg-deb` shows it holds every listed file under /usr,
-# computed library dependencies and the maintainer's description.
+# computed library dependencies and the maintainer's description, and that lintian finds no
+# error or warning in it.
 # usage: package_test.sh BUILD_DIR LIST
 set -euo pipefail
 build=$1 list=$(realpath "$2")
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 out=$(mktemp -d)
@@ -32,4 +33,24 @@ done
 grep -q "udev rule" <<<"$(dpkg-deb -f "$deb" Description)" ||
     { echo "the description is only the summary"; status=1; }
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || { echo "no Maintainer"; status=1; }
+dpkg-deb -R "$deb" "$out/root"
+if grep -rlI "example\.\(org\|com\)" "$out/root"; then
+    echo "the package names a placeholder address (files above)"
+    status=1
+fi
+
+# The changelog is signed by the maintainer. With no maintainer address configured
+# (VIMBAL_MAINTAINER without one) neither the Maintainer field nor the changelog's trailer can
+# carry one: lintian's two tags for that are expected then, and only then.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+trailer=$(gzip -dc "$out/root/usr/share/doc/vimbal-editor/changelog.Debian.gz" | grep "^ -- ")
+[[ $trailer == " -- $maintainer  "* ]] || { echo "the changelog is not signed by $maintainer"; status=1; }
+suppress=()
+[[ $maintainer == *"<"*@*">"* ]] ||
+    suppress=(--suppress-tags malformed-contact,syntax-error-in-debian-changelog)
+if ! lintian --fail-on error,warning "${suppress[@]}" "$deb" >"$out/lintian.log" 2>&1; then
+    echo "lintian:"
+    cat "$out/lintian.log"
+    status=1
+fi
 exit $status

@@ -53,6 +53,18 @@ void saveScreenshot(QWidget* window, const char* name) {
     window->grab().save(QDir(dir).filePath(QString(name) + ".png"), "PNG");
 }
 
+sim::SimFaults silentOn(const char* prefix) {
+    sim::SimFaults f;
+    f.silentOn = {prefix};
+    return f;
+}
+
+sim::SimFaults refused(const char* prefix) {
+    sim::SimFaults f;
+    f.statusOn = {{prefix, "1"}};
+    return f;
+}
+
 class GroupEditor : public ::testing::Test {
   protected:
     // Groups used by most tests: A 01 02 03, B two pairs that differ, C one entry, D full.
@@ -539,18 +551,6 @@ TEST_P(GroupEditorRead, AFailedReadIsShownUnreadableAndNotWritten) {
     delete form.data();
 }
 
-sim::SimFaults silentOn(const char* prefix) {
-    sim::SimFaults f;
-    f.silentOn = {prefix};
-    return f;
-}
-
-sim::SimFaults refused(const char* prefix) {
-    sim::SimFaults f;
-    f.statusOn = {{prefix, "1"}};
-    return f;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Faults, GroupEditorRead,
     ::testing::Values(ReadFault{"NoAnswerAfterAFullerGroup", silentOn("vMGD:2"), 2, 1,
@@ -633,6 +633,24 @@ TEST_F(GroupEditor, LinkLossDisablesTheEditorAndClosesTheToneInfoList) {
     form->button_close->click();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
     EXPECT_TRUE(h.questions->asked.empty());
+}
+
+// Turning the lists off when the link goes moves the keyboard focus on, list by list: that is
+// no Tab of the user's, and the entry drawn selected stays where the user put it.
+TEST_F(GroupEditor, LinkLossKeepsTheSelectedEntry) {
+    ASSERT_NE(open(), nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    click(1, 1);
+    ASSERT_TRUE(list(1)->hasFocus());
+    h.sim.stop();
+    h.vc->updateViewOnTimer();
+    h.vc->updateViewOnTimer();
+    ASSERT_FALSE(list(1)->isEnabled());
+    for (int g = 0; g < DspMemoryGrp; ++g)
+        EXPECT_EQ(list(g)->selectedItems().isEmpty(), g != 1) << g;
+    EXPECT_EQ(form->seledTblIdx, 1);
+    EXPECT_EQ(list(1)->currentRow(), 1);
 }
 
 // The groups not read when the link goes stay "not read", and nothing waits for them.
@@ -829,6 +847,7 @@ TEST_F(GroupEditor, EntriesShowTheirPositionAndToneNames) {
 TEST_F(GroupEditor, DumpShowsItsTextInTheWindow) {
     ASSERT_NE(open(), nullptr);
     EXPECT_FALSE(form->textView_dump->isVisible());
+    const int shownHeight = form->height();
     form->button_dump->click();
     EXPECT_TRUE(form->textView_dump->isVisible());
     const QStringList lines = form->textView_dump->toPlainText().split('\n');
@@ -836,6 +855,10 @@ TEST_F(GroupEditor, DumpShowsItsTextInTheWindow) {
     EXPECT_EQ(lines[0], "Grp[A]: 01,02,03,");
     EXPECT_EQ(lines[4], "Grp[A']: ");
     EXPECT_EQ(lines[7], "Grp[D']: 71/50,");
+    // The dump takes its room from the lists: the window does not grow past a small screen
+    // (1366 x 768), where the message line and Close would end up below its edge.
+    QApplication::processEvents();
+    EXPECT_EQ(form->height(), shownHeight);
     saveScreenshot(form, "group_editor_dump");
 }
 
@@ -852,12 +875,28 @@ TEST_F(GroupEditor, LineDropDuringWriteKeepsWhatWasWritten) {
     const QString written = "Write stopped at group C, entry 01: the instrument did not take it. "
                             "Group C and the groups after it are not written. The groups before "
                             "it are written.";
-    EXPECT_TRUE(message().startsWith(written)) << message().toStdString();
+    const QString withLink = written + "\n" + GrpEditForm::LinkGoneText;
+    // The drop itself is noticed by the next exchange, here the sync tick's.
+    EXPECT_EQ(message(), written);
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
     EXPECT_FALSE(h.vc->isSerialConnected);
-    EXPECT_EQ(message(), written + " The connection to the instrument is lost.");
+    EXPECT_EQ(message(), withLink);
+    saveScreenshot(form, "group_editor_line_drop");
     EXPECT_FALSE(form->button_write->isEnabled());
+}
+
+// A group that could not be read is left out of Write: a Write that stops later does not count
+// it among the groups written.
+TEST_F(GroupEditor, WriteStoppedAfterAnUnreadableGroupDoesNotCallItWritten) {
+    h.sim.setFaults(refused("vMGD:1"));
+    ASSERT_NE(open(), nullptr);
+    h.sim.setFaults(refused("vME1:2,0,"));
+    EXPECT_FALSE(form->buttonWritePushed());
+    EXPECT_EQ(message(), "Write stopped at group C, entry 01: the instrument did not take it. "
+                         "Group C and the groups after it are not written. The groups before it "
+                         "are written, except group B, which could not be read and is left as it "
+                         "is.");
 }
 
 // Close re-selects the main window's entry; when Write made that group shorter, the entry
@@ -872,6 +911,28 @@ TEST_F(GroupEditor, CloseSaysWhenTheMainEntryWasClamped) {
     form->button_close->click();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
     EXPECT_EQ(h.sim.currentInfo().mNum, 1);
+    EXPECT_EQ(h.ui().TextFieldInfo->text(),
+              "Group A now holds 2 entries: entry 02 is selected instead of entry 03.");
+}
+
+// The clamp follows what the instrument holds, not the lists: a delete written and then undone
+// without writing leaves the instrument's group short.
+TEST_F(GroupEditor, CloseClampsToTheWrittenGroupAfterAnUndoneEdit) {
+    ASSERT_NE(open(), nullptr);
+    click(0, 2);
+    pressDelete(0);
+    form->button_write->click();
+    ASSERT_EQ(h.sim.group(0).gMax, 2);
+    form->button_undo->click();
+    ASSERT_EQ(shown(0), QStringList({"01", "02", "03"}));
+    h.vc->currentToneInfo.mGrp = 0;
+    h.vc->currentToneInfo.mNum = 2;
+    h.questions->choices = {"Discard"};
+    form->button_close->click();
+    EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
+    EXPECT_EQ(h.sim.currentInfo().mGrp, 0);
+    EXPECT_EQ(h.sim.currentInfo().mNum, 1);
+    EXPECT_EQ(h.vc->currentToneInfo.mNum, 1);
     EXPECT_EQ(h.ui().TextFieldInfo->text(),
               "Group A now holds 2 entries: entry 02 is selected instead of entry 03.");
 }

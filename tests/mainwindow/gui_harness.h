@@ -101,6 +101,13 @@ class GuiHarness {
         config.link = shortLinkTiming();
         config.discovery.requestedPath = startSimulator ? sim.path() : missingPath;
         config.console = [this](const std::string& line) { console.push_back(line); };
+        if (consoleLog) {
+            config.consoleLog = consoleLog;
+            config.console = [this](const std::string& line) {
+                console.push_back(line);
+                consoleLog->add(line);
+            };
+        }
         config.questions = questions;
         config.watchSleep = watchSleep;
         config.backupFolder = backups.path().toStdString();
@@ -189,6 +196,7 @@ class GuiHarness {
     sim::SimInstrument sim;
     std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();
     std::vector<std::string> console;
+    std::shared_ptr<ConsoleLog> consoleLog; // set before start: Help > Console shows it
     std::unique_ptr<ViewController> vc;
 };
 

@@ -3,6 +3,9 @@
 
 #include "gui_harness.h"
 
+#include <functional>
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -34,9 +37,12 @@ TEST(Settings, TheNextSessionOpensTheWindowWhereTheLastOneLeftIt) {
 class PanelDriver {
   public:
     QString openedIn;
+    QString title;
     void chooseNext(const QString& file) {
         QTimer::singleShot(0, [this, file] { answer(file, 0); });
     }
+    // Looks at the next panel and cancels it.
+    void cancelNext() { chooseNext(QString()); }
 
   private:
     void answer(const QString& file, int tries) {
@@ -47,6 +53,11 @@ class PanelDriver {
             return;
         }
         openedIn = dialog->directory().absolutePath();
+        title = dialog->windowTitle();
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
         dialog->selectFile(file);
         static_cast<QDialog*>(dialog)->accept(); // accept() is protected in QFileDialog
     }
@@ -90,6 +101,59 @@ TEST(Settings, EachFilePanelOpensInTheFolderItWasLastUsedIn) {
     panel.chooseNext(projects + "/c.prm");
     q.chooseOpenFile("prm");
     EXPECT_NE(panel.openedIn, tones);
+}
+
+// HOME and the XDG folders point into a fresh folder while it lives.
+class FreshHome {
+  public:
+    FreshHome() {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR"})
+            saved_.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(".config").toLocal8Bit());
+        qunsetenv("XDG_MUSIC_DIR");
+    }
+    ~FreshHome() {
+        for (const auto& [name, value, set] : saved_)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+    QTemporaryDir dir;
+
+  private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
+};
+
+TEST(Settings, FilePanelsSayWhatTheyAreForAndFirstOpenInMusicOrHome) {
+    FreshHome home;
+    QtQuestions q(nullptr); // nothing remembered
+    PanelDriver panel;
+
+    struct Case {
+        std::function<std::optional<QString>()> open;
+        QString title;
+    };
+    const QString backups = home.dir.filePath("backups");
+    QDir().mkpath(backups);
+    const Case cases[] = {
+        {[&] { return q.chooseOpenFile("prm"); }, "Open Tone"},
+        {[&] { return q.chooseSaveFile("prm"); }, "Save Tone"},
+        {[&] { return q.chooseOpenFile("prj"); }, "Open Project"},
+        {[&] { return q.chooseSaveFile("prj"); }, "Save Project"},
+        {[&] { return q.chooseSaveFile("txt"); }, "Save Console Lines"},
+        {[&] { return q.chooseOpenFileIn("prj", backups); }, "Restore Backup"},
+    };
+    for (const Case& c : cases) {
+        panel.cancelNext();
+        EXPECT_EQ(c.open(), std::nullopt);
+        EXPECT_EQ(panel.title, c.title);
+        EXPECT_EQ(panel.openedIn, c.title == "Restore Backup" ? backups : home.dir.path())
+            << c.title.toStdString() << ": no Music folder, so home";
+    }
+
+    QDir().mkpath(home.dir.filePath("Music"));
+    panel.cancelNext();
+    q.chooseOpenFile("prm");
+    EXPECT_EQ(panel.openedIn, home.dir.filePath("Music"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "serial/fake_instrument.h"
 #include "sim/sim_instrument.h"
 
+#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -232,6 +233,18 @@ TEST(GroupListCommand, AnIncompleteListIsAskedForOnceMore) {
     EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
     EXPECT_THAT(s.console.lines,
                 ElementsAre("GetProjectGroupList: incomplete reply, asking again with strict timing"));
+    EXPECT_THAT(s.fake.finish(), IsEmpty());
+}
+
+// A refusal is the whole answer: the read ends with it instead of waiting for list lines that
+// never come (the instrument's 3 s of quiet for every refused group).
+TEST(GroupListCommand, ARefusalEndsTheReadAtOnce) {
+    LinkTiming timing = testing::fastTiming();
+    timing.readTimeoutDeciseconds = 30;
+    ScriptedLink s({{"vMGD:2\r\n", "1\r\n"}}, timing);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(readGroupList(s.link, 2), (GroupList{{}, false}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
 
