@@ -14,6 +14,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -102,6 +103,59 @@ void BM_ConnectToReadyRealLine(benchmark::State& state) {
     state.counters["mandated_s"] = mandated;
 }
 BENCHMARK(BM_ConnectToReadyRealLine)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+// How long a click waits for the window while the instrument is silent on the meter poll, with
+// the production timings (40 ms sync tick, 3 s read timeout): a call posted to the event loop at
+// random moments, timed until it runs. Measured after the one tick that waits out the silence.
+void BM_ClickWhileInstrumentSilent(benchmark::State& state) {
+    sim::SimOptions options;
+    options.faults.silentOn = {"vMG8", "vMG9"};
+    sim::SimInstrument sim(options);
+    if (!sim.start()) {
+        state.SkipWithError(sim.lastError().c_str());
+        return;
+    }
+    ViewControllerConfig config = quietConfig();
+    config.discovery.requestedPath = sim.path();
+    config.ui.connectEnableDelay = std::chrono::milliseconds(0);
+    ViewController vc(config);
+    QTest::qWait(5);
+    vc.ui().ButtonConnect->click();
+    if (!vc.isEditMode) {
+        state.SkipWithError("did not connect");
+        return;
+    }
+    QTest::qWait(3500); // the first silent tick waits its read timeout
+    double worst = 0;
+    double total = 0;
+    int samples = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            QTest::qWait(std::rand() % 97);
+            QElapsedTimer clock;
+            clock.start();
+            bool handled = false;
+            qint64 latency = 0;
+            QMetaObject::invokeMethod(
+                &vc,
+                [&] {
+                    handled = true;
+                    latency = clock.nsecsElapsed();
+                },
+                Qt::QueuedConnection);
+            while (!handled)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const double ms = static_cast<double>(latency) / 1e6;
+            worst = std::max(worst, ms);
+            total += ms;
+            ++samples;
+        }
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["mean_ms"] = samples ? total / samples : 0;
+    state.counters["silent"] = vc.isInstrumentSilent() ? 1 : 0;
+}
+BENCHMARK(BM_ClickWhileInstrumentSilent)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -81,7 +81,7 @@ bool backUpCurrentProject(const CliOutput& io, const CliContext& context,
         return false;
     }
     current.resize(size);
-    const auto check = checkProjectFile(current);
+    const auto check = checkProjectTransfer(current);
     if (!check.accepted()) {
         failure = "the instrument's project arrived damaged for the backup (" +
                   projectFileFailureText(check.check).console + ")" + advice;
@@ -240,6 +240,9 @@ int runBackups(const CliOutput& io, const CliContext& context) {
     const std::filesystem::path folder = backupFolder(context);
     if (folder.empty()) {
         return io.fail("no folder for backups: neither XDG_DATA_HOME nor HOME is set");
+    }
+    if (const std::string problem = backupFolderProblem(folder); !problem.empty()) {
+        return io.fail(problem);
     }
     const auto backups = listBackups(folder);
     if (backups.empty()) {

@@ -31,6 +31,19 @@ QString notSaved(const QString& path, const std::string& reason) {
     return "[Error] " + fileName(path) + " is not Saved (" + QString::fromStdString(reason) + ").";
 }
 
+// A refused file on the message line: a file that could not be read at all names the system's
+// reason ("not a regular file", "file larger than ..."); a check names what it found.
+QString refusal(const QString& path, const std::string& checkText, const std::string& detail) {
+    const QString why = QString::fromStdString(detail);
+    if (checkText.empty())
+        return "[Error] " + fileName(path) + " cannot be read" +
+               (why.isEmpty() ? QString(".") : " (" + why + ").");
+    QString text = QString::fromStdString(checkText);
+    if (!why.isEmpty() && text.endsWith('.'))
+        text.chop(1);
+    return why.isEmpty() ? text : text + " (" + why + ").";
+}
+
 } // namespace
 
 bool ViewController::writeToneFile(const QString& path, QString* failure) {
@@ -48,9 +61,7 @@ bool ViewController::readToneFile(const QString& path) {
     for (const std::string& line : file.consoleLines)
         log(line);
     if (!file.accepted()) {
-        const std::string message = toneFileFailureText(file.check).user;
-        if (!message.empty())
-            showInfoText(QString::fromStdString(message));
+        showInfoText(refusal(path, toneFileFailureText(file.check).user, file.detail));
         return false;
     }
 
@@ -147,9 +158,7 @@ bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
     for (const std::string& line : file.consoleLines)
         log(line);
     if (!file.accepted()) {
-        const std::string message = projectFileFailureText(file.check).user;
-        if (!message.empty())
-            showInfoText(QString::fromStdString(message));
+        showInfoText(refusal(path, projectFileFailureText(file.check).user, file.detail));
         return false;
     }
 

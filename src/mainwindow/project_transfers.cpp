@@ -142,7 +142,7 @@ QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> i
         return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
             .arg(size)
             .arg(ProjectImageSize);
-    switch (checkProjectFile(image).check) {
+    switch (checkProjectTransfer(image).check) {
     case ProjectFileCheck::Accepted:
         return {};
     case ProjectFileCheck::BadIdentifier:
@@ -193,7 +193,7 @@ bool downloadForBackup(SerialLink& link, Reporter& r, std::vector<std::uint8_t>&
         return false;
     }
     current.resize(size);
-    if (!checkProjectFile(current).accepted()) {
+    if (!checkProjectTransfer(current).accepted()) {
         result.failure = "the current project arrived damaged";
         return false;
     }
@@ -245,7 +245,8 @@ QString projectReplaceOutcome(const ProjectReplace& result, const QString& writt
 }
 
 KeptBackup ViewController::keepProjectBackup(std::span<const std::uint8_t> current) {
-    if (current.size() != ProjectImageSize || !checkProjectFile(current).accepted())
+    // A backup is a byte copy: only what a transfer breaks makes it no backup.
+    if (current.size() != ProjectImageSize || !checkProjectTransfer(current).accepted())
         return {{}, "the current project arrived damaged"};
     return saveBackup(config_.backupFolder, current, link);
 }

@@ -1,9 +1,11 @@
 // Start-up, the search for the instrument's bridge, and the system's sleep and wake.
 
 #include "mainwindow/view_controller.h"
+#include "serial/serial_link.h"
 
 #include <QFont>
 #include <QTimer>
+#include <cstring>
 
 namespace vimbal {
 
@@ -53,14 +55,37 @@ void ViewController::viewDidAppear() {
         ui_->TextFieldInfo->setFocus();
 }
 
+namespace {
+
+// A node can outlive its device for a while (after a line drop, say): only a port that still
+// opens is offered.
+bool portStillThere(ViewController& vc, const std::string& path) {
+    const PortPresence probe = probeSerialPort(path);
+    if (!probe.there)
+        vc.log(path + " does not open: " + std::strerror(probe.err));
+    return probe.there;
+}
+
+} // namespace
+
 bool ViewController::searchSerialPort() {
     const std::optional<std::string> path = findSerialPath(config_.console, config_.discovery);
-    if (!path)
+    if (!path || !portStillThere(*this, *path))
         return false;
     bsdPath = *path;
     log("Using port at parth " + bsdPath);
-    QTimer::singleShot(config_.ui.connectEnableDelay, this,
-                       [this] { ui_->ButtonConnect->setEnabled(true); });
+    QTimer::singleShot(config_.ui.connectEnableDelay, this, [this, found = bsdPath] {
+        if (!isSerialDevFound || isSerialConnected || bsdPath != found)
+            return;
+        // Gone meanwhile: search again rather than offer a port that is not there.
+        if (!portStillThere(*this, found)) {
+            isSerialDevFound = false;
+            if (!isTimerStarted)
+                startPortSearchTimer();
+            return;
+        }
+        ui_->ButtonConnect->setEnabled(true);
+    });
     if (isTimerStarted) {
         timerForConnect->stop();
         isTimerStarted = false;

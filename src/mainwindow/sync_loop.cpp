@@ -2,6 +2,7 @@
 
 #include "mainwindow/view_controller.h"
 #include "protocol/command_set.h"
+#include "serial/command_exchange.h"
 
 #include <QTimer>
 
@@ -27,31 +28,97 @@ const std::vector<ImageView*>& peakMeter(const MainWindowUi& u, int channel) {
     }
 }
 
+const char* const NotAnsweringText = "The Vimbal does not answer";
+
 } // namespace
 
+// A tick asks and waits; an instrument that does not answer would hold the window for the
+// whole read timeout on every tick. After one such tick the window says so and the poll backs
+// off: the query goes out on its own now and then, and its reply is looked for on each tick
+// without waiting. The first reply that comes brings back the normal tick.
 void ViewController::updateViewOnTimer() {
     if (!isSerialConnected) {
         showDisconnectedAppearance(true);
         return;
     }
-    GetPeakLevel(link, peakLevel);
-    noticeLinkState();
-    if (isSerialConnected) {
-        for (int i = 0; i < 4; ++i) {
-            const int peak = valueAt(peakLevel, i);
-            const int prev = prevPeakLevel[i];
-            lightPeakMeter(i, peak >= prev ? peak : std::max(prev - 1, 0));
-        }
-    }
-    GetGetPressure(link, pressure);
-    noticeLinkState();
-    if (!isSerialConnected) {
+    if (silentPoll_.active) {
+        pollSilentInstrument();
         updateFileAndProjectButtons();
         return;
     }
+    const bool peakAnswered = GetPeakLevel(link, peakLevel);
+    noticeLinkState();
+    if (isSerialConnected && !peakAnswered) {
+        beginSilentPoll();
+        updateFileAndProjectButtons();
+        return;
+    }
+    if (isSerialConnected)
+        lightPeakMeters();
+    const bool pressureAnswered = GetGetPressure(link, pressure);
+    noticeLinkState();
+    if (isSerialConnected && !pressureAnswered)
+        beginSilentPoll();
+    else if (isSerialConnected)
+        lightPressureMeters();
+    updateFileAndProjectButtons();
+}
+
+void ViewController::lightPeakMeters() {
+    for (int i = 0; i < 4; ++i) {
+        const int peak = valueAt(peakLevel, i);
+        const int prev = prevPeakLevel[i];
+        lightPeakMeter(i, peak >= prev ? peak : std::max(prev - 1, 0));
+    }
+}
+
+void ViewController::lightPressureMeters() {
     lightPressureMeter(IndicatorPp, valueAt(pressure, IndicatorPp));
     lightPressureMeter(IndicatorPm, valueAt(pressure, IndicatorPm));
-    updateFileAndProjectButtons();
+}
+
+void ViewController::beginSilentPoll() {
+    silentPoll_ = SilentPoll{};
+    silentPoll_.active = true;
+    silentPoll_.nextProbe = std::chrono::steady_clock::now() + config_.ui.silentProbeFirst;
+    // The query just given up on may still be answered: the poll takes that as the answer, and
+    // a command written before it comes drops it rather than take it for its own reply.
+    link.dropInputBeforeNextWrite();
+    ui_->TextFieldInfo->setText(
+        NotAnsweringText); // a clear still due for an earlier message lapses
+}
+
+void ViewController::pollSilentInstrument() {
+    silentPoll_.arrived += readWhatHasArrived(link);
+    noticeLinkState();
+    if (!isSerialConnected)
+        return; // the next tick shows the link lost
+    // A passing message shown meanwhile has had its time: the state shows again.
+    if (ui_->TextFieldInfo->text().isEmpty())
+        ui_->TextFieldInfo->setText(NotAnsweringText);
+    if (silentPoll_.arrived.find("\r\n") != std::string::npos) {
+        endSilentPoll();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < silentPoll_.nextProbe)
+        return;
+    silentPoll_.arrived.clear();
+    link.dropInputBeforeNextWrite(); // a reply cut short, or one to a command given up on
+    sendPeakLevelQuery(link);
+    noticeLinkState();
+    ++silentPoll_.probes;
+    const auto wait = config_.ui.silentProbeFirst * (1LL << std::min(silentPoll_.probes, 20));
+    silentPoll_.nextProbe = now + std::min<std::chrono::milliseconds>(
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(wait),
+                                      config_.ui.silentProbeLongest);
+    link.dropInputBeforeNextWrite();
+}
+
+void ViewController::endSilentPoll() {
+    silentPoll_ = SilentPoll{};
+    if (ui_->TextFieldInfo->text() == NotAnsweringText)
+        ui_->TextFieldInfo->setText("");
 }
 
 void ViewController::lightPeakMeter(int channel, int value) {
@@ -86,8 +153,9 @@ void ViewController::updateFileAndProjectButtons() {
     MainWindowUi& u = *ui_;
     const bool edited = isToneInstEdited || isToneEffectEdited;
     const bool project = !edited && !isTonePairChanged;
-    setGroupEnabled({u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
-                    project);
+    setGroupEnabled(
+        {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
+        project);
     setGroupEnabled({u.ButtonToneIn, u.ButtonToneOut}, !edited);
 }
 
@@ -111,6 +179,7 @@ void ViewController::resetRecords() {
 void ViewController::showDisconnectedAppearance(bool lost) {
     MainWindowUi& u = *ui_;
     stopSyncTimer();
+    silentPoll_ = SilentPoll{};
     if (lost) {
         isSerialDevFound = false;
         // Nothing may be read or written through a link that is gone.

@@ -14,6 +14,10 @@ struct UiTiming {
     ms infoClearDelay{5000};     // TextFieldInfo cleared this long after a message
     ms confirmBackground{1000};  // yellow "taken" background of a field
     ms scrollDelay{100};         // TopView scrolled to its top after loading
+    // An instrument silent on the meter poll is asked again after the first wait, then after
+    // twice as long each time, up to the longest wait.
+    ms silentProbeFirst{250};
+    ms silentProbeLongest{2000};
 
     static UiTiming defaults() { return {}; }
 };

@@ -32,6 +32,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -264,6 +265,9 @@ class ViewController : public QMainWindow {
     void showDisconnectedAppearance(bool lost);
     void startSyncTimer();
     void stopSyncTimer();
+    // A tick got no meter reading: the window says so and the poll backs off (sync_loop.cpp).
+    bool isInstrumentSilent() const { return silentPoll_.active; }
+    int silentProbesSent() const { return silentPoll_.probes; }
 
     // ---- selection and refresh
     // idx: the chosen item, -1 when the user typed a text that is no item.
@@ -558,6 +562,20 @@ class ViewController : public QMainWindow {
     };
     bool loanFits(int dsp) const;
     std::array<std::optional<SnapshotLoan>, 2> snapshotLoans_;
+    // The poll of an instrument that stopped answering: the query goes out now and then and its
+    // reply is picked up when it comes, so that no tick waits for a silent line.
+    struct SilentPoll {
+        bool active = false;
+        int probes = 0; // sent since the instrument went silent
+        std::chrono::steady_clock::time_point nextProbe;
+        std::string arrived; // what has come of a reply so far
+    };
+    SilentPoll silentPoll_;
+    void beginSilentPoll();
+    void pollSilentInstrument();
+    void endSilentPoll();
+    void lightPeakMeters();
+    void lightPressureMeters();
 
     ViewControllerConfig config_;
     std::unique_ptr<MainWindowUi> ui_;

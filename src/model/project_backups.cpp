@@ -24,10 +24,18 @@ struct BackupName {
 };
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// "YYYYMMDD-HHMMSS.prj" or "YYYYMMDD-HHMMSS-N.prj".
+// The two-digit field at `at` lies within first..last.
+bool fieldWithin(std::string_view s, std::size_t at, int first, int last) {
+    const int value = (s[at] - '0') * 10 + (s[at + 1] - '0');
+    return value >= first && value <= last;
+}
+
+// Exactly a name fileNameFor writes: "YYYYMMDD-HHMMSS.prj" from strftime, or with "-N" for
+// N = 2, 3 ... in plain decimal. Anything else ("-007", "-1", month 13) is some other file.
 std::optional<BackupName> parseBackupName(const std::string& name) {
     if (name.size() < 19 || !name.ends_with(".prj")) {
         return std::nullopt;
@@ -36,12 +44,18 @@ std::optional<BackupName> parseBackupName(const std::string& name) {
     if (!allDigits(base.substr(0, 8)) || base[8] != '-' || !allDigits(base.substr(9, 6))) {
         return std::nullopt;
     }
+    if (!fieldWithin(base, 4, 1, 12) || !fieldWithin(base, 6, 1, 31) ||
+        !fieldWithin(base, 9, 0, 23) || !fieldWithin(base, 11, 0, 59) ||
+        !fieldWithin(base, 13, 0, 60)) {
+        return std::nullopt;
+    }
     BackupName parsed{std::string(base.substr(0, 15))};
     if (base.size() == 15) {
         return parsed;
     }
     const std::string_view suffix = base.substr(15);
-    if (suffix.size() < 2 || suffix.size() > 6 || suffix[0] != '-' || !allDigits(suffix.substr(1))) {
+    if (suffix.size() < 2 || suffix.size() > 6 || suffix[0] != '-' || suffix[1] == '0' ||
+        !allDigits(suffix.substr(1))) {
         return std::nullopt;
     }
     parsed.number = static_cast<unsigned>(std::stoul(std::string(suffix.substr(1))));
@@ -67,19 +81,23 @@ std::string localStamp(std::chrono::system_clock::time_point when) {
 struct Named {
     fs::path path;
     BackupName name;
+    std::uintmax_t size = 0;
 };
 
-// Backups in the folder, oldest first.
+// Backups in the folder, oldest first: regular files only, so a symbolic link named like a
+// backup is neither listed nor ever removed (removing it could not free what it points to).
 std::vector<Named> backupFiles(const fs::path& folder) {
     std::vector<Named> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!it->is_regular_file(typeError)) {
+        if (!fs::is_regular_file(it->symlink_status(typeError))) {
             continue;
         }
         if (auto name = parseBackupName(it->path().filename().string())) {
-            found.push_back({it->path(), std::move(*name)});
+            std::error_code sizeError;
+            const std::uintmax_t size = it->file_size(sizeError);
+            found.push_back({it->path(), std::move(*name), sizeError ? 0 : size});
         }
     }
     std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
@@ -108,6 +126,21 @@ std::string slotName(std::span<const std::uint8_t> image, std::size_t offset) {
 
 } // namespace
 
+std::string backupFolderProblem(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(folder, ec);
+    if (!fs::is_symlink(own)) {
+        return {};
+    }
+    const fs::path target = fs::read_symlink(folder, ec);
+    std::error_code followError;
+    if (!fs::exists(fs::status(folder, followError))) {
+        return folder.string() + " is a symbolic link to " + target.string() +
+               ", which does not exist";
+    }
+    return {};
+}
+
 fs::path defaultBackupFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
     fs::path base;
@@ -131,9 +164,10 @@ std::vector<BackupEntry> listBackups(const fs::path& folder) {
         entry.path = it->path;
         entry.stamp = it->path.filename().string();
         entry.stamp.resize(entry.stamp.size() - 4);
+        // The file's own size: a file too large to read is not "0 bytes".
+        entry.size = it->size;
         const FileReadResult bytes = readWholeFile(it->path);
-        entry.size = bytes.bytes.size();
-        if (bytes.ok() && checkProjectFile(bytes.bytes).accepted()) {
+        if (bytes.ok() && checkProjectTransfer(bytes.bytes).accepted()) {
             entry.sound = true;
             entry.firstInstName = slotName(bytes.bytes, OFFSET_TONEDATA_HEAD);
             entry.firstEffectName = slotName(bytes.bytes, OFFSET_EFFECT_TONEDATA);
@@ -152,6 +186,10 @@ BackupSaveResult saveProjectBackup(const fs::path& folder, std::span<const std::
     }
     if (image.empty()) {
         result.detail = "nothing to back up";
+        return result;
+    }
+    if (const std::string problem = backupFolderProblem(folder); !problem.empty()) {
+        result.detail = problem;
         return result;
     }
     std::error_code ec;

@@ -28,7 +28,12 @@ struct BackupEntry {
     bool sound = false; // passes the project file check
 };
 
-// The backups in `folder`, newest first. Files whose names are not backup names are left out.
+// A folder that is a symbolic link to nothing: "FOLDER is a symbolic link to TARGET, which does
+// not exist". Empty otherwise (a missing folder is made when the first backup is taken).
+std::string backupFolderProblem(const std::filesystem::path& folder);
+
+// The backups in `folder`, newest first: regular files whose names are exactly those the
+// program writes; other files and symbolic links are left out. `size` is the file's size.
 std::vector<BackupEntry> listBackups(const std::filesystem::path& folder);
 
 struct BackupSaveResult {
@@ -45,7 +50,8 @@ BackupSaveResult saveProjectBackup(const std::filesystem::path& folder,
                                    std::chrono::system_clock::time_point when,
                                    std::size_t keep = KeptBackups);
 
-// Removes the oldest backups beyond `keep`; other files in the folder are never touched.
+// Removes the oldest backups beyond `keep`; other files, and symbolic links named like backups,
+// are never touched.
 void pruneBackups(const std::filesystem::path& folder, std::size_t keep = KeptBackups);
 
 } // namespace vimbal

@@ -23,21 +23,25 @@ std::size_t groupCountAt(int g) {
 
 constexpr std::size_t EffectHalf = OFFSET_EFFECT_TONEDATA - OFFSET_TONEDATA_HEAD;
 
-// "Inst tone 08" for the first slot of an image that holds no valid tone image.
-std::optional<std::string> firstDamagedSlot(std::span<const std::uint8_t> image) {
+} // namespace
+
+std::string firstUnreadableTone(std::span<const std::uint8_t> image) {
+    if (image.size() < OFFSET_TONEDATA_TAIL) {
+        return {};
+    }
     for (const auto& [at, side] :
          {std::pair{OFFSET_TONEDATA_HEAD, "Inst"}, std::pair{OFFSET_EFFECT_TONEDATA, "Effect"}}) {
         for (std::size_t k = 0; k < Dsp1PatchNum; ++k) {
-            if (!parseToneImage(image.subspan(at + DspPatchSize * k, DspPatchSize))) {
+            const std::string why =
+                unreadableSlotReason(image.subspan(at + DspPatchSize * k, DspPatchSize));
+            if (!why.empty()) {
                 const std::string number = std::to_string(k + 1);
-                return std::string(side) + " tone " + (k < 9 ? "0" : "") + number;
+                return std::string(side) + " tone " + (k < 9 ? "0" : "") + number + " " + why;
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
-
-} // namespace
 
 bool isProjectIdentifier(std::uint32_t id) {
     return id == INIT_PROJECT_ID || id == INIT_PROJECT_IDR || id == INIT_PROJECT_IDX ||
@@ -161,7 +165,7 @@ std::string projectSelectionLine(std::int16_t mGrp, std::int16_t mNum) {
     return "Project: (mGrp, mNum) = (" + std::to_string(mGrp) + ", " + std::to_string(mNum) + ")";
 }
 
-ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes) {
+ProjectFileReadResult checkProjectTransfer(std::span<const std::uint8_t> bytes) {
     ProjectFileReadResult r;
     auto fail = [&r](ProjectFileCheck check) {
         r.check = check;
@@ -182,14 +186,24 @@ ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes) {
     if (readU32(bytes, OFFSET_PROJECT_CHECKSUM) != projectChecksum(bytes)) {
         return fail(ProjectFileCheck::ChecksumMismatch);
     }
-    if (const auto damaged = firstDamagedSlot(bytes)) {
-        r.detail = *damaged + " is damaged";
-        return fail(ProjectFileCheck::InvalidSlot);
-    }
     r.check = ProjectFileCheck::Accepted;
     r.mGrp = projectMGrp(bytes);
     r.mNum = projectMNum(bytes);
     r.consoleLines.push_back(projectSelectionLine(r.mGrp, r.mNum));
+    return r;
+}
+
+ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes) {
+    ProjectFileReadResult r = checkProjectTransfer(bytes);
+    if (!r.accepted()) {
+        return r;
+    }
+    r.detail = firstUnreadableTone(bytes);
+    if (!r.detail.empty()) {
+        // In place of the selection line, which belongs to a project that is used.
+        r.consoleLines.back() = projectFileFailureText(ProjectFileCheck::UnreadableTone).console;
+        r.check = ProjectFileCheck::UnreadableTone;
+    }
     return r;
 }
 
@@ -200,7 +214,7 @@ ProjectFileReadResult checkDownloadedProject(std::span<const std::uint8_t> image
         r.consoleLines.push_back(projectFileFailureText(r.check).console);
         return r;
     }
-    return checkProjectFile(image);
+    return checkProjectTransfer(image);
 }
 
 ProjectFileReadResult unreadableProjectFile() {
@@ -221,8 +235,9 @@ FileFailureText projectFileFailureText(ProjectFileCheck check) {
     case ProjectFileCheck::TooShort:
         return {"Read Project Data: length error!!", "[Error] Data file is too short."};
     case ProjectFileCheck::ChecksumMismatch:
-    case ProjectFileCheck::InvalidSlot:
         return {"Read Project Data: CSum error!!", "[Error] Check Sum is wrong."};
+    case ProjectFileCheck::UnreadableTone:
+        return {"Read Project Data: tone error!!", "[Error] A tone in the file cannot be read."};
     }
     return {};
 }
@@ -230,7 +245,9 @@ FileFailureText projectFileFailureText(ProjectFileCheck check) {
 ProjectFileReadResult loadProjectFile(const std::filesystem::path& path) {
     auto file = readWholeFile(path);
     if (!file.ok()) {
-        return unreadableProjectFile();
+        auto r = unreadableProjectFile();
+        r.detail = file.detail;
+        return r;
     }
     auto r = checkProjectFile(file.bytes);
     if (r.accepted()) {

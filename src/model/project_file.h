@@ -81,7 +81,7 @@ enum class ProjectFileCheck {
     BadIdentifier,    // not one of the four project identifiers
     TooShort,         // fewer than 32512 bytes
     ChecksumMismatch, // stored sum at 32508 differs from the sum of all bytes but the last four
-    InvalidSlot,      // a tone slot is not a valid tone image; reported like a checksum mismatch
+    UnreadableTone,   // the sum is right, but a tone slot cannot be read as a tone
 };
 
 struct ProjectFileReadResult {
@@ -89,7 +89,9 @@ struct ProjectFileReadResult {
     // Console lines in the order they are printed: the failure line last, or the selection
     // line last when accepted.
     std::vector<std::string> consoleLines;
-    std::string detail;    // InvalidSlot: which slot ("Inst tone 08 is damaged")
+    // UnreadableTone: which slot and why ("Inst tone 08 claims 300 values; a tone holds 0 to
+    // 84"); Unreadable: the system's reason ("not a regular file"), when known.
+    std::string detail;
     std::int16_t mGrp = 0; // meaningful only when accepted
     std::int16_t mNum = 0;
     // The whole file, identifier and checksum included; filled by loadProjectFile when accepted.
@@ -97,17 +99,25 @@ struct ProjectFileReadResult {
     bool accepted() const { return check == ProjectFileCheck::Accepted; }
 };
 
-// The one check of a project image, whoever reads or sends it: identifier, length, sum, then
-// every tone slot.
+// What a transfer or a disk can break: identifier, length, sum. A copy of a project (a download,
+// a backup, a saved file) needs nothing more: what its slots and names hold is the instrument's
+// content, kept byte for byte.
+ProjectFileReadResult checkProjectTransfer(std::span<const std::uint8_t> bytes);
+// A project file read to be sent to the instrument or taken apart into tones: the transfer
+// checks, then every tone slot must be readable as a tone (UnreadableTone otherwise). A name's
+// bytes never refuse a project.
 ProjectFileReadResult checkProjectFile(std::span<const std::uint8_t> bytes);
+// "Inst tone 08 claims 300 values; a tone holds 0 to 84" for the first slot of a whole image
+// that cannot be read as a tone; empty when every slot can.
+std::string firstUnreadableTone(std::span<const std::uint8_t> image);
 // A downloaded image before it is written over a user's file: exactly 32512 bytes (anything
-// else is TooShort), then checkProjectFile.
+// else is TooShort), then checkProjectTransfer.
 ProjectFileReadResult checkDownloadedProject(std::span<const std::uint8_t> image);
 ProjectFileReadResult unreadableProjectFile();
 FileFailureText projectFileFailureText(ProjectFileCheck check);
 
 // Reads a file from disk and checks it; a file that cannot be read (or is larger than any file
-// the editor reads) gives Unreadable.
+// the editor reads) gives Unreadable, with the reason in detail.
 ProjectFileReadResult loadProjectFile(const std::filesystem::path& path);
 // Writes the image as it is atomically. An empty image (a failed download) is refused so the
 // user's file is never replaced by an empty one. A failure when nothing was written; the caller

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* IdErrorLine = "Read Tone Data: ID error!!";
 constexpr const char* LengthErrorLine = "Read Tone Data: length error!!";
 constexpr const char* CSumErrorLine = "Read Tone Data: CSum error!!";
+constexpr const char* ToneErrorLine = "Read Tone Data: tone error!!";
 
 } // namespace
 
@@ -51,13 +52,17 @@ ToneFileReadResult checkToneFile(std::span<const std::uint8_t> bytes) {
     if (readU32(bytes, ToneFileChecksumAt) != byteSum32(bytes.first(bytes.size() - 4))) {
         return fail(ToneFileCheck::ChecksumMismatch);
     }
-    auto inst = parseToneImage(bytes.subspan(ToneFileInstSlot, DspPatchSize));
-    auto effect = parseToneImage(bytes.subspan(ToneFileEffectSlot, DspPatchSize));
+    r.consoleLines.push_back(ToneFileCSumOkLine);
+    // The names' bytes refuse nothing: they are kept as they are and shown up to the first zero.
+    const auto instSlot = bytes.subspan(ToneFileInstSlot, DspPatchSize);
+    const auto effectSlot = bytes.subspan(ToneFileEffectSlot, DspPatchSize);
+    auto inst = parseToneImage(instSlot);
+    auto effect = parseToneImage(effectSlot);
     if (!inst || !effect) {
-        r.detail = !inst ? "the Inst tone is damaged" : "the Effect tone is damaged";
+        r.detail = !inst ? "the Inst tone " + unreadableSlotReason(instSlot)
+                         : "the Effect tone " + unreadableSlotReason(effectSlot);
         return fail(ToneFileCheck::InvalidSlot);
     }
-    r.consoleLines.push_back(ToneFileCSumOkLine);
     r.check = ToneFileCheck::Accepted;
     r.tones.instToneData = std::move(*inst);
     r.tones.effectToneData = std::move(*effect);
@@ -82,15 +87,21 @@ FileFailureText toneFileFailureText(ToneFileCheck check) {
     case ToneFileCheck::TooShort:
         return {LengthErrorLine, "[Error] Data file is too short."};
     case ToneFileCheck::ChecksumMismatch:
-    case ToneFileCheck::InvalidSlot:
         return {CSumErrorLine, "[Error] Check Sum is wrong."};
+    case ToneFileCheck::InvalidSlot:
+        return {ToneErrorLine, "[Error] A tone in the file cannot be read."};
     }
     return {};
 }
 
 ToneFileReadResult loadToneFile(const std::filesystem::path& path) {
     const auto file = readWholeFile(path);
-    return file.ok() ? checkToneFile(file.bytes) : unreadableToneFile();
+    if (!file.ok()) {
+        auto r = unreadableToneFile();
+        r.detail = file.detail;
+        return r;
+    }
+    return checkToneFile(file.bytes);
 }
 
 FileWriteResult saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones) {

@@ -35,14 +35,16 @@ enum class ToneFileCheck {
     BadIdentifier,    // neither 0x20190117 nor 0x20161213
     TooShort,         // fewer than 392 bytes
     ChecksumMismatch, // stored sum at 388 differs from the sum of all bytes but the last four
-    InvalidSlot,      // a slot is not a valid tone image; reported like a checksum mismatch
+    InvalidSlot,      // the sum is right, but a slot cannot be read as a tone
 };
 
 struct ToneFileReadResult {
     ToneFileCheck check = ToneFileCheck::Unreadable;
     // Console lines of the checks in the order they are printed, the failure line last.
     std::vector<std::string> consoleLines;
-    std::string detail; // InvalidSlot: which tone ("the Inst tone is damaged")
+    // InvalidSlot: which tone and why ("the Inst tone claims 300 values; a tone holds 0 to 84");
+    // Unreadable: the system's reason ("not a regular file"), when known.
+    std::string detail;
     // The two tones (upgraded to the current layout); meaningful only when accepted.
     CurrentToneData tones;
     bool accepted() const { return check == ToneFileCheck::Accepted; }
@@ -61,7 +63,7 @@ struct FileFailureText {
 FileFailureText toneFileFailureText(ToneFileCheck check);
 
 // Reads a file from disk and checks it; a file that cannot be read (or is larger than any file
-// the editor reads) gives Unreadable.
+// the editor reads) gives Unreadable, with the reason in detail.
 ToneFileReadResult loadToneFile(const std::filesystem::path& path);
 // Writes the tone file of `tones` atomically. A failure (the file untouched) when a tone does
 // not fit its slot or the write fails; the caller prints ToneFileWriteErrorLine.

@@ -2,7 +2,9 @@
 
 #include "byte_order.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace vimbal {
 
@@ -88,29 +90,34 @@ std::vector<std::uint8_t> toneSlot(const ProjectToneData& tone) {
 }
 
 std::optional<std::vector<std::uint8_t>> storedToneSlot(const ProjectToneData& tone) {
-    if (tone.name.size() > ToneNameBytes || !isToneName(tone.name) || tone.pNum < 0 ||
-        tone.pNum > DspPatchTotalParamSize ||
+    if (tone.name.size() > ToneNameBytes || tone.pNum < 0 || tone.pNum > DspPatchTotalParamSize ||
         tone.pVal.size() != static_cast<std::size_t>(tone.pNum)) {
         return std::nullopt;
     }
     return toneSlot(tone);
 }
 
-std::optional<ProjectToneData> parseToneImage(std::span<const std::uint8_t> slot) {
+std::string unreadableSlotReason(std::span<const std::uint8_t> slot) {
     if (slot.size() < DspPatchSize) {
+        return "is " + std::to_string(slot.size()) + " bytes, not " + std::to_string(DspPatchSize);
+    }
+    const int pNum = readS16(slot, 22);
+    if (pNum < 0 || pNum > DspPatchTotalParamSize) {
+        return "claims " + std::to_string(pNum) + " values; a tone holds 0 to " +
+               std::to_string(DspPatchTotalParamSize);
+    }
+    return {};
+}
+
+std::optional<ProjectToneData> parseToneImage(std::span<const std::uint8_t> slot) {
+    if (!unreadableSlotReason(slot).empty()) {
         return std::nullopt;
     }
     ProjectToneData tone;
     tone.algo = readS16(slot, 0);
     const auto nameBytes = slot.subspan(2, ToneNameBytes);
-    if (!isToneName(nameBytes)) {
-        return std::nullopt;
-    }
     tone.name.assign(nameBytes.begin(), nameBytes.end());
     tone.pNum = readS16(slot, 22);
-    if (tone.pNum < 0 || tone.pNum > DspPatchTotalParamSize) {
-        return std::nullopt;
-    }
     tone.pVal.reserve(InstParamCount);
     for (int i = 0; i < tone.pNum; ++i) {
         tone.pVal.push_back(readS16(slot, ToneHeaderSize + 2 * i));
@@ -175,7 +182,7 @@ bool isValidUtf8(std::span<const std::uint8_t> b) {
     return true;
 }
 
-bool isToneName(std::span<const std::uint8_t> bytes) {
+bool isSendableToneName(std::span<const std::uint8_t> bytes) {
     if (!isValidUtf8(bytes)) {
         return false;
     }
@@ -205,8 +212,9 @@ bool isToneName(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool isToneName(const std::string& name) {
-    return isToneName(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+bool isSendableToneName(const std::string& name) {
+    return isSendableToneName(
+        std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
 }
 
 bool isValidUtf8(const std::string& text) {
@@ -214,8 +222,34 @@ bool isValidUtf8(const std::string& text) {
 }
 
 std::string displayName(const std::string& storedName) {
-    auto end = storedName.find('\0');
-    return end == std::string::npos ? storedName : storedName.substr(0, end);
+    const std::string_view text(storedName.data(),
+                                std::min(storedName.find('\0'), storedName.size()));
+    constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+    std::string shown;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The longest piece that may be one character; shorter ones are tried when it is not.
+        std::size_t length = 1;
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c >= 0xC0) {
+            length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        }
+        const auto piece = text.substr(i, length);
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
+        if (piece.size() == length && isValidUtf8(bytes)) {
+            // A control character is one U+FFFD, however many bytes it takes.
+            if (isSendableToneName(bytes)) {
+                shown += piece;
+            } else {
+                shown += Replacement;
+            }
+            i += length;
+        } else {
+            shown += Replacement;
+            ++i;
+        }
+    }
+    return shown;
 }
 
 } // namespace vimbal

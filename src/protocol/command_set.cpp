@@ -64,13 +64,15 @@ int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int 
 }
 
 bool ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::string_view name) {
-    // A name read from a slot carries the zero bytes (and blanks) that pad it to 20 bytes; the
-    // instrument is told the name alone, whoever asks.
-    const auto end = name.find_last_not_of(std::string_view("\0 ", 2));
+    // A name read from a slot carries the zero bytes (and blanks) that pad it to 20 bytes, and
+    // may keep an old tail after its first zero byte; the instrument is told the name alone, as
+    // the window shows it, whoever asks.
+    name = name.substr(0, name.find('\0'));
+    const auto end = name.find_last_not_of(' ');
     name = end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
     // A line break inside the name would end the command early and send the rest as a second,
     // unintended command; other control characters are no name either.
-    if (!isToneName(std::string(name))) {
+    if (!isSendableToneName(std::string(name))) {
         link.log("[ERR] ExtChangeEditBuffName: the name contains a control character");
         return false;
     }
@@ -116,24 +118,31 @@ int GetMode(SerialLink& link) {
 
 namespace {
 
-void readMeter(SerialLink& link, std::string_view command, std::string_view noAnswer,
+constexpr std::string_view PeakLevelQuery = "vMG8\r\n";
+
+bool readMeter(SerialLink& link, std::string_view command, std::string_view noAnswer,
                std::vector<int>& target) {
     const std::string reply = query(link, command);
     if (reply.empty()) {
         link.log(std::string(noAnswer));
-        return;
+        return false;
     }
     target = parseIntList(reply);
+    return true;
 }
 
 } // namespace
 
-void GetPeakLevel(SerialLink& link, std::vector<int>& peakLevel) {
-    readMeter(link, "vMG8\r\n", "[ERR] GetPeakLevel", peakLevel);
+bool GetPeakLevel(SerialLink& link, std::vector<int>& peakLevel) {
+    return readMeter(link, PeakLevelQuery, "[ERR] GetPeakLevel", peakLevel);
 }
 
-void GetGetPressure(SerialLink& link, std::vector<int>& pressure) {
-    readMeter(link, "vMG9\r\n", "[ERR] GetGetPressure", pressure);
+bool GetGetPressure(SerialLink& link, std::vector<int>& pressure) {
+    return readMeter(link, "vMG9\r\n", "[ERR] GetGetPressure", pressure);
+}
+
+void sendPeakLevelQuery(SerialLink& link) {
+    writeCommandText(link, PeakLevelQuery);
 }
 
 void GetCurrentGroupToneNum(SerialLink& link, CurrentToneInfo& currentToneInfo) {

@@ -27,9 +27,13 @@ std::string GetVersion(SerialLink& link);
 // The mode number (0 home, 1 edit, 9 ...); -1 when there is no reply or it is not a number.
 int GetMode(SerialLink& link);
 
-// Fill the meter arrays; the array is kept when there is no reply.
-void GetPeakLevel(SerialLink& link, std::vector<int>& peakLevel);
-void GetGetPressure(SerialLink& link, std::vector<int>& pressure);
+// Fill the meter arrays; the array is kept when there is no reply. False when nothing came.
+bool GetPeakLevel(SerialLink& link, std::vector<int>& peakLevel);
+bool GetGetPressure(SerialLink& link, std::vector<int>& pressure);
+
+// The peak query ("vMG8") written on its own, for an instrument that is not waited for: its
+// reply is picked up when it comes (readWhatHasArrived).
+void sendPeakLevelQuery(SerialLink& link);
 
 // Fill the selection and the names of currentToneInfo; kept when the reply does not fit.
 void GetCurrentGroupToneNum(SerialLink& link, CurrentToneInfo& currentToneInfo);

@@ -119,7 +119,7 @@ DownloadEnd downloadProjectOnce(SerialLink& link, std::vector<std::uint8_t>& buf
     // A reply cut short or damaged on the line decodes to an image that fails its own check.
     const bool whole = read.end == BinaryReadEnd::Complete || link.timing().strict;
     const bool sound = result.originalSize == ProjectImageSize &&
-                       checkProjectFile(std::span(buffer).first(ProjectImageSize)).accepted();
+                       checkProjectTransfer(std::span(buffer).first(ProjectImageSize)).accepted();
     return whole && sound ? DownloadEnd::Decoded : DownloadEnd::Malformed;
 }
 

@@ -51,6 +51,9 @@ bool validUtf8(const std::uint8_t* p, std::size_t n) {
 }
 
 void writeAll(SerialLink& link, const std::uint8_t* data, std::size_t size) {
+    if (link.takeDropInputBeforeWrite() && link.isOpen()) {
+        ::tcflush(link.fileDescriptor(), TCIFLUSH);
+    }
     int err = EBADF; // a closed link writes nothing and reports a bad descriptor
     std::size_t done = 0;
     while (link.isOpen() && done < size) {
@@ -238,6 +241,26 @@ void writeCommandText(SerialLink& link, std::string_view command) {
 
 void writeCommandBytes(SerialLink& link, std::span<const std::uint8_t> bytes) {
     writeAll(link, bytes.data(), bytes.size());
+}
+
+std::string readWhatHasArrived(SerialLink& link) {
+    std::string arrived;
+    std::uint8_t buf[TextReplyBufferSize];
+    while (link.isOpen() && arrived.size() < TextReplyBufferSize && readableWithin(link, 0)) {
+        ssize_t n;
+        do {
+            n = ::read(link.fileDescriptor(), buf, sizeof buf);
+        } while (n == -1 && errno == EINTR);
+        if (n == 0 && !hungUp(link.fileDescriptor())) {
+            break;
+        }
+        if (n <= 0) {
+            closeSerialLink(link);
+            break;
+        }
+        arrived.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+    }
+    return arrived;
 }
 
 std::string readReplyOnce(SerialLink& link) {

@@ -77,6 +77,10 @@ BinaryRead readBytesUntilComplete(
 // Reads and drops whatever arrives until the line has been quiet for the guard time.
 void drainLine(SerialLink& link);
 
+// What has already arrived, read without waiting at all; empty when nothing has. A dropped line
+// or a read error closes the link. For a reply that is picked up when it comes, not waited for.
+std::string readWhatHasArrived(SerialLink& link);
+
 // Holds the link at strict timing while a malformed reply's query is asked again.
 class StrictTimingScope {
   public:

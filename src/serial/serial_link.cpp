@@ -56,6 +56,20 @@ OpenFailure classify(int err) {
 
 } // namespace
 
+PortPresence probeSerialPort(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd == -1 && errno == EINTR);
+    if (fd >= 0) {
+        ::close(fd);
+        return {true, 0};
+    }
+    const int err = errno;
+    const bool gone = classify(err) == OpenFailure::NoSuchDevice || err == EIO;
+    return {!gone, err};
+}
+
 unsigned baudFromSpeed(speed_t speed) {
     struct Entry {
         speed_t code;
@@ -87,7 +101,8 @@ SerialLink::SerialLink(SerialLink&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
       timing_(std::move(other.timing_)), console_(std::move(other.console_)),
       savedTerminalAttributes_(other.savedTerminalAttributes_), openFailure_(other.openFailure_),
-      openErrno_(other.openErrno_) {}
+      openErrno_(other.openErrno_),
+      dropInputBeforeWrite_(std::exchange(other.dropInputBeforeWrite_, false)) {}
 
 SerialLink& SerialLink::operator=(SerialLink&& other) noexcept {
     if (this != &other) {
@@ -101,6 +116,7 @@ SerialLink& SerialLink::operator=(SerialLink&& other) noexcept {
         savedTerminalAttributes_ = other.savedTerminalAttributes_;
         openFailure_ = other.openFailure_;
         openErrno_ = other.openErrno_;
+        dropInputBeforeWrite_ = std::exchange(other.dropInputBeforeWrite_, false);
     }
     return *this;
 }

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 namespace vimbal {
@@ -47,6 +47,11 @@ class SerialLink {
         return sink;
     }
 
+    // A reply given up on may still arrive; the next command written first drops whatever has
+    // come in unread, so that the late reply is not taken for that command's.
+    void dropInputBeforeNextWrite() { dropInputBeforeWrite_ = true; }
+    bool takeDropInputBeforeWrite() { return std::exchange(dropInputBeforeWrite_, false); }
+
     OpenFailure openFailure() const { return openFailure_; }
     int openErrno() const { return openErrno_; }
     // A sentence for the user when the open failed; empty otherwise. A refused port is
@@ -64,6 +69,7 @@ class SerialLink {
     std::optional<termios> savedTerminalAttributes_;
     OpenFailure openFailure_ = OpenFailure::None;
     int openErrno_ = 0;
+    bool dropInputBeforeWrite_ = false;
 };
 
 // Opens and configures the line, printing every step's failure and the speeds before and after.
@@ -75,6 +81,16 @@ SerialLink openSerialLink(const std::string& path, ConsoleSink console = stdoutC
 // Drains output, restores the attributes the port had before opening, closes the descriptor.
 // Each step runs even when the one before failed. Does nothing on a closed link.
 void closeSerialLink(SerialLink& link);
+
+// Whether a device still answers at `path`: the node is opened without waiting and closed again
+// at once. A node left behind by a device that has gone (no such device, an I/O error) is not
+// there; a port that opens, or that is only refused (permission, another program holds it), is:
+// Connect then explains the refusal. `err` is the errno of a failed open, 0 when it opened.
+struct PortPresence {
+    bool there = false;
+    int err = 0;
+};
+PortPresence probeSerialPort(const std::string& path);
 
 // Baud rate in bits per second for a termios speed code (0 when unknown).
 unsigned baudFromSpeed(speed_t speed);

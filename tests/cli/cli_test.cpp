@@ -327,19 +327,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   "none.prj",
                                   {},
                                   "Read Project Binary File Error!! (No such file or directory)"},
-                      // A valid sum over a slot that holds no tone.
+                      // A valid sum over a slot that holds no tone: named as what it is.
                       ShowFailure{"ProjectSlotWith300Values", "v.prj", projectWith300Values(),
-                                  "[Error] Check Sum is wrong. (Inst tone 08 is damaged)"},
-                      ShowFailure{"ProjectNameNotUtf8", "u.prj",
-                                  projectWithDamagedSlot(15424 + 192 * 79 + 2, 0xFF),
-                                  "[Error] Check Sum is wrong. (Effect tone 80 is damaged)"},
-                      ShowFailure{"ToneNameWithLineBreak", "n.prm",
-                                  toneFileWithNameByte(4 + 2 + 2, '\n'),
-                                  "[Error] Check Sum is wrong. (the Inst tone is damaged)"},
-                      ShowFailure{"ToneNameWithZeroInside", "z.prm",
-                                  toneFileWithNameByte(196 + 2 + 1, 0),
-                                  "[Error] Check Sum is wrong. (the Effect tone is damaged)"}),
+                                  "[Error] A tone in the file cannot be read. (Inst tone 08 "
+                                  "claims 300 values; a tone holds 0 to 84)"},
+                      ShowFailure{"ToneSlotWith85Values", "t.prm",
+                                  toneFileWithNameByte(196 + 22, 85),
+                                  "[Error] A tone in the file cannot be read. (the Effect tone "
+                                  "claims 85 values; a tone holds 0 to 84)"}),
     [](const auto& info) { return info.param.name; });
+
+// A name's bytes are content, never damage: shown up to the first zero byte, with what could
+// disturb the terminal (a line break, bytes that are no UTF-8) shown as U+FFFD.
+TEST(CliShow, NamesAreShownUpToTheirZeroByteAndSafely) {
+    const std::string R = "\xEF\xBF\xBD";
+    TempDir dir;
+    auto project = projectWithDamagedSlot(15424 + 192 * 79 + 2, 0xFF); // "SpaceZPanDly-4"
+    const std::string tail("Kick\0e Drum", 11);
+    std::copy(tail.begin(), tail.end(), project.begin() + 64 + 2); // over "Snare Drum"
+    seal(project);
+    writeFile(dir.file("u.prj"), project);
+    const auto shownProject = vimbalCli({"show", dir.file("u.prj")});
+    ASSERT_EQ(shownProject.status, ExitOK) << shownProject.err;
+    EXPECT_NE(shownProject.out.find("\n  I01 Kick\n"), std::string::npos) << shownProject.out;
+    EXPECT_NE(shownProject.out.find("\n  E80 " + R + "paceZPanDly-4\n"), std::string::npos);
+
+    auto tone = toneFileWithNameByte(4 + 2 + 2, '\n'); // "Fi\nture"
+    tone[196 + 2 + 1] = 0;                              // "D\0lay"
+    put32At(tone, 388, sumBefore(tone, 388));
+    writeFile(dir.file("n.prm"), tone);
+    const auto shownTone = vimbalCli({"show", dir.file("n.prm")});
+    ASSERT_EQ(shownTone.status, ExitOK) << shownTone.err;
+    EXPECT_TRUE(shownTone.out.starts_with("Inst tone: Fi" + R + "ture\n")) << shownTone.out;
+    EXPECT_NE(shownTone.out.find("\nEffect tone: D ("), std::string::npos) << shownTone.out;
+}
 
 TEST(CliShow, ProjectListsNamesGroupsAndSelection) {
     Instrument instrument;
@@ -529,6 +550,31 @@ TEST(CliBackups, ListsTheBackupsNewestFirstWithTheirFirstToneNames) {
                            "Drum\"  Effect \"Reverb\"\n");
 }
 
+TEST(CliBackups, ShowsTheFileSizeAndSaysWhenTheFolderLinkDangles) {
+    TempDir dir;
+    auto context = quickContext();
+    context.backupFolder = dir.file("backups");
+    fs::create_directories(context.backupFolder);
+    const fs::path big = context.backupFolder / "20260101-000000.prj";
+    writeFile(big.string(), {});
+    fs::resize_file(big, std::uintmax_t(1) << 30); // sparse
+    const auto listed = vimbalCli({"backups"}, context);
+    ASSERT_EQ(listed.status, ExitOK) << listed.err;
+    EXPECT_NE(listed.out.find("20260101-000000.prj  2026-01-01 00:00:00  1073741824 bytes  "
+                              "(not a sound project file)\n"),
+              std::string::npos)
+        << listed.out;
+
+    context.backupFolder = dir.file("link");
+    fs::create_directory_symlink(dir.file("gone"), context.backupFolder);
+    const auto dangling = vimbalCli({"backups"}, context);
+    EXPECT_EQ(dangling.status, ExitFailure);
+    EXPECT_EQ(dangling.err, "vimbal: " + context.backupFolder.string() +
+                                " is a symbolic link to " + dir.file("gone") +
+                                ", which does not exist\n");
+    EXPECT_EQ(dangling.out, "");
+}
+
 TEST(CliInstrument, ToneGetWritesBothEditBuffers) {
     Instrument instrument;
     TempDir dir;
@@ -580,6 +626,32 @@ TEST(CliInstrument, TonePutUploadsBothTones) {
     EXPECT_EQ(wire.substr(head.size() + 186, 12), "vME7:1,0,1\r\n");
     EXPECT_EQ(wire.substr(head.size() + 198, 2), std::string("\x4E\x00", 2)); // 78
     EXPECT_EQ(wire.substr(head.size() + 198 + 80), "vMS1:0\r\n");
+}
+
+// Bytes after a name's first zero byte are what an instrument left when it shortened the name in
+// place: a backup keeps them, and a tone file with any name bytes goes to the instrument whole.
+TEST(CliInstrument, NameBytesAfterTheZeroByteAreKeptBothWays) {
+    Instrument instrument;
+    auto held = instrument.sim.projectImage();
+    const std::string name("Kick\0e Drum", 11);
+    std::copy(name.begin(), name.end(), held.begin() + 64 + 192 * 5 + 2);
+    seal(held);
+    ASSERT_TRUE(instrument.sim.loadProjectImage(held));
+    TempDir dir;
+    const auto backup = vimbalCli({"backup", "--port", instrument.sim.path(), dir.file("b.prj")});
+    ASSERT_EQ(backup.status, ExitOK) << backup.err;
+    EXPECT_EQ(readFile(dir.file("b.prj")), held);
+    EXPECT_EQ(instrument.sim.transcriptText(), "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n");
+
+    instrument.sim.clearTranscript();
+    const auto tone = toneFileWithNameByte(4 + 2 + 2, '\r'); // "Fi\rture"
+    writeFile(dir.file("n.prm"), tone);
+    const auto put = vimbalCli({"tone-put", "--port", instrument.sim.path(), dir.file("n.prm")});
+    ASSERT_EQ(put.status, ExitOK) << put.err;
+    const std::string head = "vMG0\r\nvMG1\r\nvMS1:1\r\nvME7:0,0,1\r\n";
+    const std::string wire = instrument.sim.transcriptText();
+    ASSERT_TRUE(wire.starts_with(head));
+    EXPECT_EQ(wire.substr(head.size() + 2 + 2, 20), std::string(tone.begin() + 6, tone.begin() + 26));
 }
 
 TEST(CliInstrument, ModeNineIsSwitchedHomeThenToEdit) {
@@ -762,15 +834,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "v.prj",
                     projectWith300Values(),
-                    "vimbal: FILE: [Error] Check Sum is wrong. (Inst tone 08 is damaged)\n",
-                    ""},
-        RefusalCase{"ControlCharacterInANameIsNotSent",
-                    {"tone-put"},
-                    0,
-                    {},
-                    "n.prm",
-                    toneFileWithNameByte(4 + 2 + 2, '\r'),
-                    "vimbal: FILE: [Error] Check Sum is wrong. (the Inst tone is damaged)\n",
+                    "vimbal: FILE: [Error] A tone in the file cannot be read. (Inst tone 08 claims "
+                    "300 values; a tone holds 0 to 84)\n",
                     ""},
         RefusalCase{"ToneFileGivenToRestore",
                     {"restore"},

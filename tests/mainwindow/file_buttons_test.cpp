@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 
 namespace vimbal::test {
 namespace {
@@ -324,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
     Read, RejectedFiles,
     ::testing::Values(
         RejectedFile{"ToneMissing", "prm", [](GuiHarness&) { return Bytes{}; },
-                     "Read Tone Binary File Error!!", ""},
+                     "Read Tone Binary File Error!!",
+                     "[Error] x.prm cannot be read (No such file or directory)."},
         RejectedFile{"ToneProjectIdentifier", "prm",
                      [](GuiHarness& h) {
                          Bytes b = validToneFile(h);
@@ -354,24 +356,20 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      },
                      "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
-        RejectedFile{"ToneNameWithLineBreak", "prm",
+        // The sum is right: what is wrong is said, not a wrong sum.
+        RejectedFile{"ToneSlotWith85Values", "prm",
                      [](GuiHarness& h) {
                          Bytes b = validToneFile(h);
-                         b[4 + 2 + 1] = '\n';
+                         putLe16(b, 196 + 22, 85);
                          seal(b);
                          return b;
                      },
-                     "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
-        RejectedFile{"ToneNameWithZeroInside", "prm",
-                     [](GuiHarness& h) {
-                         Bytes b = validToneFile(h);
-                         b[196 + 2 + 1] = 0;
-                         seal(b);
-                         return b;
-                     },
-                     "Read Tone Data: CSum error!!", "[Error] Check Sum is wrong."},
+                     "Read Tone Data: tone error!!",
+                     "[Error] A tone in the file cannot be read (the Effect tone claims 85 values; "
+                     "a tone holds 0 to 84)."},
         RejectedFile{"ProjectMissing", "prj", [](GuiHarness&) { return Bytes{}; },
-                     "Read Project Binary File Error!!", ""},
+                     "Read Project Binary File Error!!",
+                     "[Error] x.prj cannot be read (No such file or directory)."},
         RejectedFile{"ProjectToneFile", "prj", validToneFile, "Read Project Data: length error!!",
                      "[Error] Data file is too short."},
         RejectedFile{"ProjectUnknownIdentifier", "prj",
@@ -390,15 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
                          seal(b);
                          return b;
                      },
-                     "Read Project Data: CSum error!!", "[Error] Check Sum is wrong."},
-        RejectedFile{"ProjectNameNotUtf8", "prj",
-                     [](GuiHarness& h) {
-                         Bytes b = h.sim.projectImage();
-                         b[15424 + 192 * 3 + 2] = 0xFF;
-                         seal(b);
-                         return b;
-                     },
-                     "Read Project Data: CSum error!!", "[Error] Check Sum is wrong."},
+                     "Read Project Data: tone error!!",
+                     "[Error] A tone in the file cannot be read (Inst tone 08 claims 300 values; "
+                     "a tone holds 0 to 84)."},
         RejectedFile{"ProjectTailByteChanged", "prj",
                      [](GuiHarness& h) {
                          Bytes b = h.sim.projectImage();
@@ -407,6 +399,118 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Read Project Data: CSum error!!", "[Error] Check Sum is wrong."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files that are no files at all are refused at once, and the message line says why.
+struct UnreadableFile {
+    const char* name;
+    const char* extension;
+    std::function<QString(const QString& inDir)> make; // the path to offer
+    QString info;                                      // with NAME for the file name
+};
+
+class UnreadableFiles : public FileButtons,
+                        public ::testing::WithParamInterface<UnreadableFile> {};
+
+TEST_P(UnreadableFiles, AreRefusedWithTheReasonOnTheMessageLine) {
+    const UnreadableFile& c = GetParam();
+    const QString file = c.make(dir.path());
+    ASSERT_FALSE(file.isEmpty());
+    files->openPath = file;
+    const Bytes project = h.sim.projectImage();
+    QElapsedTimer clock;
+    clock.start();
+    (QString(c.extension) == "prm" ? h.ui().ButtonToneIn : h.ui().ButtonPrjIn)->click();
+    EXPECT_LT(clock.elapsed(), 2000); // a pipe without a writer is not waited for
+    EXPECT_TRUE(h.logged(QString(c.extension) == "prm" ? "Read Tone Binary File Error!!"
+                                                        : "Read Project Binary File Error!!"));
+    EXPECT_EQ(h.text("TextFieldInfo"), QString(c.info).replace("NAME", QFileInfo(file).fileName()));
+    EXPECT_EQ(h.sim.transcriptText(), "");
+    EXPECT_EQ(h.sim.projectImage(), project);
+    EXPECT_TRUE(h.vc->timerForSync->isActive());
+}
+
+QString fifo(const QString& inDir, const char* name) {
+    const QString path = inDir + "/" + name;
+    return ::mkfifo(path.toLocal8Bit().constData(), 0600) == 0 ? path : QString();
+}
+
+// A sparse file of 1 GiB: no disk space needed.
+QString gibibyte(const QString& inDir, const char* name) {
+    const QString path = inDir + "/" + name;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30) ? path : QString();
+}
+
+QString linkToDevZero(const QString& inDir, const char* name) {
+    const QString path = inDir + "/" + name;
+    return QFile::link("/dev/zero", path) ? path : QString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, UnreadableFiles,
+    ::testing::Values(
+        UnreadableFile{"ToneFifo", "prm", [](const QString& d) { return fifo(d, "pipe.prm"); },
+                       "[Error] NAME cannot be read (not a regular file)."},
+        UnreadableFile{"ProjectFifo", "prj", [](const QString& d) { return fifo(d, "pipe.prj"); },
+                       "[Error] NAME cannot be read (not a regular file)."},
+        UnreadableFile{"ToneOfOneGibibyte", "prm",
+                       [](const QString& d) { return gibibyte(d, "big.prm"); },
+                       "[Error] NAME cannot be read (file larger than 1048576 bytes)."},
+        UnreadableFile{"ProjectOfOneGibibyte", "prj",
+                       [](const QString& d) { return gibibyte(d, "big.prj"); },
+                       "[Error] NAME cannot be read (file larger than 1048576 bytes)."},
+        UnreadableFile{"ProjectDevZero", "prj",
+                       [](const QString& d) { return linkToDevZero(d, "zero.prj"); },
+                       "[Error] NAME cannot be read (not a regular file)."},
+        UnreadableFile{"ToneDevZero", "prm",
+                       [](const QString& d) { return linkToDevZero(d, "zero.prm"); },
+                       "[Error] NAME cannot be read (not a regular file)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name an instrument shortened in place keeps its old tail after the zero byte, and a name may
+// hold bytes that are no text: content, not damage. The tone file goes to the instrument byte for
+// byte, and the window shows the names up to their zero byte.
+TEST_F(FileButtons, ToneNamesWithBytesAfterTheirZeroByteAreLoadedAsTheyAre) {
+    using namespace std::string_literals;
+    ProjectToneData inst = h.sim.storedTone(InstProcessor, 3);
+    ProjectToneData effect = h.sim.storedTone(EffectProcessor, 3);
+    inst.name = "Kick\0e Drum\0\0\0\0\0\0\0\0\0"s;
+    effect.name = "Hall\0\xFF\r\n"s;
+    writeBytes(path("odd.prm"), handMadeToneFile(0x20190117, inst, effect));
+    files->openPath = path("odd.prm");
+    h.ui().ButtonToneIn->click();
+    EXPECT_EQ(h.text("TextFieldInfo"), "odd.prm is Loaded.");
+    EXPECT_TRUE(h.vc->isToneInstLoaded && h.vc->isToneEffectLoaded);
+    // The snapshot, which Original sends back, holds the file's bytes.
+    EXPECT_EQ(toneImage(h.vc->currentToneDataCopyForCancel.instToneData), toneImage(inst));
+    EXPECT_EQ(h.sim.editBuffers().instToneData.name, "Kick");
+    EXPECT_EQ(h.ui().ComboBoxInstName->currentText(), "Kick");
+    EXPECT_EQ(h.ui().ComboBoxEffectName->currentText(), "Hall");
+}
+
+// The same for a project: the backup of the instrument's project and the upload keep every
+// byte, and no check calls such a name a wrong sum.
+TEST_F(FileButtons, ProjectNamesWithBytesAfterTheirZeroByteAreBackedUpAndLoaded) {
+    using namespace std::string_literals;
+    auto withNames = [](Bytes image, const std::string& inst, const std::string& effect) {
+        std::copy(inst.begin(), inst.end(), image.begin() + 64 + 2);
+        std::copy(effect.begin(), effect.end(), image.begin() + 15424 + 192 * 3 + 2);
+        seal(image);
+        return image;
+    };
+    const Bytes held = withNames(h.sim.projectImage(), "Kick\0e Drum"s, "\xFF\xFE");
+    ASSERT_TRUE(h.sim.loadProjectImage(held));
+    const Bytes offered = withNames(h.sim.projectImage(), "Snare\0Drum"s, "Room\0\x01\x02"s);
+    writeBytes(path("odd.prj"), offered);
+    files->openPath = path("odd.prj");
+    h.ui().ButtonPrjIn->click();
+    EXPECT_TRUE(h.text("LabelOutcome").startsWith("odd.prj is Loaded."))
+        << h.text("LabelOutcome").toStdString();
+    EXPECT_EQ(h.sim.projectImage(), offered);
+    const QStringList backups = QDir(h.backups.path()).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readBytes(h.backups.filePath(backups.front())), held);
+}
 
 TEST_F(FileButtons, PrjOutSavesTheDownloadedImage) {
     files->savePath = path("whole.prj");

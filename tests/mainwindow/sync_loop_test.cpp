@@ -3,6 +3,9 @@
 #include "gui_harness.h"
 #include "mainwindow/sleep_watcher.h"
 
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vimbal::test {
@@ -88,6 +91,99 @@ INSTANTIATE_TEST_SUITE_P(Rule, FileAndProjectButtons,
                                            ButtonRuleCase{true, false, true, false, false},
                                            ButtonRuleCase{false, false, true, false, true},
                                            ButtonRuleCase{false, false, false, true, true}));
+
+std::size_t sentCount(const GuiHarness& h, const std::string& command) {
+    const std::string wire = h.sim.transcriptText();
+    std::size_t n = 0;
+    for (auto at = wire.find(command); at != std::string::npos; at = wire.find(command, at + 1))
+        ++n;
+    return n;
+}
+
+// An instrument silent on the meter poll must not hold the window for a read timeout on every
+// tick: after one tick without an answer the window says so, the query goes out alone with
+// growing waits between, and the first answer brings the normal tick back.
+TEST(SilentInstrument, TheWindowSaysSoThePollBacksOffAndAnAnswerCarriesOn) {
+    using namespace std::chrono_literals;
+    GuiHarness h;
+    h.uiTiming.silentProbeFirst = 100ms;
+    h.uiTiming.silentProbeLongest = 400ms;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    answerMeters(h, "2,0,0,0", "3,0");
+    h.vc->updateViewOnTimer();
+    sim::SimFaults silent;
+    silent.silentOn = {"vMG8", "vMG9"};
+    h.sim.setFaults(silent);
+    h.sim.clearTranscript();
+
+    h.vc->updateViewOnTimer(); // waits its read timeout once
+    EXPECT_TRUE(h.vc->isInstrumentSilent());
+    EXPECT_EQ(h.text("TextFieldInfo"), "The Vimbal does not answer");
+    EXPECT_EQ(h.sim.transcriptText(), "vMG8\r\n");
+    EXPECT_TRUE(h.logged("[ERR] GetPeakLevel"));
+
+    // Ticks every 10 ms: the query goes out again only after 0.1, 0.2, 0.4, 0.4 ... s (a few ms
+    // are allowed for the clock read after the tick that sent it).
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> sentAt;
+    while (clock.elapsed() < 1600) {
+        h.vc->updateViewOnTimer();
+        if (h.vc->silentProbesSent() > static_cast<int>(sentAt.size()))
+            sentAt.push_back(clock.elapsed());
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(h.waitFor([&] { return sentCount(h, "vMG8\r\n") == sentAt.size() + 1; }));
+    EXPECT_EQ(sentCount(h, "vMG9\r\n"), 0u) << "no tick waits for the pressure reply";
+    EXPECT_EQ(h.text("TextFieldInfo"), "The Vimbal does not answer");
+    ASSERT_GE(sentAt.size(), 3u);
+    EXPECT_LE(sentAt.size(), 5u);
+    const qint64 waits[] = {100, 200, 400, 400, 400};
+    for (std::size_t k = 0; k < sentAt.size(); ++k)
+        EXPECT_GE(sentAt[k] - (k == 0 ? 0 : sentAt[k - 1]), waits[k] - 5) << "probe " << k;
+
+    // A passing message shown meanwhile has its time; once it is cleared, the state is back.
+    h.vc->showInfoText("p.prm is Loaded.");
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "p.prm is Loaded.");
+    h.ui().TextFieldInfo->setText(""); // as its clear does
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "The Vimbal does not answer");
+
+    // Answering again: the next probe's reply ends the silence, and the ticks carry on.
+    answerMeters(h, "7,0,0,0", "2,0");
+    EXPECT_TRUE(h.waitFor([&] {
+        h.vc->updateViewOnTimer();
+        return !h.vc->isInstrumentSilent();
+    }));
+    EXPECT_EQ(h.text("TextFieldInfo"), "");
+    h.sim.clearTranscript();
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.sim.transcriptText(), "vMG8\r\nvMG9\r\n");
+    EXPECT_EQ(pattern(h.ui().CenterInIndicatorCollection), "GGGGGGG........");
+    EXPECT_EQ(pattern(h.ui().PressurePitchIndicatorCollection), "GG.............");
+    EXPECT_TRUE(h.vc->isSerialConnected);
+}
+
+TEST(SilentInstrument, AnInstrumentGoneWhileSilentIsALostLink) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    sim::SimFaults silent;
+    silent.silentOn = {"vMG8"};
+    h.sim.setFaults(silent);
+    h.vc->updateViewOnTimer();
+    ASSERT_TRUE(h.vc->isInstrumentSilent());
+    h.sim.stop();
+    EXPECT_TRUE(h.waitFor([&] {
+        h.vc->updateViewOnTimer();
+        return !h.vc->isSerialConnected;
+    }));
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_FALSE(h.vc->isInstrumentSilent());
+}
 
 void expectLinkLostAppearance(GuiHarness& h) {
     EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
@@ -205,6 +301,58 @@ TEST(Startup, SearchesUntilTheBridgeAppearsAndEnablesConnectLater) {
     EXPECT_FALSE(h.vc->timerForConnect->isActive());
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled()) << "Connect waits its delay";
     EXPECT_TRUE(h.waitFor([&] { return h.ui().ButtonConnect->isEnabled(); }));
+}
+
+// A device node can outlive its device (a line drop leaves it behind for a moment): the search
+// offers Connect only for a port that still opens, when it finds it and again when Connect is
+// about to be enabled. A socket stands in for a node with nothing behind it (open: ENXIO).
+TEST(Startup, OffersConnectOnlyForAPortThatStillOpens) {
+    namespace fs = std::filesystem;
+    const std::string stem = "/tmp/vimbal-window-test-opens-" + std::to_string(::getpid());
+    const std::string link = stem + ".port";
+    const std::string dead = stem + ".socket";
+    fs::remove(link);
+    fs::remove(dead);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", dead.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto pointLinkAt = [&](const std::string& target) {
+        fs::remove(link);
+        fs::create_symlink(target, link);
+    };
+
+    sim::SimOptions options;
+    options.linkPath = link;
+    GuiHarness h(options);
+    h.missingPath = link;
+    h.uiTiming.connectEnableDelay = std::chrono::milliseconds(300);
+    pointLinkAt(dead);
+    h.start(false);
+    const std::string refused = link + " does not open: No such device or address";
+    EXPECT_TRUE(h.waitFor([&] { return h.count(refused) >= 3; }));
+    EXPECT_FALSE(h.vc->isSerialDevFound);
+    EXPECT_FALSE(h.logged("Using port at parth " + link));
+    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+
+    // Found, then gone before Connect's delay is over: not offered, and searched for again.
+    ASSERT_TRUE(h.sim.start()) << h.sim.lastError();
+    ASSERT_TRUE(h.waitFor([&] { return h.vc->isSerialDevFound; }));
+    pointLinkAt(dead);
+    h.console.clear();
+    EXPECT_TRUE(h.waitFor([&] { return h.logged(refused) && !h.vc->isSerialDevFound; }));
+    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    QTest::qWait(400);
+    EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
+
+    // Back: offered as before, and it connects.
+    pointLinkAt(h.sim.slavePath());
+    EXPECT_TRUE(h.waitFor([&] { return h.ui().ButtonConnect->isEnabled(); }));
+    EXPECT_TRUE(h.connect());
+    ::close(sock);
+    fs::remove(dead);
 }
 
 } // namespace

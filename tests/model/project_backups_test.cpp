@@ -95,8 +95,8 @@ TEST_F(BackupFolder, TheNewBackupSurvivesPruningEvenWhenTheClockWentBack) {
     fs::create_directories(folder);
     touch(folder / "20300101-000000.prj");
     touch(folder / "20300102-000000.prj");
-    const auto saved = saveProjectBackup(folder, std::vector<std::uint8_t>{7},
-                                         localTime(2026, 1, 1, 0, 0, 0), 2);
+    const auto saved =
+        saveProjectBackup(folder, std::vector<std::uint8_t>{7}, localTime(2026, 1, 1, 0, 0, 0), 2);
     ASSERT_TRUE(saved.ok);
     EXPECT_TRUE(fs::exists(saved.path));
     EXPECT_EQ(listBackups(folder).size(), 2u);
@@ -105,10 +105,73 @@ TEST_F(BackupFolder, TheNewBackupSurvivesPruningEvenWhenTheClockWentBack) {
 TEST_F(BackupFolder, AFolderThatCannotBeMadeIsAFailureWithTheReason) {
     fs::create_directories(root);
     touch(root / "vimbal-editor"); // a file where the folder should go
-    const auto saved = saveProjectBackup(folder, std::vector<std::uint8_t>{1},
-                                         std::chrono::system_clock::now());
+    const auto saved =
+        saveProjectBackup(folder, std::vector<std::uint8_t>{1}, std::chrono::system_clock::now());
     EXPECT_FALSE(saved.ok);
     EXPECT_NE(saved.detail.find("cannot create"), std::string::npos) << saved.detail;
+}
+
+// Only what the program itself writes is pruned: not a name of another form, not a symbolic
+// link named like a backup (nor the file it points to), not a folder.
+TEST_F(BackupFolder, PruningRemovesOnlyRegularFilesNamedExactlyAsWritten) {
+    fs::create_directories(folder);
+    fs::create_directories(root / "elsewhere");
+    touch(root / "elsewhere" / "precious.prj");
+    const char* others[] = {"20200101-000000-007.prj", "20200101-000000-1.prj",
+                            "20200101-000000-02.prj",  "20201301-000000.prj",
+                            "20200132-000000.prj",     "20200101-240000.prj",
+                            "20200101-000000.prj.prj", "20200101-000000.PRJ"};
+    for (const char* name : others)
+        touch(folder / name);
+    fs::create_symlink(root / "elsewhere" / "precious.prj", folder / "20200101-000001.prj");
+    fs::create_directory(folder / "20200101-000002.prj");
+    touch(folder / "20200101-000003.prj");
+    touch(folder / "20200101-000003-2.prj");
+    touch(folder / "20200101-000004.prj");
+    pruneBackups(folder, 1);
+    for (const char* name : others)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(folder / "20200101-000001.prj"));
+    EXPECT_TRUE(fs::exists(root / "elsewhere" / "precious.prj"));
+    EXPECT_TRUE(fs::is_directory(folder / "20200101-000002.prj"));
+    EXPECT_FALSE(fs::exists(folder / "20200101-000003.prj"));
+    EXPECT_FALSE(fs::exists(folder / "20200101-000003-2.prj"));
+    EXPECT_TRUE(fs::exists(folder / "20200101-000004.prj"));
+    const auto listed = listBackups(folder);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, folder / "20200101-000004.prj");
+}
+
+// The size listed is the file's, also for a file far too large to read.
+TEST_F(BackupFolder, ListsTheSizeOfTheFileNotTheBytesRead) {
+    fs::create_directories(folder);
+    const fs::path big = folder / "20260101-000000.prj";
+    touch(big, 0);
+    fs::resize_file(big, std::uintmax_t(1) << 30); // sparse: no disk space needed
+    const auto listed = listBackups(folder);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].size, std::uintmax_t(1) << 30);
+    EXPECT_FALSE(listed[0].sound);
+}
+
+TEST_F(BackupFolder, ADanglingLinkInPlaceOfTheFolderIsSaidToBeOne) {
+    fs::create_directories(folder.parent_path());
+    fs::create_directory_symlink(root / "unplugged-disk" / "backups", folder);
+    const std::string expected = folder.string() + " is a symbolic link to " +
+                                 (root / "unplugged-disk" / "backups").string() +
+                                 ", which does not exist";
+    EXPECT_EQ(backupFolderProblem(folder), expected);
+    const auto saved =
+        saveProjectBackup(folder, std::vector<std::uint8_t>{1}, std::chrono::system_clock::now());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.detail, expected);
+    EXPECT_FALSE(fs::exists(root / "unplugged-disk"));
+    // A link to a folder that exists is a folder like any other.
+    fs::create_directories(root / "unplugged-disk" / "backups");
+    EXPECT_EQ(backupFolderProblem(folder), "");
+    EXPECT_TRUE(
+        saveProjectBackup(folder, std::vector<std::uint8_t>{1}, std::chrono::system_clock::now())
+            .ok);
 }
 
 TEST(BackupFolderLocation, FollowsXdgDataHomeAndFallsBackToHome) {

@@ -169,31 +169,41 @@ INSTANTIATE_TEST_SUITE_P(
                  ProjectFileCheck::ChecksumMismatch,
                  {IdOk, CSumErr},
                  "[Error] Check Sum is wrong."},
-        // A valid sum does not make a valid project: every tone slot must hold a tone.
+        // A valid sum does not make a usable project: every tone slot must hold a tone, and the
+        // refusal says so rather than blaming the sum. A name's bytes are no such damage.
         ReadCase{"InstSlotWith300Values",
                  [](Bytes& f) {
                      writeU16(f, 64 + 192 * 7 + 22, 300);
                      fixChecksum(f);
                  },
-                 ProjectFileCheck::InvalidSlot,
-                 {IdOk, CSumErr},
-                 "[Error] Check Sum is wrong."},
+                 ProjectFileCheck::UnreadableTone,
+                 {IdOk, "Read Project Data: tone error!!"},
+                 "[Error] A tone in the file cannot be read."},
         ReadCase{"EffectNameNotUtf8",
                  [](Bytes& f) {
                      f[15424 + 192 * 79 + 2] = 0xFF;
                      fixChecksum(f);
                  },
-                 ProjectFileCheck::InvalidSlot,
-                 {IdOk, CSumErr},
-                 "[Error] Check Sum is wrong."},
+                 ProjectFileCheck::Accepted,
+                 {IdOk, Selection},
+                 ""},
         ReadCase{"InstNameWithCarriageReturn",
                  [](Bytes& f) {
                      f[64 + 2 + 1] = '\r';
                      fixChecksum(f);
                  },
-                 ProjectFileCheck::InvalidSlot,
-                 {IdOk, CSumErr},
-                 "[Error] Check Sum is wrong."},
+                 ProjectFileCheck::Accepted,
+                 {IdOk, Selection},
+                 ""},
+        ReadCase{"InstNameWithAnOldTailAfterItsZeroByte",
+                 [](Bytes& f) {
+                     const std::string name("Kick\0e Drum", 11);
+                     std::copy(name.begin(), name.end(), f.begin() + 64 + 192 * 3 + 2);
+                     fixChecksum(f);
+                 },
+                 ProjectFileCheck::Accepted,
+                 {IdOk, Selection},
+                 ""},
         ReadCase{"OneByteLonger",
                  [](Bytes& f) { f.push_back(0); },
                  ProjectFileCheck::ChecksumMismatch,
@@ -247,6 +257,47 @@ TEST(ProjectToneArea, RoundTripReproducesTheArea) {
     ASSERT_TRUE(area);
     EXPECT_TRUE(
         std::equal(area->begin(), area->end(), toneArea(image).begin(), toneArea(image).end()));
+}
+
+// A name an instrument shortened in place keeps its old tail after the zero byte; a project
+// that passes through the tone list (as the tone copy editor takes it apart and builds it
+// again) keeps those bytes, and the name reads as the part before the zero.
+TEST(ProjectToneArea, NameBytesAfterTheZeroByteSurviveTheRoundTrip) {
+    Bytes image = sampleImage();
+    const std::string inst("Kick\0e Drum\0\0\0\0\0\0\0\0\0", 20);
+    const std::string effect("Hall\0\xFF\x01\r\nRoom\0\0\0\0\0\0", 20);
+    std::copy(inst.begin(), inst.end(), image.begin() + 64 + 192 * 0 + 2);
+    std::copy(effect.begin(), effect.end(), image.begin() + 15424 + 192 * 79 + 2);
+    fixChecksum(image);
+    ASSERT_TRUE(checkProjectFile(image).accepted());
+    const auto list = toneAreaToList(toneArea(image));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(displayName(list->instToneData[0].name), "Kick");
+    EXPECT_EQ(displayName(list->effectToneData[79].name), "Hall");
+    Bytes rebuilt = image;
+    ASSERT_TRUE(replaceToneArea(rebuilt, *list));
+    EXPECT_EQ(rebuilt, image);
+}
+
+// A copy of the instrument's project (a download, a backup) needs only what a transfer can
+// break; a file to be sent or taken apart is refused for a slot that is no tone, named.
+TEST(ProjectFile, AnUnreadableToneSlotRefusesOnlyAFileToUse) {
+    Bytes image = sampleImage();
+    EXPECT_EQ(firstUnreadableTone(image), "");
+    writeU16(image, 64 + 192 * 7 + 22, 300);
+    writeU16(image, 15424 + 192 * 79 + 22, 0xFFFF);
+    fixChecksum(image);
+    EXPECT_TRUE(checkProjectTransfer(image).accepted());
+    EXPECT_TRUE(checkDownloadedProject(image).accepted());
+    const auto r = checkProjectFile(image);
+    EXPECT_EQ(r.check, ProjectFileCheck::UnreadableTone);
+    EXPECT_EQ(r.detail, "Inst tone 08 claims 300 values; a tone holds 0 to 84");
+    writeU16(image, 64 + 192 * 7 + 22, 79);
+    EXPECT_EQ(firstUnreadableTone(image), "Effect tone 80 claims -1 values; a tone holds 0 to 84");
+    EXPECT_FALSE(toneAreaToList(toneArea(image)));
+    fixChecksum(image);
+    image[100] ^= 1; // the transfer checks still refuse what a transfer breaks
+    EXPECT_EQ(checkProjectTransfer(image).check, ProjectFileCheck::ChecksumMismatch);
 }
 
 TEST(ProjectToneArea, OlderSlotsComeBackUpgraded) {

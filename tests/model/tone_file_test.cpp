@@ -94,6 +94,7 @@ TEST_P(ToneFileRead, ChecksRunInOrder) {
 const std::string IdOk = "Read Tone Binary: ID OK.";
 const std::string CSumOk = "Read Tone Binary: CSum OK.";
 const std::string CSumErr = "Read Tone Data: CSum error!!";
+const std::string ToneErr = "Read Tone Data: tone error!!";
 
 INSTANTIATE_TEST_SUITE_P(Table, ToneFileRead,
                          ::testing::Values(ReadCase{"OlderIdentifier",
@@ -139,38 +140,41 @@ INSTANTIATE_TEST_SUITE_P(Table, ToneFileRead,
                                                     ToneFileCheck::ChecksumMismatch,
                                                     {IdOk, CSumErr},
                                                     "[Error] Check Sum is wrong."},
+                                           // The sum is right: a slot that is no tone is
+                                           // named as such, not as a wrong sum.
                                            ReadCase{"InstSlotWithTooManyValues",
                                                     [](Bytes& f) {
                                                         writeU16(f, 4 + 22, 85);
                                                         fixChecksum(f);
                                                     },
                                                     ToneFileCheck::InvalidSlot,
-                                                    {IdOk, CSumErr},
-                                                    "[Error] Check Sum is wrong."},
+                                                    {IdOk, CSumOk, ToneErr},
+                                                    "[Error] A tone in the file cannot be read."},
+                                           // A name's bytes are content, never damage.
                                            ReadCase{"InstNameWithLineBreak",
                                                     [](Bytes& f) {
                                                         f[4 + 2 + 3] = '\n';
                                                         fixChecksum(f);
                                                     },
-                                                    ToneFileCheck::InvalidSlot,
-                                                    {IdOk, CSumErr},
-                                                    "[Error] Check Sum is wrong."},
+                                                    ToneFileCheck::Accepted,
+                                                    {IdOk, CSumOk},
+                                                    ""},
                                            ReadCase{"EffectNameWithZeroInside",
                                                     [](Bytes& f) {
                                                         f[196 + 2 + 1] = 0;
                                                         fixChecksum(f);
                                                     },
-                                                    ToneFileCheck::InvalidSlot,
-                                                    {IdOk, CSumErr},
-                                                    "[Error] Check Sum is wrong."},
+                                                    ToneFileCheck::Accepted,
+                                                    {IdOk, CSumOk},
+                                                    ""},
                                            ReadCase{"EffectNameNotUtf8",
                                                     [](Bytes& f) {
                                                         f[196 + 2] = 0xFF;
                                                         fixChecksum(f);
                                                     },
-                                                    ToneFileCheck::InvalidSlot,
-                                                    {IdOk, CSumErr},
-                                                    "[Error] Check Sum is wrong."}),
+                                                    ToneFileCheck::Accepted,
+                                                    {IdOk, CSumOk},
+                                                    ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToneFile, AnySingleChangedByteIsRefused) {
@@ -208,7 +212,6 @@ TEST(ToneFile, ToneThatDoesNotFitItsSlotIsNotWritten) {
         {"name over 20 bytes", [](ProjectToneData& t) { t.name = std::string(21, 'x'); }},
         {"pNum differs from values", [](ProjectToneData& t) { t.pNum = 80; }},
         {"more than 84 values", [](ProjectToneData& t) { t = makeTone(0, "Big", values(85, 1)); }},
-        {"name not UTF-8", [](ProjectToneData& t) { t.name = "\xC3"; }},
     };
     for (const auto& c : cases) {
         auto pair = samplePair();
@@ -218,6 +221,20 @@ TEST(ToneFile, ToneThatDoesNotFitItsSlotIsNotWritten) {
     auto pair = samplePair();
     pair.effectToneData.name = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"; // 9 bytes of UTF-8
     EXPECT_TRUE(buildToneFile(pair));
+}
+
+// The names are kept byte for byte both ways, whatever they hold after their first zero byte.
+TEST(ToneFile, NameBytesRoundTripUnchanged) {
+    using namespace std::string_literals;
+    auto pair = samplePair();
+    pair.instToneData.name = "Kick\0e Drum\0\0\0\0\0\0\0\0\0"s;
+    pair.effectToneData.name = "\xC3"s; // not UTF-8: shown as U+FFFD, kept as it is
+    const Bytes file = buildToneFile(pair).value();
+    EXPECT_EQ(Bytes(file.begin() + 6, file.begin() + 26),
+              Bytes(pair.instToneData.name.begin(), pair.instToneData.name.end()));
+    const auto r = checkToneFile(file);
+    ASSERT_TRUE(r.accepted());
+    EXPECT_EQ(buildToneFile(r.tones), std::optional(file));
 }
 
 TEST(ToneFile, UnreadableAndWriteFailureTexts) {
@@ -247,6 +264,7 @@ TEST(ToneFile, SaveAndLoadThroughTheDisk) {
     const auto missing = loadToneFile(dir / "missing.prm");
     EXPECT_EQ(missing.check, ToneFileCheck::Unreadable);
     EXPECT_EQ(missing.consoleLines, (Lines{"Read Tone Binary File Error!!"}));
+    EXPECT_EQ(missing.detail, "No such file or directory");
     std::filesystem::remove_all(dir);
 }
 

@@ -156,10 +156,6 @@ TEST(ToneImage, RejectsBadSlots) {
     writeU16(tooMany, 22, 85);
     EXPECT_FALSE(parseToneImage(tooMany));
 
-    auto badName = slotWith(0, "X", counting(79));
-    badName[3] = 0xC3; // lead byte followed by a zero, not a continuation
-    EXPECT_FALSE(parseToneImage(badName));
-
     auto full = slotWith(1, "X", counting(84));
     EXPECT_TRUE(parseToneImage(full));
 
@@ -167,33 +163,52 @@ TEST(ToneImage, RejectsBadSlots) {
     EXPECT_FALSE(parseToneImage(shortSlot));
 }
 
-// A name is text followed by its zero padding: a control character, or a zero byte with text
-// after it, is no name a person typed, and would break the lines the name travels in.
-TEST(ToneImage, NamesWithControlCharactersAreRefused) {
+// Whatever a slot's 20 name bytes hold is the instrument's content, not damage: the tone is
+// read, written back byte for byte, and shown up to the first zero byte with anything that could
+// disturb a line or a list (a control character, bytes that are no UTF-8) drawn as U+FFFD.
+TEST(ToneImage, StoredNameBytesAreKeptAndShownSafely) {
+    using namespace std::string_literals;
+    const std::string R = "\xEF\xBF\xBD"; // U+FFFD
     struct Case {
         const char* what;
-        std::string name;
-        bool accepted;
+        std::string bytes; // at most 20
+        std::string shown;
     };
     const Case cases[] = {
-        {"plain", "Snare Drum", true},
-        {"blanks inside and after", "Kick  Hard  ", true},
-        {"empty", "", true},
-        {"twenty bytes, no padding", "ABCDEFGHIJKLMNOPQRST", true},
-        {"carriage return", "Kick\rSnare", false},
-        {"line feed", "Kick\n", false},
-        {"zero byte before text", std::string("Kick\0Hard", 9), false},
-        {"tab", "Kick\tHard", false},
-        {"bell", "\x07Kick", false},
-        {"delete", "Kick\x7F", false},
-        {"C1 control (U+0085)", "Kick\xC2\x85", false},
+        {"plain", "Snare Drum", "Snare Drum"},
+        {"twenty bytes, no padding", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+        {"old tail after a name shortened in place", "Kick\0e Drum"s, "Kick"},
+        {"tail that is no text", "Kick\0\xFF\x01\r\n"s, "Kick"},
+        {"zero byte first", "\0Snare"s, ""},
+        {"carriage return", "Kick\rSnare", "Kick" + R + "Snare"},
+        {"tab and delete", "Kick\tHard\x7F", "Kick" + R + "Hard" + R},
+        {"C1 control (U+0085)", "Kick\xC2\x85", "Kick" + R},
+        {"lead byte without continuation", "Caf\xC3", "Caf" + R},
+        {"stray continuation byte", "\xA9t\xC3\xA9", R + "t\xC3\xA9"},
+        {"multibyte", "Caf\xC3\xA9 \xE2\x99\xAA", "Caf\xC3\xA9 \xE2\x99\xAA"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parseToneImage(slotWith(0, c.name, counting(79))).has_value(), c.accepted)
-            << c.what;
-        EXPECT_EQ(storedToneSlot(makeTone(0, c.name, counting(79))).has_value(), c.accepted)
-            << c.what;
+        SCOPED_TRACE(c.what);
+        const auto slot = slotWith(0, c.bytes, counting(79));
+        const auto tone = parseToneImage(slot);
+        ASSERT_TRUE(tone);
+        EXPECT_EQ(tone->name, std::string(slot.begin() + 2, slot.begin() + 22));
+        EXPECT_EQ(toneSlot(*tone), slot);
+        EXPECT_EQ(storedToneSlot(*tone), std::optional(slot));
+        EXPECT_EQ(displayName(tone->name), c.shown);
     }
+}
+
+// Only a name typed for the instrument must fit a command line.
+TEST(ToneImage, SendableNamesHaveNoControlCharacters) {
+    using namespace std::string_literals;
+    const std::pair<std::string, bool> rows[] = {
+        {"Kick  Hard  ", true}, {"", true},        {"Kick\0\0\0"s, true}, {"Kick\0e Drum"s, false},
+        {"Kick\rSnare", false}, {"Kick\n", false}, {"\x07Kick", false},   {"Kick\xC2\x85", false},
+        {"\xFF", false},
+    };
+    for (const auto& [name, sendable] : rows)
+        EXPECT_EQ(isSendableToneName(name), sendable) << name;
 }
 
 TEST(ToneImage, AcceptsMultibyteUtf8Name) {

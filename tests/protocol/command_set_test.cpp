@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandSet, ARenameThatIsNoNameSendsNothing) {
     using namespace std::string_literals;
     for (const std::string& name :
-         {"Kick\r\nvMS1:0"s, "Ki\0ck"s, "Kick\t1"s, "Kick\x7F"s, "\xFF"s}) {
+         {"Kick\r\nvMS1:0"s, "Kick\t1"s, "Kick\x7F"s, "\xFF"s}) {
         ScriptedLink s({});
         EXPECT_FALSE(ExtChangeEditBuffName(s.link, 0, true, name)) << name;
         EXPECT_THAT(s.fake.finish(), IsEmpty());
@@ -95,8 +95,8 @@ TEST(CommandSet, ARenameThatIsNoNameSendsNothing) {
     }
 }
 
-// A name read from a slot keeps the zero bytes that pad it; they are no part of the name the
-// instrument is told.
+// A name read from a slot keeps the zero bytes that pad it, and whatever an earlier, longer name
+// left after them; neither is part of the name the instrument is told.
 TEST(CommandSet, ARenameSendsTheNameWithoutItsPadding) {
     using namespace std::string_literals;
     const std::pair<std::string, std::string> rows[] = {
@@ -104,6 +104,8 @@ TEST(CommandSet, ARenameSendsTheNameWithoutItsPadding) {
         {"Kick  \0\0"s, "vME4:0,1,Kick\r\n"},
         {"Kick Hard"s, "vME4:0,1,Kick Hard\r\n"},
         {"\0\0\0\0"s, "vME4:0,1,\r\n"},
+        {"Kick\0e Drum\0\0\0\0\0\0\0\0"s, "vME4:0,1,Kick\r\n"},
+        {"Ki\0\r\n\xFF"s, "vME4:0,1,Ki\r\n"},
     };
     for (const auto& [name, wire] : rows) {
         ScriptedLink s({{wire, "0\r\n"}});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <pthread.h>
@@ -61,6 +62,28 @@ TEST(CommandExchange, ReadOnceReturnsWhatHasArrivedAndEmptyAfterTheTimeout) {
     f.link.timing().sleepPause();
     EXPECT_EQ(readReplyOnce(f.link), "12,34\r\n");
     EXPECT_EQ(readReplyOnce(f.link), ""); // nothing more: empty after the read timeout
+    EXPECT_TRUE(f.link.isOpen());
+    EXPECT_THAT(f.fake.finish(), IsEmpty());
+}
+
+// A reply that is not waited for is picked up when it has come, without waiting for it; one that
+// comes after its command was given up on is dropped before the next command is written, not
+// taken for that command's reply.
+TEST(CommandExchange, ALateReplyIsPickedUpWithoutWaitingOrDroppedBeforeTheNextCommand) {
+    using namespace std::chrono_literals;
+    LinkFixture f({{"vMG8\r\n", "1,2,3,4\r\n", 150ms},
+                   {"vMG8\r\n", "5,6,7,8\r\n", 150ms},
+                   {"vME5:0,1,1\r\n", "0\r\n"}});
+    writeCommandText(f.link, "vMG8\r\n");
+    EXPECT_EQ(readWhatHasArrived(f.link), "");
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(readWhatHasArrived(f.link), "1,2,3,4\r\n");
+
+    writeCommandText(f.link, "vMG8\r\n");
+    f.link.dropInputBeforeNextWrite();
+    std::this_thread::sleep_for(400ms); // the reply comes while nobody waits for it
+    EXPECT_EQ(exchangeStatus(f.link, "vME5:0,1,1\r\n", {"[ERR] X", "[ERR: X status: "}),
+              StatusResult::Accepted);
     EXPECT_TRUE(f.link.isOpen());
     EXPECT_THAT(f.fake.finish(), IsEmpty());
 }
