@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
           libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           clang-14 libclang-rt-14-dev llvm-14
-          desktop-file-utils appstream dpkg-dev file groff-base lintian)
+          desktop-file-utils appstream dpkg-dev file groff-base lintian libsqlite3-dev sqlite3)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
