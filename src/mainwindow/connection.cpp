@@ -2,53 +2,48 @@
 // instrument's state into the window, and going back to home mode.
 
 #include "mainwindow/view_controller.h"
-#include "protocol/command_set.h"
-#include "protocol/project_transfer.h"
-#include "serial/command_exchange.h"
 
 namespace vimbal {
 
 void ViewController::ButtonConnectPushed() {
     MainWindowUi& u = *ui_;
     WaitCursor busy;
-    if (!isSerialConnected) {
-        if (bsdPath.empty())
+    if (!rec_.isSerialConnected) {
+        if (rec_.bsdPath.empty())
             return;
-        link = openSerialLink(bsdPath, config_.console, config_.link);
-        if (!link.isOpen()) {
-            log("Error opening serial port.");
-            showInfoText(QString::fromStdString(link.openFailureReason(config_.udevRuleDirs)));
-            if (link.openFailure() == OpenFailure::NoSuchDevice)
+        if (!session_.openLine()) {
+            showInfoText(
+                QString::fromStdString(rec_.link.openFailureReason(config_.udevRuleDirs)));
+            if (rec_.link.openFailure() == OpenFailure::NoSuchDevice)
                 searchAgainForGonePort();
             return;
         }
-        isSerialConnected = true;
     }
-    log(link.timing().strict ? "Link timing: strict (documented pauses and quiet times)"
-                             : "Link timing: fast (length-aware reads)");
+    log(rec_.link.timing().strict ? "Link timing: strict (documented pauses and quiet times)"
+                                  : "Link timing: fast (length-aware reads)");
 
-    const std::string version = GetVersion(link);
-    if (version.empty()) {
+    const ConnectResult result = session_.connect();
+    switch (result.end) {
+    case ConnectEnd::Done:
+        break;
+    case ConnectEnd::NoVersion:
         u.TextFieldInfo->setText("It is not supported\r\n in this version !!");
-        closeSerialLink(link);
+        closeSerialLink(rec_.link);
         u.ButtonConnect->setEnabled(false);
         return;
-    }
-    const std::size_t dash = version.find('-');
-    u.LabelVersion->setText(QString::fromStdString(version.substr(0, dash)));
-
-    const int mode = GetMode(link);
-    if (mode == 0) {
-        SetExtModeSw(link, DirToEditMode);
-    } else if (mode == 9) {
-        SetExtModeSw(link, DirToHomeMode);
-        SetExtModeSw(link, DirToEditMode);
-    } else {
+    case ConnectEnd::NotInHomeMode:
         showInfoText("Please change Vimbal to home mode!!");
-        noticeLinkState();
+        return;
+    case ConnectEnd::ModeRefused:
+        showInfoText("[Error] The Vimbal did not switch to edit mode. Press Connect again.");
+        return;
+    case ConnectEnd::LineLost:
+    case ConnectEnd::NotOpened:
+        showInfoText("[Error] The line to the Vimbal was lost while connecting.");
         return;
     }
-    isEditMode = true;
+    u.LabelVersion->setText(
+        QString::fromStdString(result.version.substr(0, result.version.find('-'))));
 
     fillInstComboLists();
     setGroupEnabled(u.meterSegments(), true);
@@ -57,35 +52,27 @@ void ViewController::ButtonConnectPushed() {
         b->setEnabled(true);
     setGroupEnabled(u.selectionControls(), true);
     setGroupEnabled(u.fileAndProjectButtons(), true);
-    prjToneNameList = ProjectToneNameList{};
-    GetProjectToneName(link, prjToneNameList);
     fillNameCombos();
-    cmdGetCurrentToneInfo();
-    cmdExtSelectGroup(currentToneInfo.mGrp, currentToneInfo.mNum);
     setGroupEnabled(u.categoryButtons(), true);
-    isCategoryActive.fill(true);
-    categoryLookForGroup(currentToneInfo.mGrp);
-    currentToneInfoCopyForCancel = currentToneInfo;
+    categoryLookForGroup(rec_.currentToneInfo.mGrp);
     showCurrentEntry();
     // The pair shown is the stored one: group Save and Original have nothing to do yet.
     resetPairState();
-    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
-    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
-    currentToneDataCopyForCancel = currentToneData;
-    if (instRead && effectRead) {
+    if (result.buffersRead) {
         refreshInstView();
         refreshEffectView(false);
     }
 
     u.ButtonConnect->setEnabled(false);
     u.ButtonDiscon->setEnabled(true);
-    isToneInstEdited = false;
-    isToneEffectEdited = false;
     for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
         b->setEnabled(false);
         b->setText("Original");
     }
     u.TextFieldInfo->setText("");
+    if (!result.namesRead)
+        showInfoText("[Error] The tone names did not all arrive: the name lists may be "
+                     "incomplete. Disconnect and Connect again to read them.");
     startSyncTimer();
     emit connected();
 }
@@ -93,8 +80,8 @@ void ViewController::ButtonConnectPushed() {
 // The bridge was unplugged: a replugged one may come back under another name, so Connect waits
 // for the port search to find it again.
 void ViewController::searchAgainForGonePort() {
-    isSerialDevFound = false;
-    bsdPath.clear();
+    rec_.isSerialDevFound = false;
+    rec_.bsdPath.clear();
     ui_->ButtonConnect->setEnabled(false);
     if (!isSleep)
         startPortSearchTimer();
@@ -106,13 +93,7 @@ void ViewController::ButtonDisconPushed() {
     if (alertTonePairChangedAndOperation() != ConfirmGoOn)
         return;
     stopSyncTimer();
-    if (isEditMode) {
-        static constexpr StatusLines lines{"[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "};
-        if (statusExchange(link, "vMS1:0\r\n", lines))
-            isEditMode = false;
-    }
-    closeSerialLink(link);
-    isSerialConnected = false;
+    session_.disconnect();
     showDisconnectedAppearance(false);
 }
 

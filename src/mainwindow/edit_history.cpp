@@ -22,11 +22,7 @@ namespace {
 
 const QString Arrow = QString::fromUtf8(" \u2192 ");
 
-ProjectToneData& half(CurrentToneData& data, int dsp) {
-    return dsp == InstProcessor ? data.instToneData : data.effectToneData;
-}
-
-std::string& shownName(CurrentToneInfo& info, int dsp) {
+const std::string& shownName(const CurrentToneInfo& info, int dsp) {
     return dsp == InstProcessor ? info.toneName.instName : info.toneName.effectName;
 }
 
@@ -55,7 +51,7 @@ bool oneValueAtMost(const ProjectToneData& a, const ProjectToneData& b) {
 
 // Original shows the stored tone and keeps the edits aside in the snapshot.
 bool toneOriginalShown(const ViewController& vc, int dsp) {
-    return dsp == InstProcessor ? vc.isToneInstOriginal : vc.isToneEffectOriginal;
+    return dsp == InstProcessor ? vc.session().isToneInstOriginal() : vc.session().isToneEffectOriginal();
 }
 
 QString shownText(int dsp, const ProjectToneData& tone, int position) {
@@ -157,9 +153,9 @@ bool EditHistory::keyIsForTheHistory(QObject* watched, const QKeyEvent* key) con
     if (!field || field->isReadOnly() || field->window() != vc_.window())
         return false;
     const QKeySequence pressed(key->keyCombination());
-    if (vc_.actionUndo && pressed == vc_.actionUndo->shortcut())
+    if (vc_.undoAction() && pressed == vc_.undoAction()->shortcut())
         return !field->isUndoAvailable();
-    if (vc_.actionRedo && pressed == vc_.actionRedo->shortcut())
+    if (vc_.redoAction() && pressed == vc_.redoAction()->shortcut())
         return !field->isRedoAvailable();
     return false;
 }
@@ -168,16 +164,16 @@ EditHistory::~EditHistory() = default;
 
 EditHistory::Known EditHistory::knownNow(int dsp) const {
     Known k;
-    k.tone = half(vc_.currentToneData, dsp);
-    k.snapshot = half(vc_.currentToneDataCopyForCancel, dsp);
-    if (const ProjectToneData* aside = vc_.storedToneAside(dsp))
+    k.tone = vc_.session().shownTone(dsp);
+    k.snapshot = vc_.session().snapshotTone(dsp);
+    if (const ProjectToneData* aside = vc_.session().storedToneAside(dsp))
         k.aside = *aside;
-    k.shownName = shownName(vc_.currentToneInfo, dsp);
-    k.edited = dsp == InstProcessor ? vc_.isToneInstEdited : vc_.isToneEffectEdited;
+    k.shownName = shownName(vc_.session().currentToneInfo(), dsp);
+    k.edited = dsp == InstProcessor ? vc_.session().isToneInstEdited() : vc_.session().isToneEffectEdited();
     k.toneNumber =
-        dsp == InstProcessor ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
-    k.group = vc_.currentToneInfo.mGrp;
-    k.entry = vc_.currentToneInfo.mNum;
+        dsp == InstProcessor ? vc_.session().currentToneInfo().instNum : vc_.session().currentToneInfo().effectNum;
+    k.group = vc_.session().currentToneInfo().mGrp;
+    k.entry = vc_.session().currentToneInfo().mNum;
     return k;
 }
 
@@ -213,7 +209,7 @@ void EditHistory::nameFormSwitch(int dsp, int position, const QString& from, con
     if (dsp != InstProcessor && dsp != EffectProcessor)
         return;
     const auto d = static_cast<std::size_t>(dsp);
-    nextName_[d] = label(dsp, half(vc_.currentToneData, dsp), position) + ": " + from + Arrow + to;
+    nextName_[d] = label(dsp, vc_.session().shownTone(dsp), position) + ": " + from + Arrow + to;
     pendingForm_[d] = true;
 }
 
@@ -268,7 +264,7 @@ void EditHistory::record() {
         if (toneOriginalShown(vc_, d))
             continue;
         Known now = knownNow(d);
-        if (!vc_.isSerialConnected || !sameTone(known_[i], now)) {
+        if (!vc_.session().isSerialConnected() || !sameTone(known_[i], now)) {
             // Whatever moved to another tone did not say so: start again from here.
             clear();
             return;
@@ -360,7 +356,7 @@ bool EditHistory::moveTo(int target) {
     // A move never reaches into another tone, nor acts on a tone that has moved on without it.
     for (int d : touched) {
         const Move& m = moves[static_cast<std::size_t>(d)];
-        if (!vc_.isSerialConnected || !sameTone(m.start, m.first) ||
+        if (!vc_.session().isSerialConnected() || !sameTone(m.start, m.first) ||
             !sameValues(m.start.tone, m.first.tone)) {
             clear();
             vc_.showInfoText("[Error] The shown tone has changed: its edit history is cleared.");
@@ -435,41 +431,29 @@ bool EditHistory::sendDifference(int dsp, const ProjectToneData& from, const Pro
     const int p = positions->front();
     // The level of a muted category stays silent: the record keeps it, and releasing the mute
     // sends it, as for every other change made while muted.
-    if (dsp == InstProcessor && vc_.isMutedLevel(p))
+    if (dsp == InstProcessor && vc_.session().isMutedLevel(p))
         return true;
     return vc_.cmdExtChangeEditBuffParam(dsp, p, to.pVal[static_cast<std::size_t>(p)]) == StatusOK;
 }
 
 bool EditHistory::uploadWhole(int dsp, const ProjectToneData& target) {
-    // The upload sends the snapshot's tone: the target goes there for the moment.
-    ProjectToneData& slot = half(vc_.currentToneDataCopyForCancel, dsp);
-    const ProjectToneData kept = slot;
-    slot = target;
-    const bool taken = vc_.cmdExtSetEditBuff(dsp) == UploadOutcome::Accepted;
-    slot = kept;
+    const bool taken = vc_.session().sendTone(dsp, target) == UploadOutcome::Accepted;
     // The tone carries real levels: a category shown muted stays silent.
     if (taken && dsp == InstProcessor)
-        vc_.setCategoryMuteOnSave();
+        vc_.session().setCategoryMuteOnSave();
     return taken;
 }
 
 void EditHistory::show(int dsp, const Known& target, const ProjectToneData& snapshot,
                        const std::optional<ProjectToneData>& aside, bool wholeTone) {
     const bool inst = dsp == InstProcessor;
-    ProjectToneData& tone = half(vc_.currentToneData, dsp);
-    const ProjectToneData was = tone;
-    tone = target.tone;
+    const ProjectToneData was = vc_.session().shownTone(dsp);
+    vc_.session().restoreToneState(dsp, target.tone, wholeTone, target.shownName, snapshot, aside);
+    const ProjectToneData& tone = vc_.session().shownTone(dsp);
     MainWindowUi& u = vc_.ui();
-    if (wholeTone) {
-        shownName(vc_.currentToneInfo, dsp) = target.shownName;
+    if (wholeTone)
         (inst ? u.ComboBoxInstName : u.ComboBoxEffectName)
             ->setEditText(QString::fromStdString(target.shownName));
-    } else {
-        tone.name = was.name;
-    }
-    half(vc_.currentToneDataCopyForCancel, dsp) = snapshot;
-    if (ProjectToneData* stored = vc_.storedToneAside(dsp); stored && aside)
-        *stored = *aside;
     if (target.edited)
         vc_.markToneEdited(dsp);
     else
@@ -484,9 +468,9 @@ void EditHistory::show(int dsp, const Known& target, const ProjectToneData& snap
     const int p = changed && changed->size() == 1 ? changed->front() : -1;
     if (tone.algo == EffectAlgoMultiTapDelay && p >= 0 && p < MultiTapPanBase + MultiTapCount &&
         p != MultiTapFeedbackTimePosition)
-        vc_.mtDlyTapSel = p >= MultiTapPanBase     ? p - MultiTapPanBase
-                          : p >= MultiTapLevelBase ? p - MultiTapLevelBase
-                                                   : p;
+        vc_.showTap(p >= MultiTapPanBase     ? p - MultiTapPanBase
+                    : p >= MultiTapLevelBase ? p - MultiTapLevelBase
+                                             : p);
     vc_.refreshEffectView(!wholeTone);
 }
 

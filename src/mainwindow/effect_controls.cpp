@@ -29,7 +29,7 @@ template <class T> T* entry(const std::vector<T*>& list, int index) {
 } // namespace
 
 void ViewController::EffectTextFieldAction(QLineEdit* sender) {
-    ProjectToneData& tone = currentToneData.effectToneData;
+    ProjectToneData& tone = rec_.currentToneData.effectToneData;
     const int slot = controlTag(sender);
     const int algo = tone.algo;
     const auto p = positionForSlot(algo, slot, mtDlyTapSel);
@@ -106,7 +106,7 @@ void ViewController::EffectTextFieldAction(QLineEdit* sender) {
 }
 
 void ViewController::EffectStepperAction(Stepper* sender) {
-    ProjectToneData& tone = currentToneData.effectToneData;
+    ProjectToneData& tone = rec_.currentToneData.effectToneData;
     const int slot = controlTag(sender);
     const int algo = tone.algo;
     const auto p = positionForSlot(algo, slot, mtDlyTapSel);
@@ -163,7 +163,7 @@ void ViewController::EffectStepperAction(Stepper* sender) {
 }
 
 void ViewController::EffectComboBoxAction(ComboBox* sender, int item) {
-    ProjectToneData& tone = currentToneData.effectToneData;
+    ProjectToneData& tone = rec_.currentToneData.effectToneData;
     const int slot = controlTag(sender);
     if (!sender || slot < 0)
         return;
@@ -205,7 +205,7 @@ void ViewController::EffectComboBoxAction(ComboBox* sender, int item) {
 }
 
 void ViewController::TextFieldDlyTimeNoteAction(QLineEdit* sender) {
-    ProjectToneData& tone = currentToneData.effectToneData;
+    ProjectToneData& tone = rec_.currentToneData.effectToneData;
     const int slot = controlTag(sender);
     const int algo = tone.algo;
     const auto p = positionForSlot(algo, slot, mtDlyTapSel);
@@ -247,7 +247,7 @@ void ViewController::TextFieldDlyTimeNoteAction(QLineEdit* sender) {
 }
 
 void ViewController::StepperDlyTimeNoteAction(Stepper* sender) {
-    ProjectToneData& tone = currentToneData.effectToneData;
+    ProjectToneData& tone = rec_.currentToneData.effectToneData;
     const int slot = controlTag(sender);
     const int algo = tone.algo;
     const auto p = positionForSlot(algo, slot, mtDlyTapSel);
@@ -272,7 +272,7 @@ void ViewController::StepperDlyTimeNoteAction(Stepper* sender) {
 }
 
 void ViewController::TimeRadioPushed(RadioGroup* sender) {
-    ProjectToneData& tone = currentToneData.effectToneData;
+    ProjectToneData& tone = rec_.currentToneData.effectToneData;
     const int group = controlTag(sender);
     if (!sender || group < 1 || group > 3)
         return;
@@ -301,27 +301,16 @@ void ViewController::TimeRadioPushed(RadioGroup* sender) {
     const auto converted = convert(v);
     if (!converted || !fitsValue(*converted))
         return refreshEffectView(true);
-    tone.pVal[*p] = static_cast<std::int16_t>(*converted);
-    SavedFormSwitch saved(*this, EffectProcessor, *p,
-                          [&](const ProjectToneData&, int value) { return convert(value); });
-    if (cmdExtChangeEditBuffParam(EffectProcessor, *p, *converted) != StatusOK) {
-        // The instrument kept the old form: so do the records.
-        tone.pVal[*p] = static_cast<std::int16_t>(v);
-        saved.putBack();
+    const Session::FormSwitchEnd end = session_.switchForm(
+        EffectProcessor, *p, *converted,
+        [&](const ProjectToneData&, int value) { return convert(value); });
+    if (end != Session::FormSwitchEnd::Refused)
+        editHistory_->nameFormSwitch(EffectProcessor, *p, toNotes ? "ms" : "bpm",
+                                     toNotes ? "bpm" : "ms");
+    if (end == Session::FormSwitchEnd::Refused || end == Session::FormSwitchEnd::NotStoredPutBack)
         stored->clear();
-        return refreshEffectView(true);
-    }
-    editHistory_->nameFormSwitch(EffectProcessor, *p, toNotes ? "ms" : "bpm",
-                                 toNotes ? "bpm" : "ms");
-    if (!keepFormInProject(EffectProcessor)) {
-        // The project keeps the old form: so do the instrument and the records.
-        if (cmdExtChangeEditBuffParam(EffectProcessor, *p, v) == StatusOK) {
-            tone.pVal[*p] = static_cast<std::int16_t>(v);
-            saved.putBack();
-            stored->clear();
-        }
+    if (end == Session::FormSwitchEnd::NotStored || end == Session::FormSwitchEnd::NotStoredPutBack)
         showInfoText(notSavedText({"Effect Tone"}));
-    }
     refreshEffectView(true);
 }
 

@@ -47,7 +47,7 @@ QString refusal(const QString& path, const std::string& checkText, const std::st
 } // namespace
 
 bool ViewController::writeToneFile(const QString& path, QString* failure) {
-    const FileWriteResult written = saveToneFile(fsPath(path), currentToneData);
+    const FileWriteResult written = saveToneFile(fsPath(path), rec_.currentToneData);
     if (written.ok())
         return true;
     log(ToneFileWriteErrorLine);
@@ -69,52 +69,52 @@ bool ViewController::readToneFile(const QString& path) {
     WaitCursor busy;
     // A load that does not go through in full leaves the window, its snapshot and its flags as
     // they were, and the instrument gets back the tones it played before.
-    const CurrentToneInfo infoBefore = currentToneInfo;
-    const CurrentToneInfo infoSnapshotBefore = currentToneInfoCopyForCancel;
-    const CurrentToneData dataBefore = currentToneData;
-    const CurrentToneData snapshotBefore = currentToneDataCopyForCancel;
-    currentToneDataCopyForCancel = file.tones;
+    const CurrentToneInfo infoBefore = rec_.currentToneInfo;
+    const CurrentToneInfo infoSnapshotBefore = rec_.currentToneInfoCopyForCancel;
+    const CurrentToneData dataBefore = rec_.currentToneData;
+    const CurrentToneData snapshotBefore = rec_.currentToneDataCopyForCancel;
+    rec_.currentToneDataCopyForCancel = file.tones;
     std::vector<int> uploaded;
     for (int dsp : {InstProcessor, EffectProcessor}) {
-        if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+        if (session_.sendSnapshot(dsp) != UploadOutcome::Accepted)
             break;
         uploaded.push_back(dsp);
     }
     bool readBack = false;
     if (uploaded.size() == 2) {
-        cmdGetCurrentToneInfo();
-        readBack = cmdExtGetEditBuff(InstProcessor) == StatusOK &&
-                   cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+        session_.readToneInfo();
+        readBack = session_.readEditBuffer(InstProcessor) == StatusOK &&
+                   session_.readEditBuffer(EffectProcessor) == StatusOK;
     }
     if (!readBack) {
-        currentToneInfo = infoBefore;
-        currentToneInfoCopyForCancel = infoSnapshotBefore;
-        currentToneData = dataBefore;
-        currentToneDataCopyForCancel = dataBefore; // the upload sends the snapshot's tone
+        rec_.currentToneInfo = infoBefore;
+        rec_.currentToneInfoCopyForCancel = infoSnapshotBefore;
+        rec_.currentToneData = dataBefore;
+        rec_.currentToneDataCopyForCancel = dataBefore; // the upload sends the snapshot's tone
         for (int dsp : uploaded)
-            if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+            if (session_.sendSnapshot(dsp) != UploadOutcome::Accepted)
                 log(dsp == InstProcessor ? "readToneFile: inst not put back"
                                          : "readToneFile: effect not put back");
-        currentToneDataCopyForCancel = snapshotBefore;
+        rec_.currentToneDataCopyForCancel = snapshotBefore;
         if (!uploaded.empty())
-            setCategoryMuteOnSave();
+            session_.setCategoryMuteOnSave();
         showInfoText(uploaded.size() == 2 ? "[Error] Tone file is not Loaded."
                                           : "[Error] Tone upload failed.");
         return false;
     }
-    currentToneInfoCopyForCancel = currentToneInfo;
-    u.ComboBoxInstName->setEditText(QString::fromStdString(currentToneInfo.toneName.instName));
-    u.ComboBoxEffectName->setEditText(QString::fromStdString(currentToneInfo.toneName.effectName));
-    instNameComboIdx = currentToneInfo.instNum;
-    effectNameComboIdx = currentToneInfo.effectNum;
+    rec_.currentToneInfoCopyForCancel = rec_.currentToneInfo;
+    u.ComboBoxInstName->setEditText(QString::fromStdString(rec_.currentToneInfo.toneName.instName));
+    u.ComboBoxEffectName->setEditText(QString::fromStdString(rec_.currentToneInfo.toneName.effectName));
+    instNameComboIdx = rec_.currentToneInfo.instNum;
+    effectNameComboIdx = rec_.currentToneInfo.effectNum;
     // The file's tone carries real levels: a category shown muted stays silent. Only after the
     // read-back, so that the window keeps the file's levels.
-    setCategoryMuteOnSave();
+    session_.setCategoryMuteOnSave();
 
     setGroupEnabled(u.instControls(), true);
     setGroupEnabled(u.effectControls(), true);
-    isToneInstEdited = isToneEffectEdited = false;
-    isToneInstLoaded = isToneEffectLoaded = true;
+    rec_.isToneInstEdited = rec_.isToneEffectEdited = false;
+    rec_.isToneInstLoaded = rec_.isToneEffectLoaded = true;
     setOriginalShown(OriginalInst, false);
     setOriginalShown(OriginalEffect, false);
     for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
@@ -172,11 +172,11 @@ bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
     }
     // Also without a final status: the names and the entry shown are what the instrument holds.
     WaitCursor busy;
-    cmdGetProjectToneName();
+    session_.reloadNames();
     fillNameCombos();
 
     // Selecting the entry reloads both edit buffers, so no mute survives it.
-    isCategoryActive.fill(true);
+    rec_.isCategoryActive.fill(true);
     const bool selected = loadSelectedEntry(file.mGrp, file.mNum);
     if (entrySelected)
         *entrySelected = selected;
@@ -184,8 +184,8 @@ bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
     MainWindowUi& u = *ui_;
     setGroupEnabled(u.instControls(), true);
     setGroupEnabled(u.effectControls(), true);
-    isToneInstEdited = isToneEffectEdited = false;
-    isToneInstLoaded = isToneEffectLoaded = false;
+    rec_.isToneInstEdited = rec_.isToneEffectEdited = false;
+    rec_.isToneInstLoaded = rec_.isToneEffectLoaded = false;
     setOriginalShown(OriginalInst, false);
     setOriginalShown(OriginalEffect, false);
     for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {

@@ -39,37 +39,10 @@ void edit::connectTypedField(QObject* context, QLineEdit* field, std::function<v
     });
 }
 
-void edit::keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int value) {
-    ProjectToneData& tone = vc.currentToneData.instToneData;
-    if (!hasPosition(tone, position))
-        return;
+
+void edit::showTakenInstValue(QLineEdit* field, int position, int value) {
     field->setText(q(instValueText(position, value)));
-    tone.pVal[static_cast<std::size_t>(position)] = static_cast<std::int16_t>(value);
-    vc.markToneEdited(InstProcessor);
     setControlTextColour(field, ChangedRed);
-    setFlag(tone.isChanged, position);
-}
-
-SavedFormSwitch::SavedFormSwitch(ViewController& vc, int dsp, int position, const Convert& convert)
-    : position_(static_cast<std::size_t>(position)) {
-    ProjectToneData* snapshot = dsp == InstProcessor
-                                    ? &vc.currentToneDataCopyForCancel.instToneData
-                                    : &vc.currentToneDataCopyForCancel.effectToneData;
-    for (ProjectToneData* state : {snapshot, vc.storedToneAside(dsp)}) {
-        if (!state || !hasPosition(*state, position))
-            continue;
-        const auto converted = convert(*state, state->pVal[position_]);
-        if (!converted || !fitsValue(*converted))
-            continue;
-        kept_.emplace_back(state, state->pVal[position_]);
-        state->pVal[position_] = static_cast<std::int16_t>(*converted);
-    }
-}
-
-void SavedFormSwitch::putBack() {
-    for (auto [state, value] : kept_)
-        state->pVal[position_] = value;
-    kept_.clear();
 }
 
 namespace {
@@ -137,7 +110,7 @@ void edit::flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAwa
 }
 
 void ViewController::InstTextFieldAction(QLineEdit* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     const auto bound = instBinding(i);
     if (!sender || !bound || !hasPosition(tone, i))
@@ -220,7 +193,7 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
 }
 
 void ViewController::InstStepperAction(Stepper* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     const auto bound = instBinding(i);
     if (!sender || !bound || !hasPosition(tone, i))
@@ -290,7 +263,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
 }
 
 void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !hasPosition(tone, i))
         return;
@@ -319,7 +292,7 @@ void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
 }
 
 void ViewController::SliderAction(QSlider* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !hasPosition(tone, i))
         return;
@@ -349,7 +322,7 @@ void ViewController::SliderAction(QSlider* sender) {
 }
 
 void ViewController::PanTextFieldAction(QLineEdit* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !isPanNow(i) || !hasPosition(tone, i))
         return;
@@ -386,7 +359,7 @@ void ViewController::PanTextFieldAction(QLineEdit* sender) {
 }
 
 void ViewController::InstStepperSCModeAction(Stepper* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !isPackedScale(i) || !hasPosition(tone, i))
         return;
@@ -410,14 +383,14 @@ void ViewController::InstStepperSCModeAction(Stepper* sender) {
 }
 
 void ViewController::InstStepperMixModeAction(Stepper* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !isPackedMix(i) || !hasPosition(tone, i))
         return;
     const int v = tone.pVal[i];
     const int m = sender->value();
     // The level of a muted category is sent with its mode: it stays as it is until released.
-    if (isMutedLevel(i)) {
+    if (session_.isMutedLevel(i)) {
         sender->setValue(unpackMix(v).mode);
         return;
     }
@@ -439,7 +412,7 @@ void ViewController::InstStepperMixModeAction(Stepper* sender) {
 }
 
 void ViewController::ToneNoTextFieldAction(QLineEdit* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !isTune(i) || !hasPosition(tone, i))
         return;
@@ -479,7 +452,7 @@ void ViewController::ToneNoTextFieldAction(QLineEdit* sender) {
 }
 
 void ViewController::TuneToneStepperAction(Stepper* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !isTune(i) || !hasPosition(tone, i))
         return;
@@ -509,7 +482,7 @@ void ViewController::TuneToneStepperAction(Stepper* sender) {
 }
 
 void ViewController::TuneRadioPushed(RadioGroup* sender) {
-    ProjectToneData& tone = currentToneData.instToneData;
+    ProjectToneData& tone = rec_.currentToneData.instToneData;
     const int i = controlTag(sender);
     if (!sender || !isTune(i) || !hasPosition(tone, i))
         return;
@@ -530,31 +503,18 @@ void ViewController::TuneRadioPushed(RadioGroup* sender) {
     auto convert = [toNotes](int value) {
         return toNotes ? tuneInNoteForm(value) : tuneInHzForm(value);
     };
-    const int converted = convert(v);
-    tone.pVal[i] = static_cast<std::int16_t>(converted);
-    SavedFormSwitch saved(*this, InstProcessor, i,
-                          [&](const ProjectToneData&, int value) { return convert(value); });
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, converted) != StatusOK) {
-        // The instrument kept the old form: so do the records.
-        tone.pVal[i] = static_cast<std::int16_t>(v);
-        saved.putBack();
+    const Session::FormSwitchEnd end = session_.switchForm(
+        InstProcessor, i, convert(v),
+        [&](const ProjectToneData&, int value) -> std::optional<int> { return convert(value); });
+    if (end != Session::FormSwitchEnd::Refused)
+        editHistory_->nameFormSwitch(InstProcessor, i, toNotes ? "Hz" : "cent",
+                                     toNotes ? "cent" : "Hz");
+    // The instrument (or the project) kept the old form: so does the window, and it says
+    // when the tone was not saved.
+    if (end == Session::FormSwitchEnd::Refused || end == Session::FormSwitchEnd::NotStoredPutBack)
         stored->clear();
-        refreshInstView();
-        lockMutedLevelSliders(*this);
-        return;
-    }
-    editHistory_->nameFormSwitch(InstProcessor, i, toNotes ? "Hz" : "cent",
-                                 toNotes ? "cent" : "Hz");
-    if (!keepFormInProject(InstProcessor)) {
-        // The project keeps the old form: so do the instrument and the records, and the
-        // window says the tone was not saved.
-        if (cmdExtChangeEditBuffParam(InstProcessor, i, v) == StatusOK) {
-            tone.pVal[i] = static_cast<std::int16_t>(v);
-            saved.putBack();
-            stored->clear();
-        }
+    if (end == Session::FormSwitchEnd::NotStored || end == Session::FormSwitchEnd::NotStoredPutBack)
         showInfoText(notSavedText({"Inst Tone"}));
-    }
     refreshInstView();
     lockMutedLevelSliders(*this);
 }

@@ -40,9 +40,10 @@ void connectTypedField(QObject* context, QLineEdit* field, std::function<void()>
 // locked again, so that a muted level cannot be edited.
 void lockMutedLevelSliders(ViewController& vc);
 
-// The instrument took `value` for Inst `position`: the record keeps it, the tone counts as edited
-// and the field shows the value's text in the changed colour.
-void keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int value);
+
+// The instrument took `value` for Inst `position`: the field shows its text in the changed
+// colour.
+void showTakenInstValue(QLineEdit* field, int position, int value);
 
 // Shows a field the instrument has just taken with a yellow background for a moment; then the
 // background turns white again and, while the user is still in the field, its editing ends
@@ -50,20 +51,6 @@ void keepTakenInstValue(ViewController& vc, QLineEdit* field, int position, int 
 void flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAway,
                      std::chrono::milliseconds duration);
 
-// A change of form (Hz and note, ms and note, Hz and ratio) converts the value at `position` in
-// the saved states of the shown tone (the snapshot and a stored tone put aside) as in the tone
-// itself, so that Original and the Changes view compare like with like. A state `convert` has
-// no value for keeps its own. putBack() undoes it when the switch does not go through.
-class SavedFormSwitch {
-  public:
-    using Convert = std::function<std::optional<int>(const ProjectToneData& tone, int value)>;
-    SavedFormSwitch(ViewController& vc, int dsp, int position, const Convert& convert);
-    void putBack();
-
-  private:
-    std::size_t position_;
-    std::vector<std::pair<ProjectToneData*, std::int16_t>> kept_;
-};
 
 inline int valueAt(const ProjectToneData& tone, int position) {
     return position >= 0 && position < static_cast<int>(tone.pVal.size()) ? tone.pVal[position] : 0;

@@ -163,7 +163,7 @@ QString ViewController::aboutText() const {
         QString("Vimbal Editor %1\nAn editor for the Vimbal hand-percussion instrument.\n\n")
             .arg(VIMBAL_VERSION);
     const QString version = ui_->LabelVersion->text();
-    if (isSerialConnected && link.isOpen() && version != "VER.X.XX")
+    if (rec_.isSerialConnected && rec_.link.isOpen() && version != "VER.X.XX")
         text += "Instrument: " + version;
     else
         text += "Instrument: not connected";

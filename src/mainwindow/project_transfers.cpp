@@ -94,7 +94,7 @@ void ViewController::runProjectTransfer(const std::function<void(TransferReporte
     // The worker's console lines wait for the GUI thread, which logs them in order afterwards.
     std::mutex linesMutex;
     std::vector<std::string> lines;
-    ConsoleSink previous = link.exchangeConsole([&](const std::string& line) {
+    ConsoleSink previous = rec_.link.exchangeConsole([&](const std::string& line) {
         std::lock_guard lock(linesMutex);
         lines.push_back(line);
     });
@@ -112,7 +112,7 @@ void ViewController::runProjectTransfer(const std::function<void(TransferReporte
     worker.join();
     dialog.hide();
 
-    link.exchangeConsole(std::move(previous));
+    rec_.link.exchangeConsole(std::move(previous));
     for (const std::string& line : lines)
         log(line);
     transferRunning_ = false;
@@ -159,7 +159,7 @@ ProjectDownload ViewController::downloadProject(bool flag) {
     runProjectTransfer([&](TransferReporter& r) {
         r.step("Downloading the instrument's project", true);
         std::vector<std::uint8_t> buffer;
-        const std::size_t size = ExtGetProject(link, buffer, flag, r.progress());
+        const std::size_t size = ExtGetProject(rec_.link, buffer, flag, r.progress());
         if (r.cancelled()) {
             result.cancelled = true;
             result.failure = "Cancelled; the Vimbal's project was not read.";
@@ -248,7 +248,7 @@ KeptBackup ViewController::keepProjectBackup(std::span<const std::uint8_t> curre
     // A backup is a byte copy: only what a transfer breaks makes it no backup.
     if (current.size() != ProjectImageSize || !checkProjectTransfer(current).accepted())
         return {{}, "the current project arrived damaged"};
-    return saveBackup(config_.backupFolder, current, link);
+    return saveBackup(config_.backupFolder, current, rec_.link);
 }
 
 void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet, bool flag,
@@ -256,7 +256,7 @@ void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet
     runProjectTransfer([&](TransferReporter& r) {
         r.commit();
         r.step("Loading the project into the instrument", false);
-        result.upload = ExtSetProject(link, packet, flag, r.progress());
+        result.upload = ExtSetProject(rec_.link, packet, flag, r.progress());
     });
     settleUpload(result);
 }
@@ -269,7 +269,7 @@ void ViewController::settleUpload(ProjectReplace& result) {
                             result.upload != UploadOutcome::NotSent;
     if (result.upload == UploadOutcome::Accepted) {
         result.end = ProjectTransferEnd::Done;
-    } else if (packetSent && !link.isOpen()) {
+    } else if (packetSent && !rec_.link.isOpen()) {
         result.end = ProjectTransferEnd::LineLost;
         result.failure =
             projectMayBeIncompleteText("during the upload", result.backupPath).toStdString();
@@ -294,9 +294,9 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
     bool backedUp = false;
     runProjectTransfer([&](TransferReporter& r) {
         std::vector<std::uint8_t> current;
-        if (!downloadForBackup(link, r, current, result))
+        if (!downloadForBackup(rec_.link, r, current, result))
             return;
-        const KeptBackup kept = saveBackup(folder, current, link);
+        const KeptBackup kept = saveBackup(folder, current, rec_.link);
         if (!kept.ok()) {
             result.failure = kept.failure;
             return;
@@ -308,7 +308,7 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
         }
         backedUp = true;
         r.step("Loading the project into the instrument", false);
-        result.upload = ExtSetProject(link, packet, flag, r.progress());
+        result.upload = ExtSetProject(rec_.link, packet, flag, r.progress());
     });
     if (backedUp) {
         settleUpload(result);
@@ -352,7 +352,7 @@ ProjectReplace ViewController::replaceDownloadedProject(std::span<const std::uin
 
 void ViewController::setStrictTiming(bool strict) {
     config_.link.strict = strict;
-    link.setStrictTiming(strict);
+    rec_.link.setStrictTiming(strict);
     if (actionStrictTiming && actionStrictTiming->isChecked() != strict)
         actionStrictTiming->setChecked(strict);
     settings_->setValue(StrictTimingKey, strict);

@@ -64,61 +64,16 @@ void ViewController::wireSaveRevertAndFiles() {
                                      : &ViewController::shownEffectToneChanged,
                 this, [this, dsp] {
                     const bool edited =
-                        dsp == InstProcessor ? isToneInstEdited : isToneEffectEdited;
+                        dsp == InstProcessor ? rec_.isToneInstEdited : rec_.isToneEffectEdited;
                     if (!edited && !isOriginalShown(dsp) && !editHistory_->isMoving())
-                        snapshotLoans_[static_cast<std::size_t>(dsp)].reset();
+                        session_.dropSnapshotLoan(dsp);
                 });
 }
 
-bool ViewController::loanFits(int dsp) const {
-    if (dsp != InstProcessor && dsp != EffectProcessor)
-        return false;
-    const auto& loan = snapshotLoans_[static_cast<std::size_t>(dsp)];
-    return loan && loan->group == currentToneInfo.mGrp && loan->entry == currentToneInfo.mNum &&
-           loan->tone ==
-               (dsp == InstProcessor ? currentToneInfo.instNum : currentToneInfo.effectNum);
-}
-
-const ProjectToneData& ViewController::storedTone(int dsp) const {
-    const bool inst = dsp == InstProcessor;
-    if (inst ? isToneInstOriginal : isToneEffectOriginal)
-        return inst ? currentToneData.instToneData : currentToneData.effectToneData;
-    if (loanFits(dsp))
-        return snapshotLoans_[static_cast<std::size_t>(dsp)]->stored;
-    return inst ? currentToneDataCopyForCancel.instToneData
-                : currentToneDataCopyForCancel.effectToneData;
-}
-
-void ViewController::lendSnapshot(int dsp) {
-    if ((dsp != InstProcessor && dsp != EffectProcessor) || loanFits(dsp))
-        return;
-    snapshotLoans_[static_cast<std::size_t>(dsp)] = SnapshotLoan{
-        half(currentToneDataCopyForCancel, dsp), currentToneInfo.mGrp, currentToneInfo.mNum,
-        dsp == InstProcessor ? currentToneInfo.instNum : currentToneInfo.effectNum};
-}
-
-bool ViewController::takeBackSnapshot(int dsp) {
-    const bool fits = loanFits(dsp);
-    if (dsp != InstProcessor && dsp != EffectProcessor)
-        return false;
-    const auto loan = std::exchange(snapshotLoans_[static_cast<std::size_t>(dsp)], std::nullopt);
-    if (!fits)
-        return false;
-    half(currentToneDataCopyForCancel, dsp) = loan->stored;
+void ViewController::snapshotGivenBack(int dsp) {
     // The steps that moved the snapshot to the window's tones no longer do.
     editHistory_->snapshotPutBack(dsp);
     emit snapshotChanged(dsp);
-    return true;
-}
-
-ProjectToneData* ViewController::storedToneAside(int dsp) {
-    return loanFits(dsp) ? &snapshotLoans_[static_cast<std::size_t>(dsp)]->stored : nullptr;
-}
-
-UploadOutcome ViewController::cmdExtSetEditBuff(int dsp) {
-    const UploadOutcome outcome = ExtSetEditBuff(link, dsp, true, currentToneDataCopyForCancel);
-    noticeLinkState();
-    return outcome;
 }
 
 // The tone is now what the project holds: no Original to go back to, no change marks.
@@ -128,14 +83,14 @@ void ViewController::markToneSaved(int dsp) {
     b.original->setEnabled(false);
     b.save->setEnabled(false);
     b.name->setEnabled(true);
-    updateNameList(dsp, toneNameOf(currentToneInfo, dsp),
-                   dsp == InstProcessor ? currentToneInfo.instNum : currentToneInfo.effectNum);
+    updateNameList(dsp, toneNameOf(rec_.currentToneInfo, dsp),
+                   dsp == InstProcessor ? rec_.currentToneInfo.instNum : rec_.currentToneInfo.effectNum);
     if (dsp == InstProcessor)
         resetInstTextColours();
     else
         resetEffectTextColours();
     for (ProjectToneData* tone :
-         {&half(currentToneData, dsp), &half(currentToneDataCopyForCancel, dsp)})
+         {&half(rec_.currentToneData, dsp), &half(rec_.currentToneDataCopyForCancel, dsp)})
         tone->isChanged.assign(tone->isChanged.size(), false);
 }
 
@@ -149,12 +104,7 @@ QString ViewController::notSavedText(const std::vector<QString>& what) {
     return "[Error] " + list + (what.size() > 1 ? " are not Saved." : " is not Saved.");
 }
 
-bool ViewController::keepFormInProject(int dsp) {
-    const bool inst = dsp == InstProcessor;
-    if (inst ? isToneInstEdited || isToneInstLoaded : isToneEffectEdited || isToneEffectLoaded)
-        return true;
-    return writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum);
-}
+bool ViewController::keepFormInProject(int dsp) { return session_.keepFormInProject(dsp); }
 
 void ViewController::ButtonSavePushed(int dsp) {
     if (dsp != InstProcessor && dsp != EffectProcessor)
@@ -166,8 +116,8 @@ void ViewController::ButtonSavePushed(int dsp) {
     {
         WaitCursor busy;
         written =
-            writeToneToProject(dsp, inst ? currentToneInfo.instNum : currentToneInfo.effectNum,
-                               &half(currentToneData, dsp).name);
+            session_.storeTone(dsp, inst ? rec_.currentToneInfo.instNum : rec_.currentToneInfo.effectNum,
+                               &half(rec_.currentToneData, dsp).name);
     }
     // A tone the project did not take keeps its marks, so leaving the entry still asks.
     if (!written) {
@@ -176,8 +126,8 @@ void ViewController::ButtonSavePushed(int dsp) {
         return;
     }
 
-    bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
-    (inst ? isToneInstLoaded : isToneEffectLoaded) = false;
+    bool& edited = inst ? rec_.isToneInstEdited : rec_.isToneEffectEdited;
+    (inst ? rec_.isToneInstLoaded : rec_.isToneEffectLoaded) = false;
     if (edited) {
         edited = false;
     } else {
@@ -187,7 +137,7 @@ void ViewController::ButtonSavePushed(int dsp) {
     }
     b.factlib->setEnabled(true);
     b.rnd->setEnabled(true);
-    half(currentToneDataCopyForCancel, dsp) = half(currentToneData, dsp);
+    half(rec_.currentToneDataCopyForCancel, dsp) = half(rec_.currentToneData, dsp);
     setGroupEnabled(inst ? u.instControls() : u.effectControls(), true);
     markToneSaved(dsp);
     setOriginalShown(inst ? OriginalInst : OriginalEffect, false);
@@ -207,16 +157,16 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     const ToneButtons b = toneButtons(u, dsp);
     const bool inst = dsp == InstProcessor;
     // Original shows the stored tone, not a tone a window placed in the snapshot.
-    takeBackSnapshot(dsp);
+    session_.takeBackSnapshot(dsp);
     // The window must show what the instrument plays: if the other version did not arrive,
     // switching the view would leave a later Save writing a tone the user is not looking at.
-    if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+    if (session_.sendSnapshot(dsp) != UploadOutcome::Accepted)
         return;
     // The uploaded tone carries the real levels: a category shown muted stays silent.
     if (inst)
-        setCategoryMuteOnSave();
-    std::swap(toneNameOf(currentToneInfo, dsp), toneNameOf(currentToneInfoCopyForCancel, dsp));
-    std::swap(half(currentToneData, dsp), half(currentToneDataCopyForCancel, dsp));
+        session_.setCategoryMuteOnSave();
+    std::swap(toneNameOf(rec_.currentToneInfo, dsp), toneNameOf(rec_.currentToneInfoCopyForCancel, dsp));
+    std::swap(half(rec_.currentToneData, dsp), half(rec_.currentToneDataCopyForCancel, dsp));
     if (inst) {
         refreshInstView();
         edit::lockMutedLevelSliders(*this);
@@ -224,8 +174,8 @@ void ViewController::ButtonOriginalPushed(int dsp) {
         refreshEffectView(true);
     }
 
-    bool& edited = inst ? isToneInstEdited : isToneEffectEdited;
-    b.name->setEditText(QString::fromStdString(toneNameOf(currentToneInfo, dsp)));
+    bool& edited = inst ? rec_.isToneInstEdited : rec_.isToneEffectEdited;
+    b.name->setEditText(QString::fromStdString(toneNameOf(rec_.currentToneInfo, dsp)));
     const bool showingSaved = edited;
     b.name->setEnabled(!showingSaved);
     if (showingSaved)
@@ -245,29 +195,29 @@ void ViewController::ButtonGrpSavePushed() {
     bool pairSaved = false;
     {
         WaitCursor busy;
-        if (isToneInstEdited || isToneInstLoaded) {
-            instSaved = writeToneToProject(InstProcessor, currentToneInfo.instNum);
+        if (rec_.isToneInstEdited || rec_.isToneInstLoaded) {
+            instSaved = session_.storeTone(InstProcessor, rec_.currentToneInfo.instNum);
             if (instSaved) {
-                isToneInstEdited = isToneInstLoaded = false;
+                rec_.isToneInstEdited = rec_.isToneInstLoaded = false;
                 markToneSaved(InstProcessor);
             }
         }
-        if (isToneEffectEdited || isToneEffectLoaded) {
-            effectSaved = writeToneToProject(EffectProcessor, currentToneInfo.effectNum);
+        if (rec_.isToneEffectEdited || rec_.isToneEffectLoaded) {
+            effectSaved = session_.storeTone(EffectProcessor, rec_.currentToneInfo.effectNum);
             if (effectSaved) {
-                isToneEffectEdited = isToneEffectLoaded = false;
+                rec_.isToneEffectEdited = rec_.isToneEffectLoaded = false;
                 markToneSaved(EffectProcessor);
             }
         }
         pairSaved =
-            cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax);
+            session_.writeGroup(rec_.currentToneInfo.mGrp, rec_.currentToneInfo.mNum, rec_.currentToneInfo.mMax);
     }
     if (pairSaved)
-        currentToneInfoCopyForCancel = currentToneInfo;
+        rec_.currentToneInfoCopyForCancel = rec_.currentToneInfo;
     if (instSaved)
-        currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+        rec_.currentToneDataCopyForCancel.instToneData = rec_.currentToneData.instToneData;
     if (effectSaved)
-        currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+        rec_.currentToneDataCopyForCancel.effectToneData = rec_.currentToneData.effectToneData;
     // What was saved is the stored tone now: no step before it can be undone, and the history
     // starts from the new snapshots.
     editHistory_->clear();
@@ -287,7 +237,7 @@ void ViewController::ButtonGrpSavePushed() {
         showPairState();
         return;
     }
-    isTonePairChanged = false;
+    rec_.isTonePairChanged = false;
     u.ComboBoxInstName->setEnabled(true);
     u.ComboBoxEffectName->setEnabled(true);
     u.ButtonGrpSave->setEnabled(false);
@@ -302,31 +252,31 @@ void ViewController::ButtonGrpOriginalPushed() {
         return;
     MainWindowUi& u = *ui_;
     WaitCursor busy;
-    std::swap(currentToneInfo, currentToneInfoCopyForCancel);
+    std::swap(rec_.currentToneInfo, rec_.currentToneInfoCopyForCancel);
 
-    if (cmdExtChangeToneNum(InstProcessor, currentToneInfo.instNum) == StatusOK) {
-        const bool read = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    if (session_.changeToneNum(InstProcessor, rec_.currentToneInfo.instNum) == StatusOK) {
+        const bool read = session_.readEditBuffer(InstProcessor) == StatusOK;
         // The other tone plays with its real levels: a category shown muted stays silent.
-        setCategoryMuteOnSave();
+        session_.setCategoryMuteOnSave();
         if (read) {
-            currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+            rec_.currentToneDataCopyForCancel.instToneData = rec_.currentToneData.instToneData;
             refreshInstView();
             edit::lockMutedLevelSliders(*this);
         }
-        u.ComboBoxInstName->selectItem(currentToneInfo.instNum);
-        instNameComboIdx = currentToneInfo.instNum;
+        u.ComboBoxInstName->selectItem(rec_.currentToneInfo.instNum);
+        instNameComboIdx = rec_.currentToneInfo.instNum;
     }
-    if (cmdExtChangeToneNum(EffectProcessor, currentToneInfo.effectNum) == StatusOK) {
-        if (cmdExtGetEditBuff(EffectProcessor) == StatusOK) {
-            currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+    if (session_.changeToneNum(EffectProcessor, rec_.currentToneInfo.effectNum) == StatusOK) {
+        if (session_.readEditBuffer(EffectProcessor) == StatusOK) {
+            rec_.currentToneDataCopyForCancel.effectToneData = rec_.currentToneData.effectToneData;
             refreshEffectView(false);
         }
-        u.ComboBoxEffectName->selectItem(currentToneInfo.effectNum);
-        effectNameComboIdx = currentToneInfo.effectNum;
+        u.ComboBoxEffectName->selectItem(rec_.currentToneInfo.effectNum);
+        effectNameComboIdx = rec_.currentToneInfo.effectNum;
     }
 
-    const bool showingStored = isTonePairChanged;
-    isTonePairChanged = !showingStored;
+    const bool showingStored = rec_.isTonePairChanged;
+    rec_.isTonePairChanged = !showingStored;
     setGroupEnabled(u.nameCombos(), !showingStored);
     // The changed pair can be edited again once it is back, as after choosing it by name.
     setGroupEnabled(u.instControls(), !showingStored);

@@ -46,7 +46,7 @@ void ViewController::viewDidLoad() {
     QTimer::singleShot(config_.ui.scrollDelay, this, [this] { ui_->scrollToTop(); });
 
     searchSerialPort();
-    if (!isSerialDevFound)
+    if (!rec_.isSerialDevFound)
         startPortSearchTimer();
 }
 
@@ -72,14 +72,14 @@ bool ViewController::searchSerialPort() {
     const std::optional<std::string> path = findSerialPath(config_.console, config_.discovery);
     if (!path || !portStillThere(*this, *path))
         return false;
-    bsdPath = *path;
-    log("Using port at parth " + bsdPath);
-    QTimer::singleShot(config_.ui.connectEnableDelay, this, [this, found = bsdPath] {
-        if (!isSerialDevFound || isSerialConnected || bsdPath != found)
+    rec_.bsdPath = *path;
+    log("Using port at parth " + rec_.bsdPath);
+    QTimer::singleShot(config_.ui.connectEnableDelay, this, [this, found = rec_.bsdPath] {
+        if (!rec_.isSerialDevFound || rec_.isSerialConnected || rec_.bsdPath != found)
             return;
         // Gone meanwhile: search again rather than offer a port that is not there.
         if (!portStillThere(*this, found)) {
-            isSerialDevFound = false;
+            rec_.isSerialDevFound = false;
             if (!isTimerStarted)
                 startPortSearchTimer();
             return;
@@ -90,12 +90,12 @@ bool ViewController::searchSerialPort() {
         timerForConnect->stop();
         isTimerStarted = false;
     }
-    isSerialDevFound = true;
+    rec_.isSerialDevFound = true;
     return true;
 }
 
 void ViewController::initComPortOnTimer() {
-    if (!isSerialDevFound)
+    if (!rec_.isSerialDevFound)
         searchSerialPort();
 }
 
@@ -112,11 +112,11 @@ void ViewController::receiveSleepNote(const QString& note) {
         return;
     }
     log("receiveSleepNote: " + note.toStdString());
-    closeSerialLink(link);
+    closeSerialLink(rec_.link);
     isSleep = true;
     // The closed link is a lost link: the next sync tick shows it (without a port search,
     // since the computer is going to sleep).
-    isSerialConnected = false;
+    rec_.isSerialConnected = false;
 }
 
 void ViewController::receiveWakeNote(const QString& note) {

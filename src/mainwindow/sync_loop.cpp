@@ -37,7 +37,7 @@ const char* const NotAnsweringText = "The Vimbal does not answer";
 // off: the query goes out on its own now and then, and its reply is looked for on each tick
 // without waiting. The first reply that comes brings back the normal tick.
 void ViewController::updateViewOnTimer() {
-    if (!isSerialConnected) {
+    if (!rec_.isSerialConnected) {
         showDisconnectedAppearance(true);
         return;
     }
@@ -46,20 +46,20 @@ void ViewController::updateViewOnTimer() {
         updateFileAndProjectButtons();
         return;
     }
-    const bool peakAnswered = GetPeakLevel(link, peakLevel);
+    const bool peakAnswered = GetPeakLevel(rec_.link, peakLevel);
     noticeLinkState();
-    if (isSerialConnected && !peakAnswered) {
+    if (rec_.isSerialConnected && !peakAnswered) {
         beginSilentPoll();
         updateFileAndProjectButtons();
         return;
     }
-    if (isSerialConnected)
+    if (rec_.isSerialConnected)
         lightPeakMeters();
-    const bool pressureAnswered = GetGetPressure(link, pressure);
+    const bool pressureAnswered = GetGetPressure(rec_.link, pressure);
     noticeLinkState();
-    if (isSerialConnected && !pressureAnswered)
+    if (rec_.isSerialConnected && !pressureAnswered)
         beginSilentPoll();
-    else if (isSerialConnected)
+    else if (rec_.isSerialConnected)
         lightPressureMeters();
     updateFileAndProjectButtons();
 }
@@ -83,15 +83,15 @@ void ViewController::beginSilentPoll() {
     silentPoll_.nextProbe = std::chrono::steady_clock::now() + config_.ui.silentProbeFirst;
     // The query just given up on may still be answered: the poll takes that as the answer, and
     // a command written before it comes drops it rather than take it for its own reply.
-    link.dropInputBeforeNextWrite();
+    rec_.link.dropInputBeforeNextWrite();
     ui_->TextFieldInfo->setText(
         NotAnsweringText); // a clear still due for an earlier message lapses
 }
 
 void ViewController::pollSilentInstrument() {
-    silentPoll_.arrived += readWhatHasArrived(link);
+    silentPoll_.arrived += readWhatHasArrived(rec_.link);
     noticeLinkState();
-    if (!isSerialConnected)
+    if (!rec_.isSerialConnected)
         return; // the next tick shows the link lost
     // A passing message shown meanwhile has had its time: the state shows again.
     if (ui_->TextFieldInfo->text().isEmpty())
@@ -104,15 +104,15 @@ void ViewController::pollSilentInstrument() {
     if (now < silentPoll_.nextProbe)
         return;
     silentPoll_.arrived.clear();
-    link.dropInputBeforeNextWrite(); // a reply cut short, or one to a command given up on
-    sendPeakLevelQuery(link);
+    rec_.link.dropInputBeforeNextWrite(); // a reply cut short, or one to a command given up on
+    sendPeakLevelQuery(rec_.link);
     noticeLinkState();
     ++silentPoll_.probes;
     const auto wait = config_.ui.silentProbeFirst * (1LL << std::min(silentPoll_.probes, 20));
     silentPoll_.nextProbe = now + std::min<std::chrono::milliseconds>(
                                       std::chrono::duration_cast<std::chrono::milliseconds>(wait),
                                       config_.ui.silentProbeLongest);
-    link.dropInputBeforeNextWrite();
+    rec_.link.dropInputBeforeNextWrite();
 }
 
 void ViewController::endSilentPoll() {
@@ -151,8 +151,8 @@ void ViewController::lightPressureMeter(int channel, int value) {
 
 void ViewController::updateFileAndProjectButtons() {
     MainWindowUi& u = *ui_;
-    const bool edited = isToneInstEdited || isToneEffectEdited;
-    const bool project = !edited && !isTonePairChanged;
+    const bool edited = rec_.isToneInstEdited || rec_.isToneEffectEdited;
+    const bool project = !edited && !rec_.isTonePairChanged;
     setGroupEnabled(
         {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
         project);
@@ -168,12 +168,12 @@ void ViewController::stopSyncTimer() {
 }
 
 void ViewController::resetRecords() {
-    prjToneNameList.instNames.clear();
-    prjToneNameList.effectNames.clear();
-    currentToneInfo = CurrentToneInfo{};
-    currentToneInfoCopyForCancel = CurrentToneInfo{};
-    currentToneData = CurrentToneData{};
-    currentToneDataCopyForCancel = CurrentToneData{};
+    rec_.prjToneNameList.instNames.clear();
+    rec_.prjToneNameList.effectNames.clear();
+    rec_.currentToneInfo = CurrentToneInfo{};
+    rec_.currentToneInfoCopyForCancel = CurrentToneInfo{};
+    rec_.currentToneData = CurrentToneData{};
+    rec_.currentToneDataCopyForCancel = CurrentToneData{};
 }
 
 void ViewController::showDisconnectedAppearance(bool lost) {
@@ -181,9 +181,9 @@ void ViewController::showDisconnectedAppearance(bool lost) {
     stopSyncTimer();
     silentPoll_ = SilentPoll{};
     if (lost) {
-        isSerialDevFound = false;
+        rec_.isSerialDevFound = false;
         // Nothing may be read or written through a link that is gone.
-        closeSerialLink(link);
+        closeSerialLink(rec_.link);
     }
     u.LabelVersion->setText("VER.X.XX");
     for (ComboBox* c : {u.ComboBoxInstName, u.ComboBoxEffectName})

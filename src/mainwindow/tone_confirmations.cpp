@@ -65,7 +65,7 @@ bool ViewController::askToProceed(const QString& message, const QString& informa
 }
 
 int ViewController::confirmToneDataOverwrite() {
-    if (!isToneInstEdited && !isToneEffectEdited && !isToneInstLoaded && !isToneEffectLoaded)
+    if (!rec_.isToneInstEdited && !rec_.isToneEffectEdited && !rec_.isToneInstLoaded && !rec_.isToneEffectLoaded)
         return ConfirmGoOn;
     const Answer answer =
         ask("Tone Changed!!",
@@ -77,15 +77,15 @@ int ViewController::confirmToneDataOverwrite() {
         // A tone with unsaved work that the project did not take keeps its edits and snapshot,
         // and the action that asked does not go on. (The other tone is written too; it holds
         // nothing the project lacks, so its result does not matter.)
-        const bool instPending = isToneInstEdited || isToneInstLoaded;
-        const bool effectPending = isToneEffectEdited || isToneEffectLoaded;
+        const bool instPending = rec_.isToneInstEdited || rec_.isToneInstLoaded;
+        const bool effectPending = rec_.isToneEffectEdited || rec_.isToneEffectLoaded;
         std::vector<QString> failed;
         bool instWritten = false;
         bool effectWritten = false;
         {
             WaitCursor busy;
-            instWritten = writeToneToProject(InstProcessor, currentToneInfo.instNum);
-            effectWritten = writeToneToProject(EffectProcessor, currentToneInfo.effectNum);
+            instWritten = session_.storeTone(InstProcessor, rec_.currentToneInfo.instNum);
+            effectWritten = session_.storeTone(EffectProcessor, rec_.currentToneInfo.effectNum);
         }
         if (instPending && !instWritten)
             failed.push_back("Inst Tone");
@@ -93,32 +93,32 @@ int ViewController::confirmToneDataOverwrite() {
             failed.push_back("Effect Tone");
         if (!failed.empty()) {
             if (instPending && instWritten) {
-                isToneInstEdited = isToneInstLoaded = false;
-                currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+                rec_.isToneInstEdited = rec_.isToneInstLoaded = false;
+                rec_.currentToneDataCopyForCancel.instToneData = rec_.currentToneData.instToneData;
                 markToneSaved(InstProcessor);
             }
             if (effectPending && effectWritten) {
-                isToneEffectEdited = isToneEffectLoaded = false;
-                currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+                rec_.isToneEffectEdited = rec_.isToneEffectLoaded = false;
+                rec_.currentToneDataCopyForCancel.effectToneData = rec_.currentToneData.effectToneData;
                 markToneSaved(EffectProcessor);
             }
             showInfoText(notSavedText(failed));
             return ConfirmStop;
         }
-        currentToneDataCopyForCancel = currentToneData;
+        rec_.currentToneDataCopyForCancel = rec_.currentToneData;
         u.ComboBoxInstName->setEnabled(true);
         u.ComboBoxEffectName->setEnabled(true);
-        updateNameList(InstProcessor, currentToneInfo.toneName.instName, currentToneInfo.instNum);
-        updateNameList(EffectProcessor, currentToneInfo.toneName.effectName,
-                       currentToneInfo.effectNum);
+        updateNameList(InstProcessor, rec_.currentToneInfo.toneName.instName, rec_.currentToneInfo.instNum);
+        updateNameList(EffectProcessor, rec_.currentToneInfo.toneName.effectName,
+                       rec_.currentToneInfo.effectNum);
         for (ProjectToneData* tone :
-             {&currentToneData.instToneData, &currentToneData.effectToneData,
-              &currentToneDataCopyForCancel.instToneData,
-              &currentToneDataCopyForCancel.effectToneData})
+             {&rec_.currentToneData.instToneData, &rec_.currentToneData.effectToneData,
+              &rec_.currentToneDataCopyForCancel.instToneData,
+              &rec_.currentToneDataCopyForCancel.effectToneData})
             tone->isChanged.assign(tone->isChanged.size(), false);
     }
-    isToneInstEdited = isToneEffectEdited = false;
-    isToneInstLoaded = isToneEffectLoaded = false;
+    rec_.isToneInstEdited = rec_.isToneEffectEdited = false;
+    rec_.isToneInstLoaded = rec_.isToneEffectLoaded = false;
     for (QPushButton* b :
          {u.ButtonInstOriginal, u.ButtonEffectOriginal, u.ButtonInstSave, u.ButtonEffectSave})
         b->setEnabled(false);
@@ -128,7 +128,7 @@ int ViewController::confirmToneDataOverwrite() {
 }
 
 int ViewController::alertTonePairChangedAndOperation() {
-    if (!isTonePairChanged) {
+    if (!rec_.isTonePairChanged) {
         showPairState();
         return ConfirmGoOn;
     }
@@ -140,15 +140,15 @@ int ViewController::alertTonePairChangedAndOperation() {
     }
     if (answer == Answer::Yes) {
         // A pair the project did not take stays changed, and the action that asked stops.
-        if (!cmdExtWriteGroup(currentToneInfo.mGrp, currentToneInfo.mNum, currentToneInfo.mMax)) {
+        if (!session_.writeGroup(rec_.currentToneInfo.mGrp, rec_.currentToneInfo.mNum, rec_.currentToneInfo.mMax)) {
             showInfoText(notSavedText({"Group entry"}));
             showPairState();
             return ConfirmStop;
         }
     } else {
-        if (cmdExtChangeToneNum(InstProcessor, currentToneInfoCopyForCancel.instNum) != StatusOK)
+        if (session_.changeToneNum(InstProcessor, rec_.currentToneInfoCopyForCancel.instNum) != StatusOK)
             log("alertTonePairChangedAndOperation: inst");
-        if (cmdExtChangeToneNum(EffectProcessor, currentToneInfoCopyForCancel.effectNum) !=
+        if (session_.changeToneNum(EffectProcessor, rec_.currentToneInfoCopyForCancel.effectNum) !=
             StatusOK)
             log("alertTonePairChangedAndOperation: effect");
     }

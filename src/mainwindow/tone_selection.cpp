@@ -56,27 +56,27 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
     MainWindowUi& u = *ui_;
     clearCategoryMuteForce();
     if (!groupChoice)
-        currentToneInfo.mNum = static_cast<std::int16_t>(entry);
-    const bool selected = cmdExtSelectGroup(group, entry);
-    cmdGetCurrentToneInfo();
+        rec_.currentToneInfo.mNum = static_cast<std::int16_t>(entry);
+    const bool selected = session_.selectEntry(group, entry);
+    session_.readToneInfo();
     if (groupChoice)
         for (int k = 0; k < 4; ++k)
-            categoryLook(k, isCategoryActive[k]);
-    currentToneInfoCopyForCancel = currentToneInfo;
-    categoryLookForGroup(currentToneInfo.mGrp);
-    isCategoryActive.fill(true);
-    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
-    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
-    currentToneDataCopyForCancel = currentToneData;
+            categoryLook(k, rec_.isCategoryActive[k]);
+    rec_.currentToneInfoCopyForCancel = rec_.currentToneInfo;
+    categoryLookForGroup(rec_.currentToneInfo.mGrp);
+    rec_.isCategoryActive.fill(true);
+    const bool instRead = session_.readEditBuffer(InstProcessor) == StatusOK;
+    const bool effectRead = session_.readEditBuffer(EffectProcessor) == StatusOK;
+    rec_.currentToneDataCopyForCancel = rec_.currentToneData;
     if (!selected) {
         // The instrument stayed where it was: the window shows the entry it reports.
         showCurrentEntry();
         showInfoText(EntryNotSelectedText);
     } else if (groupChoice) {
-        u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
+        u.StepperNum->setMaximum(rec_.currentToneInfo.mMax - 1);
         u.StepperNum->setValue(0);
         u.TextFieldNum->setText(twoDigits(1));
-        u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
+        u.TextFieldMax->setText(twoDigits(rec_.currentToneInfo.mMax));
     } else {
         u.StepperNum->setValue(entry);
         u.TextFieldNum->setText(twoDigits(entry + 1));
@@ -93,31 +93,31 @@ void ViewController::selectionLoad(int group, int entry, bool groupChoice) {
 bool ViewController::loadSelectedEntry(int group, int entry) {
     WaitCursor busy;
     MainWindowUi& u = *ui_;
-    const bool selected = cmdExtSelectGroup(group, entry);
-    cmdGetCurrentToneInfo();
-    currentToneInfoCopyForCancel = currentToneInfo;
+    const bool selected = session_.selectEntry(group, entry);
+    session_.readToneInfo();
+    rec_.currentToneInfoCopyForCancel = rec_.currentToneInfo;
     for (int k = 0; k < 4; ++k)
-        categoryLook(k, isCategoryActive[k]);
+        categoryLook(k, rec_.isCategoryActive[k]);
     if (selected) {
         u.ComboBoxGrp->selectItem(group);
         grpComboIdx = group;
     }
-    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
-    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
+    const bool instRead = session_.readEditBuffer(InstProcessor) == StatusOK;
+    const bool effectRead = session_.readEditBuffer(EffectProcessor) == StatusOK;
     // The entry's tone plays with its real levels: a category shown muted stays silent.
-    setCategoryMuteOnSave();
+    session_.setCategoryMuteOnSave();
     if (selected) {
-        u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
+        u.StepperNum->setMaximum(rec_.currentToneInfo.mMax - 1);
         u.StepperNum->setValue(entry);
         u.TextFieldNum->setText(twoDigits(entry + 1));
-        u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
+        u.TextFieldMax->setText(twoDigits(rec_.currentToneInfo.mMax));
         selectNameCombos();
     } else {
         // The instrument stayed where it was: the window shows the entry it reports.
         showCurrentEntry();
         showInfoText(EntryNotSelectedText);
     }
-    currentToneDataCopyForCancel = currentToneData;
+    rec_.currentToneDataCopyForCancel = rec_.currentToneData;
     if (instRead && effectRead) {
         resetPairState();
         refreshInstView();
@@ -130,12 +130,12 @@ bool ViewController::loadSelectedEntry(int group, int entry) {
 
 void ViewController::reloadCurrentEntry() {
     WaitCursor busy;
-    cmdGetCurrentToneInfo();
-    currentToneInfoCopyForCancel = currentToneInfo;
-    const bool instRead = cmdExtGetEditBuff(InstProcessor) == StatusOK;
-    const bool effectRead = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
-    setCategoryMuteOnSave();
-    currentToneDataCopyForCancel = currentToneData;
+    session_.readToneInfo();
+    rec_.currentToneInfoCopyForCancel = rec_.currentToneInfo;
+    const bool instRead = session_.readEditBuffer(InstProcessor) == StatusOK;
+    const bool effectRead = session_.readEditBuffer(EffectProcessor) == StatusOK;
+    session_.setCategoryMuteOnSave();
+    rec_.currentToneDataCopyForCancel = rec_.currentToneData;
     if (instRead && effectRead) {
         refreshInstView();
         edit::lockMutedLevelSliders(*this);
@@ -146,12 +146,12 @@ void ViewController::reloadCurrentEntry() {
 
 void ViewController::showCurrentEntry() {
     MainWindowUi& u = *ui_;
-    u.StepperNum->setMaximum(currentToneInfo.mMax - 1);
-    u.StepperNum->setValue(currentToneInfo.mNum);
-    u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
-    u.TextFieldMax->setText(twoDigits(currentToneInfo.mMax));
-    u.ComboBoxGrp->selectItem(currentToneInfo.mGrp);
-    grpComboIdx = currentToneInfo.mGrp;
+    u.StepperNum->setMaximum(rec_.currentToneInfo.mMax - 1);
+    u.StepperNum->setValue(rec_.currentToneInfo.mNum);
+    u.TextFieldNum->setText(twoDigits(rec_.currentToneInfo.mNum + 1));
+    u.TextFieldMax->setText(twoDigits(rec_.currentToneInfo.mMax));
+    u.ComboBoxGrp->selectItem(rec_.currentToneInfo.mGrp);
+    grpComboIdx = rec_.currentToneInfo.mGrp;
     selectNameCombos();
 }
 
@@ -161,22 +161,22 @@ void ViewController::showEntry(int group, int entry) {
 }
 
 void ViewController::selectNameCombos() {
-    ui_->ComboBoxInstName->selectItem(currentToneInfo.instNum);
-    ui_->ComboBoxEffectName->selectItem(currentToneInfo.effectNum);
-    instNameComboIdx = currentToneInfo.instNum;
-    effectNameComboIdx = currentToneInfo.effectNum;
+    ui_->ComboBoxInstName->selectItem(rec_.currentToneInfo.instNum);
+    ui_->ComboBoxEffectName->selectItem(rec_.currentToneInfo.effectNum);
+    instNameComboIdx = rec_.currentToneInfo.instNum;
+    effectNameComboIdx = rec_.currentToneInfo.effectNum;
 }
 
 void ViewController::fillNameCombos() {
-    ui_->ComboBoxInstName->setItems(toQStringList(prjToneNameList.instNames));
-    ui_->ComboBoxEffectName->setItems(toQStringList(prjToneNameList.effectNames));
+    ui_->ComboBoxInstName->setItems(toQStringList(rec_.prjToneNameList.instNames));
+    ui_->ComboBoxEffectName->setItems(toQStringList(rec_.prjToneNameList.effectNames));
     ui_->ComboBoxInstName->setEnabled(true);
     ui_->ComboBoxEffectName->setEnabled(true);
 }
 
 void ViewController::updateNameList(int dsp, const std::string& name, int toneNumber) {
     ComboBox* combo = dsp == InstProcessor ? ui_->ComboBoxInstName : ui_->ComboBoxEffectName;
-    auto& names = dsp == InstProcessor ? prjToneNameList.instNames : prjToneNameList.effectNames;
+    auto& names = dsp == InstProcessor ? rec_.prjToneNameList.instNames : rec_.prjToneNameList.effectNames;
     if (toneNumber < 0 || toneNumber >= combo->count())
         return;
     const bool wasSelected = combo->currentIndex() == toneNumber;
@@ -205,18 +205,18 @@ void ViewController::fillInstComboLists() {
     }
 }
 
-void ViewController::markToneEdited(int which) {
+void ViewController::markToneEdited(int which) { session_.markEdited(which); }
+
+void ViewController::toneEdited(int which) {
     MainWindowUi& u = *ui_;
     editHistory_->noteChange(which, true);
     if (which == 0 || which == 2) {
-        isToneInstEdited = true;
         u.ButtonInstOriginal->setEnabled(true);
         u.ButtonInstSave->setEnabled(true);
         u.ButtonInstFactlib->setEnabled(false);
         u.ButtonInstRnd->setEnabled(false);
     }
     if (which == 1 || which == 2) {
-        isToneEffectEdited = true;
         u.ButtonEffectOriginal->setEnabled(true);
         u.ButtonEffectSave->setEnabled(true);
         u.ButtonEffectFactlib->setEnabled(false);
@@ -227,23 +227,21 @@ void ViewController::markToneEdited(int which) {
 void ViewController::markToneUnedited(int dsp) {
     MainWindowUi& u = *ui_;
     const bool inst = dsp == InstProcessor;
-    (inst ? isToneInstEdited : isToneEffectEdited) = false;
+    session_.markUnedited(dsp);
     // A tone loaded from a file and not saved yet can still be saved, and not replaced.
-    const bool loaded = inst ? isToneInstLoaded : isToneEffectLoaded;
+    const bool loaded = inst ? rec_.isToneInstLoaded : rec_.isToneEffectLoaded;
     (inst ? u.ButtonInstOriginal : u.ButtonEffectOriginal)->setEnabled(false);
     (inst ? u.ButtonInstSave : u.ButtonEffectSave)->setEnabled(loaded);
     (inst ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->setEnabled(!loaded);
     (inst ? u.ButtonInstRnd : u.ButtonEffectRnd)->setEnabled(!loaded);
 }
 
-bool ViewController::isOriginalShown(int dsp) const {
-    return isTonePairOriginal || (dsp == InstProcessor ? isToneInstOriginal : isToneEffectOriginal);
-}
+bool ViewController::isOriginalShown(int dsp) const { return session_.isOriginalShown(dsp); }
 
 void ViewController::setOriginalShown(int which, bool shown) {
-    bool* flag = which == OriginalInst     ? &isToneInstOriginal
-                 : which == OriginalEffect ? &isToneEffectOriginal
-                 : which == OriginalPair   ? &isTonePairOriginal
+    bool* flag = which == OriginalInst     ? &rec_.isToneInstOriginal
+                 : which == OriginalEffect ? &rec_.isToneEffectOriginal
+                 : which == OriginalPair   ? &rec_.isTonePairOriginal
                                            : nullptr;
     if (!flag)
         return;
@@ -261,7 +259,7 @@ void ViewController::setOriginalShown(int which, bool shown) {
 }
 
 void ViewController::resetPairState() {
-    isTonePairChanged = false;
+    rec_.isTonePairChanged = false;
     setOriginalShown(OriginalPair, false);
     ui_->ButtonGrpOriginal->setEnabled(false);
     ui_->ButtonGrpOriginal->setText("Original");
@@ -272,7 +270,7 @@ void ViewController::resetPairState() {
 }
 
 void ViewController::showPairState() {
-    const QColor colour = isTonePairChanged ? QColor(Qt::yellow) : QColor(Qt::white);
+    const QColor colour = rec_.isTonePairChanged ? QColor(Qt::yellow) : QColor(Qt::white);
     setControlTextColour(ui_->ComboBoxInstName, colour);
     setControlTextColour(ui_->ComboBoxEffectName, colour);
 }
@@ -290,7 +288,7 @@ void ViewController::ComboBoxGrpAction(int idx) {
     if (confirmToneDataOverwrite() != ConfirmGoOn ||
         alertTonePairChangedAndOperation() != ConfirmGoOn) {
         // Cancelled: the group shown is still the current one.
-        grpComboIdx = currentToneInfo.mGrp;
+        grpComboIdx = rec_.currentToneInfo.mGrp;
         ui_->ComboBoxGrp->selectItem(grpComboIdx);
         return;
     }
@@ -302,7 +300,7 @@ void ViewController::TextFieldNumAction() {
     u.TextFieldNum->setModified(false);
     if (confirmToneDataOverwrite() != ConfirmGoOn ||
         alertTonePairChangedAndOperation() != ConfirmGoOn) {
-        u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
+        u.TextFieldNum->setText(twoDigits(rec_.currentToneInfo.mNum + 1));
         return;
     }
     const std::string text = normalizeTypedText(u.TextFieldNum->text().toStdString());
@@ -313,27 +311,27 @@ void ViewController::TextFieldNumAction() {
         long long number = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         const long long n = ec == std::errc() ? number - 1 : -1; // too long counts as out of range
-        if (n < 0 || n >= currentToneInfo.mMax) {
+        if (n < 0 || n >= rec_.currentToneInfo.mMax) {
             showInfoText("[TextField] Out of Range !!");
-        } else if (n != currentToneInfo.mNum) {
-            selectionLoad(currentToneInfo.mGrp, static_cast<int>(n), false);
+        } else if (n != rec_.currentToneInfo.mNum) {
+            selectionLoad(rec_.currentToneInfo.mGrp, static_cast<int>(n), false);
             return;
         }
     }
-    u.TextFieldNum->setText(twoDigits(currentToneInfo.mNum + 1));
+    u.TextFieldNum->setText(twoDigits(rec_.currentToneInfo.mNum + 1));
 }
 
 void ViewController::StepperNumAction() {
     if (confirmToneDataOverwrite() != ConfirmGoOn ||
         alertTonePairChangedAndOperation() != ConfirmGoOn) {
-        ui_->StepperNum->setValue(currentToneInfo.mNum);
+        ui_->StepperNum->setValue(rec_.currentToneInfo.mNum);
         return;
     }
     const int v = ui_->StepperNum->value();
     int entry = v;
-    if (v == currentToneInfo.mNum) // at an end: wrap around
-        entry = currentToneInfo.mNum == 0 ? currentToneInfo.mMax - 1 : 0;
-    selectionLoad(currentToneInfo.mGrp, entry, false);
+    if (v == rec_.currentToneInfo.mNum) // at an end: wrap around
+        entry = rec_.currentToneInfo.mNum == 0 ? rec_.currentToneInfo.mMax - 1 : 0;
+    selectionLoad(rec_.currentToneInfo.mGrp, entry, false);
 }
 
 void ViewController::InstNameComboBoxAction(int idx) {
@@ -350,24 +348,24 @@ void ViewController::InstNameComboBoxAction(int idx) {
     const std::string name = u.ComboBoxInstName->itemText(idx).toStdString();
     log(name);
     WaitCursor busy;
-    if (cmdExtChangeToneNum(InstProcessor, idx) != StatusOK) {
+    if (session_.changeToneNum(InstProcessor, idx) != StatusOK) {
         // The instrument still plays the tone before: the combo shows it again.
         instNameComboIdx = previous;
         u.ComboBoxInstName->selectItem(previous);
         return;
     }
-    currentToneInfo.instNum = static_cast<std::int16_t>(idx);
-    currentToneInfo.toneName.instName = name;
-    const bool read = cmdExtGetEditBuff(InstProcessor) == StatusOK;
+    rec_.currentToneInfo.instNum = static_cast<std::int16_t>(idx);
+    rec_.currentToneInfo.toneName.instName = name;
+    const bool read = session_.readEditBuffer(InstProcessor) == StatusOK;
     // The new tone plays with its real levels: a category shown muted stays silent.
-    setCategoryMuteOnSave();
-    currentToneDataCopyForCancel.instToneData = currentToneData.instToneData;
+    session_.setCategoryMuteOnSave();
+    rec_.currentToneDataCopyForCancel.instToneData = rec_.currentToneData.instToneData;
     if (read) {
         setGroupEnabled(u.instControls(), true);
         refreshInstView();
         edit::lockMutedLevelSliders(*this);
     }
-    isTonePairChanged = true;
+    rec_.isTonePairChanged = true;
     u.ButtonGrpOriginal->setEnabled(true);
     u.ButtonGrpSave->setEnabled(true);
     showPairState();
@@ -388,20 +386,20 @@ void ViewController::EffectNameComboBoxAction(int idx) {
     const std::string name = u.ComboBoxEffectName->itemText(idx).toStdString();
     log(name);
     WaitCursor busy;
-    if (cmdExtChangeToneNum(EffectProcessor, idx) != StatusOK) {
+    if (session_.changeToneNum(EffectProcessor, idx) != StatusOK) {
         effectNameComboIdx = previous;
         u.ComboBoxEffectName->selectItem(previous);
         return;
     }
-    currentToneInfo.effectNum = static_cast<std::int16_t>(idx);
-    currentToneInfo.toneName.effectName = name;
-    const bool read = cmdExtGetEditBuff(EffectProcessor) == StatusOK;
-    currentToneDataCopyForCancel.effectToneData = currentToneData.effectToneData;
+    rec_.currentToneInfo.effectNum = static_cast<std::int16_t>(idx);
+    rec_.currentToneInfo.toneName.effectName = name;
+    const bool read = session_.readEditBuffer(EffectProcessor) == StatusOK;
+    rec_.currentToneDataCopyForCancel.effectToneData = rec_.currentToneData.effectToneData;
     if (read) {
         setGroupEnabled(u.effectControls(), true);
         refreshEffectView(false);
     }
-    isTonePairChanged = true;
+    rec_.isTonePairChanged = true;
     u.ButtonGrpOriginal->setEnabled(true);
     u.ButtonGrpSave->setEnabled(true);
     showPairState();

@@ -16,7 +16,9 @@
 namespace vimbal {
 
 ViewController::ViewController(ViewControllerConfig config, QWidget* parent)
-    : QMainWindow(parent), config_(std::move(config)) {
+    : QMainWindow(parent), config_(std::move(config)), session_(config_.console, config_.link),
+      rec_(session_.records()) {
+    session_.setListener(this);
     setWindowTitle("Vimbal Editor");
     auto* host = new QWidget(this);
     setCentralWidget(host);
@@ -53,6 +55,24 @@ ViewController::~ViewController() {
     // this body, the stack would announce its clearing to the Edit menu and the changes view,
     // which read a window that is half destroyed by then.
     editHistory_->stack().clear();
+}
+
+int ViewController::shownNameItem(int dsp) const {
+    return dsp == InstProcessor ? instNameComboIdx : effectNameComboIdx;
+}
+
+void ViewController::noteNameItemShown(int dsp, int item) {
+    (dsp == InstProcessor ? instNameComboIdx : effectNameComboIdx) = item;
+}
+
+int ViewController::shownInstComboItem(int position) const {
+    const auto found = instComboIdx.find(position);
+    return found == instComboIdx.end() ? -1 : found->second;
+}
+
+int ViewController::shownEffectComboItem(int slot) const {
+    const auto found = effectComboIdx.find(slot);
+    return found == effectComboIdx.end() ? -1 : found->second;
 }
 
 void ViewController::log(const std::string& line) const {

@@ -22,6 +22,7 @@
 #include "mainwindow/ui_timing.h"
 #include "model/records.h"
 #include "protocol/group_list.h"
+#include "mainwindow/editor_session.h"
 #include "serial/access_rule.h"
 #include "serial/console.h"
 #include "serial/console_log.h"
@@ -131,10 +132,6 @@ inline constexpr int IndicatorRo = 3;
 inline constexpr int IndicatorPp = 0;
 inline constexpr int IndicatorPm = 1;
 
-inline constexpr int CategoryMain = 0;
-inline constexpr int CategorySub = 1;
-inline constexpr int CategoryXtra = 2;
-inline constexpr int CategoryDry = 3;
 
 // A project image downloaded from the instrument, and whether it can be used.
 struct ProjectDownload {
@@ -148,19 +145,13 @@ struct ProjectDownload {
 inline constexpr int ConfirmGoOn = 0;
 inline constexpr int ConfirmStop = -1;
 
-// Where a single value of the shown tone was changed.
-enum class ValueSource { MainWindow, XtraDelayEditor, XtraJxEditor };
 
-// Which Original view: one tone's saved state, or the stored tone pair of the group entry.
-inline constexpr int OriginalInst = 0;
-inline constexpr int OriginalEffect = 1;
-inline constexpr int OriginalPair = 2;
 
 // Companion windows (randomizers, Xtra editors, ...) read the controller's records and act on
 // them. They must never act on a picture that has gone stale, so the controller tells what
 // changed through the signals below; each window connects to what it needs in one place and
 // refreshes, disables or closes itself. The controller knows nothing of the windows.
-class ViewController : public QMainWindow {
+class ViewController : public QMainWindow, private SessionListener {
     Q_OBJECT
 
   signals:
@@ -195,58 +186,29 @@ class ViewController : public QMainWindow {
     const ViewControllerConfig& config() const { return config_; }
     void log(const std::string& line) const;
 
-    // ---- connection (start-up and connect)
-    std::string bsdPath;
-    SerialLink link;
-    int fileDescriptor() const { return link.fileDescriptor(); }
-    bool isSerialDevFound = false;
-    bool isSerialConnected = false;
-    bool isEditMode = false;
-    bool isSleep = false;
-    bool isTimerStarted = false;
-    QTimer* timerForConnect = nullptr;
-    QTimer* timerForSync = nullptr;
 
-    // ---- meters
-    std::vector<int> peakLevel;
-    std::vector<int> prevPeakLevel{0, 0, 0, 0};
-    std::vector<int> pressure;
 
-    // ---- records of the instrument's current state
-    CurrentToneInfo currentToneInfo;
-    CurrentToneInfo currentToneInfoCopyForCancel;
-    CurrentToneData currentToneData;
-    CurrentToneData currentToneDataCopyForCancel;
-    ProjectToneNameList prjToneNameList;
-    ProjectGrpList prjGrpList;
-    ProjectGrpList prjGrpListTo;
 
-    // ---- edit state
-    bool isToneInstEdited = false;
-    bool isToneEffectEdited = false;
-    bool isToneInstLoaded = false;
-    bool isToneEffectLoaded = false;
-    bool isTonePairChanged = false;
-    bool isToneInstOriginal = false;
-    bool isToneEffectOriginal = false;
-    // The stored pair is shown after group Original (ButtonGrpOriginal titled "Edited").
-    bool isTonePairOriginal = false;
-    std::array<bool, 4> isCategoryActive{false, false, false, false};
 
-    // ---- what the controls last showed
-    int grpComboIdx = -1;
-    int instNameComboIdx = -1;
-    int effectNameComboIdx = -1;
-    std::map<int, int> instComboIdx{{1, -1},  {9, -1},  {10, -1}, {13, -1}, {21, -1},
-                                    {22, -1}, {27, -1}, {35, -1}, {77, -1}};
-    std::map<int, int> instModeComboIdx{{50, -1}, {51, -1}, {52, -1}, {55, -1}, {56, -1}, {57, -1}};
-    std::map<int, int> effectComboIdx{{0, -1},  {5, -1},  {6, -1},  {7, -1},  {8, -1},
-                                      {9, -1},  {10, -1}, {11, -1}, {14, -1}, {15, -1},
-                                      {16, -1}, {18, -1}, {20, -1}, {21, -1}};
-    std::map<int, double> instFreqTypePreVal{{3, 0},  {15, 0}, {28, 0}, {38, 0},
-                                             {41, 0}, {44, 0}, {45, 0}};
-    std::map<int, double> effectFreqTypePreVal{{304, 0}, {305, 0}, {602, 0}, {603, 0}};
-    int mtDlyTapSel = 0;
+    // The session this window shows: its records and its operations.
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
+    int fileDescriptor() const { return rec_.link.fileDescriptor(); }
+    bool isSleeping() const { return isSleep; }
+    bool isSyncTimerStarted() const { return isTimerStarted; }
+    QTimer* connectTimer() const { return timerForConnect; }
+    QTimer* syncTimer() const { return timerForSync; }
+    QAction* undoAction() const { return actionUndo; }
+    QAction* redoAction() const { return actionRedo; }
+    // The item the group combo, a name combo (dsp) or a parameter combo last showed.
+    int shownGroupItem() const { return grpComboIdx; }
+    int shownNameItem(int dsp) const;
+    void noteNameItemShown(int dsp, int item);
+    int shownInstComboItem(int position) const;
+    int shownEffectComboItem(int slot) const;
+    // The multi-tap delay's tap the Effect rows show.
+    int shownTap() const { return mtDlyTapSel; }
+    void showTap(int tap) { mtDlyTapSel = tap; }
 
     // ---- start-up, port search, sleep and wake
     void viewDidLoad();
@@ -335,23 +297,8 @@ class ViewController : public QMainWindow {
     void categoryLookForGroup(int group);
     // "Transp" with black titles, every category inactive.
     void categoryLookDisconnected();
-    // False when a muted category's real levels could not all be put back. `released` (when
-    // given) marks the categories whose real levels play now.
-    bool clearCategoryMuteOnSave(std::array<bool, 4>* released = nullptr);
-    // Mutes again every muted category (or only those marked in `only`) after its real levels
-    // were sent. A category whose mute the instrument does not take again is shown sounding.
-    void setCategoryMuteOnSave(const std::array<bool, 4>* only = nullptr);
+    // Every category sounds again; a slider is unlocked for each the instrument took.
     void clearCategoryMuteForce();
-    // True while `position` is the level of a muted category.
-    bool isMutedLevel(int position) const;
-    // The Inst tone read back from a muted edit buffer holds 0 for the muted levels: the levels
-    // of `playing`, the tone the instrument was sent, take their place.
-    void keepRealLevelsOfMutedCategories(const ProjectToneData& playing);
-    // Every write of an edit buffer into the project goes through here. The Inst tone is
-    // written with the real levels of muted categories, which are muted again afterwards; with
-    // a name, the edit buffer is renamed first (that result is not checked). False when the
-    // instrument did not take the tone, or a real level could not be put back for it.
-    bool writeToneToProject(int dsp, int slot, const std::string* name = nullptr);
     // After a tune or time form switch the instrument took: an unedited tone follows into the
     // project at once, so that a change of form alone is no edit. A tone that holds edits, or a
     // tone file's tone not saved yet, is not written: the form travels with it when it is
@@ -382,20 +329,6 @@ class ViewController : public QMainWindow {
     bool readProjectFile(const QString& path, bool* entrySelected = nullptr);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
-    UploadOutcome cmdExtSetEditBuff(int dsp);
-    // The tone the project holds for the shown tone of dsp, as Original shows it: the snapshot,
-    // the shown tone while Original shows it, or the stored tone a window put aside while it
-    // uses the snapshot for its own uploads (a randomizer between Exec and closing).
-    const ProjectToneData& storedTone(int dsp) const;
-    // A window places its own tones in the snapshot of dsp from now on: the stored tone is put
-    // aside first (once: a later call keeps what the first put aside).
-    void lendSnapshot(int dsp);
-    // Gives the snapshot back the stored tone put aside, while the shown tone is still the one
-    // it belongs to; false when there was none. Until then the snapshot is the window's.
-    bool takeBackSnapshot(int dsp);
-    // The stored tone put aside for the shown tone of dsp, or null. A change of form converts
-    // it with the tone and the snapshot.
-    ProjectToneData* storedToneAside(int dsp);
 
     // ---- whole-project transfers (project_transfers.cpp). Every download and upload of the
     // instrument's project (project files, Restore Backup..., tone copy editor, SD-card project
@@ -425,33 +358,18 @@ class ViewController : public QMainWindow {
     bool strictTiming() const { return config_.link.strict; }
     // File > Restore Backup...: the project file load, opened on the backups folder.
     void restoreBackupPushed();
-    QAction* actionRestoreBackup = nullptr;
-    QAction* actionStrictTiming = nullptr;
 
     // ---- Instrument and Effect randomizers (windows/inst_randomizer.cpp,
     // windows/effect_randomizer.cpp)
     void openInstRandomizer();
     void openEffectRandomizer();
 
-    // ---- instrument commands on the controller's link and records. Each one notices a link
-    // that closed under it (read or write error) and clears isSerialConnected.
-    // The group editor and the tone info list pass the flag false; everything else true.
-    bool cmdExtSelectGroup(int group, int entry);
-    bool cmdExtWriteGroup(int group, int entry, int count, bool flag = true);
-    int cmdExtChangeToneNum(int dsp, int tone, bool flag = true);
-    // On success the windows hear of the change (shownToneValueChanged) from `source`.
+
+    // Sends one value of the shown tone for the main window's own handlers, which keep the
+    // records themselves; on success the history notes it and the windows hear of it
+    // (shownToneValueChanged) from `source`.
     int cmdExtChangeEditBuffParam(int dsp, int index, int value,
                                   ValueSource source = ValueSource::MainWindow);
-    bool cmdExtWriteEditBuffToProject(int dsp, int slot);
-    int cmdExtGetEditBuff(int dsp);
-    void cmdGetCurrentToneInfo();
-    // False when the instrument did not answer; the target is then as it was.
-    bool cmdGetProjectGroupList(int group, ProjectGrpList& target);
-    // Reads a group under the rule that says which replies are a group (protocol/group_list.h);
-    // a readable group also fills prjGrpList.
-    GroupList cmdReadGroupList(int group);
-    // Empties prjToneNameList and reads it again; true when both lists came back whole.
-    bool cmdGetProjectToneName();
 
     // Inst and Effect editing (inst_controls.cpp, effect_controls.cpp). Each handler reads the
     // parameter index or effect slot from the sender's tag.
@@ -473,8 +391,6 @@ class ViewController : public QMainWindow {
     void TimeRadioPushed(RadioGroup* sender); // MatrixDlyTime1 .. MatrixDlyTime3
     // Yellow background now, white again after a moment.
     void highlightTakenField(QLineEdit* field);
-    std::string mainTuneRadioTitle, subTuneRadioTitle, xtraTuneRadioTitle;
-    std::string time1RadioTitle, time2RadioTitle, time3RadioTitle;
 
     // ---- Xtra delay and Xtra Jx editors (windows/xtra_delay_editor.cpp, xtra_jx_editor.cpp)
     void openXtraDelayEditor();
@@ -490,8 +406,6 @@ class ViewController : public QMainWindow {
     EditHistory& editHistory() { return *editHistory_; }
     void openChangesView();
     void openHistoryView();
-    QAction* actionUndo = nullptr;
-    QAction* actionRedo = nullptr;
 
     // ---- group editor and block diagram (windows/group_editor.cpp, windows/block_diagram.cpp)
     void openGroupEditor();
@@ -549,19 +463,13 @@ class ViewController : public QMainWindow {
     void showTuneDisplay(int position, int value, const QColor& colour);
     void showTimeRow(int algo, int slot, int value, int snapshotValue, bool changed);
     void resetRecords();
-    void noticeLinkState();
-    enum class LevelSend;
-    LevelSend categoryLevelSend(int category, bool stored);
-
-    // The stored tone put aside by lendSnapshot, with the entry and tone it belongs to.
-    struct SnapshotLoan {
-        ProjectToneData stored;
-        int group = -1;
-        int entry = -1;
-        int tone = -1;
-    };
-    bool loanFits(int dsp) const;
-    std::array<std::optional<SnapshotLoan>, 2> snapshotLoans_;
+    void noticeLinkState() { session_.noticeLink(); }
+    // What the session tells the window (session_view.cpp).
+    void toneValueTaken(int dsp, int position, ValueSource source) override;
+    void toneEdited(int dsp) override;
+    void snapshotGivenBack(int dsp) override;
+    void categoryChanged(int category) override;
+    void infoText(const std::string& text) override;
     // The poll of an instrument that stopped answering: the query goes out now and then and its
     // reply is picked up when it comes, so that no tick waits for a silent line.
     struct SilentPoll {
@@ -578,6 +486,38 @@ class ViewController : public QMainWindow {
     void lightPressureMeters();
 
     ViewControllerConfig config_;
+
+    // ---- the session, and what the window keeps of its own
+    EditorSession session_;
+    SessionRecords& rec_;
+    bool isSleep = false;
+    bool isTimerStarted = false;
+    QTimer* timerForConnect = nullptr;
+    QTimer* timerForSync = nullptr;
+    // ---- meters
+    std::vector<int> peakLevel;
+    std::vector<int> prevPeakLevel{0, 0, 0, 0};
+    std::vector<int> pressure;
+    // ---- what the controls last showed
+    int grpComboIdx = -1;
+    int instNameComboIdx = -1;
+    int effectNameComboIdx = -1;
+    std::map<int, int> instComboIdx{{1, -1},  {9, -1},  {10, -1}, {13, -1}, {21, -1},
+                                    {22, -1}, {27, -1}, {35, -1}, {77, -1}};
+    std::map<int, int> instModeComboIdx{{50, -1}, {51, -1}, {52, -1}, {55, -1}, {56, -1}, {57, -1}};
+    std::map<int, int> effectComboIdx{{0, -1},  {5, -1},  {6, -1},  {7, -1},  {8, -1},
+                                      {9, -1},  {10, -1}, {11, -1}, {14, -1}, {15, -1},
+                                      {16, -1}, {18, -1}, {20, -1}, {21, -1}};
+    std::map<int, double> instFreqTypePreVal{{3, 0},  {15, 0}, {28, 0}, {38, 0},
+                                             {41, 0}, {44, 0}, {45, 0}};
+    std::map<int, double> effectFreqTypePreVal{{304, 0}, {305, 0}, {602, 0}, {603, 0}};
+    int mtDlyTapSel = 0;
+    std::string mainTuneRadioTitle, subTuneRadioTitle, xtraTuneRadioTitle;
+    std::string time1RadioTitle, time2RadioTitle, time3RadioTitle;
+    QAction* actionRestoreBackup = nullptr;
+    QAction* actionStrictTiming = nullptr;
+    QAction* actionUndo = nullptr;
+    QAction* actionRedo = nullptr;
     std::unique_ptr<MainWindowUi> ui_;
     std::shared_ptr<QSettings> settings_;
     std::shared_ptr<Questions> questions_;

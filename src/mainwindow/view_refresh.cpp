@@ -120,7 +120,7 @@ void ViewController::showTuneDisplay(int position, int value, const QColor& colo
 
 void ViewController::refreshInstView() {
     MainWindowUi& u = *ui_;
-    const ProjectToneData& tone = currentToneData.instToneData;
+    const ProjectToneData& tone = rec_.currentToneData.instToneData;
     if (tone.pVal.empty())
         return;
     const int count = std::min<int>(tone.pNum, static_cast<int>(tone.pVal.size()));
@@ -301,7 +301,7 @@ void ViewController::showTimeRow(int algo, int slot, int v, int snapshotValue, b
 
 void ViewController::refreshEffectView(bool keepTap) {
     MainWindowUi& u = *ui_;
-    const ProjectToneData& tone = currentToneData.effectToneData;
+    const ProjectToneData& tone = rec_.currentToneData.effectToneData;
     if (tone.pVal.empty())
         return;
     const int algo = tone.algo;
@@ -350,7 +350,7 @@ void ViewController::refreshEffectView(bool keepTap) {
         u.ComboBox0->show();
     }
 
-    const auto& snapshot = currentToneDataCopyForCancel.effectToneData;
+    const auto& snapshot = rec_.currentToneDataCopyForCancel.effectToneData;
     for (int j = 0; j < count; ++j) {
         if (multiTap && !isPositionShownForTap(algo, j, mtDlyTapSel))
             continue;
@@ -428,7 +428,7 @@ void ViewController::refreshEffectView(bool keepTap) {
 }
 
 void ViewController::updateCompressorCurve() {
-    ui_->CompGraphView->updateCurve(currentToneData.effectToneData);
+    ui_->CompGraphView->updateCurve(rec_.currentToneData.effectToneData);
 }
 
 } // namespace vimbal

@@ -68,7 +68,7 @@ void ChangesView::changeEvent(QEvent* event) {
 
 void ChangesView::refresh() {
     tree_->clear();
-    if (!vc_.isSerialConnected) {
+    if (!vc_.session().isSerialConnected()) {
         summary_->setText("Not connected.");
         return;
     }
@@ -76,15 +76,15 @@ void ChangesView::refresh() {
     for (int dsp : {InstProcessor, EffectProcessor}) {
         const bool inst = dsp == InstProcessor;
         // Original shows the stored tone and keeps the edits in the snapshot meanwhile.
-        const bool original = inst ? vc_.isToneInstOriginal : vc_.isToneEffectOriginal;
+        const bool original = inst ? vc_.session().isToneInstOriginal() : vc_.session().isToneEffectOriginal();
         const CurrentToneData& withEdits =
-            original ? vc_.currentToneDataCopyForCancel : vc_.currentToneData;
+            original ? vc_.session().currentToneDataCopyForCancel() : vc_.session().currentToneData();
         const ProjectToneData& edited = inst ? withEdits.instToneData : withEdits.effectToneData;
-        const auto rows = toneDifferences(dsp, vc_.storedTone(dsp), edited);
+        const auto rows = toneDifferences(dsp, vc_.session().storedTone(dsp), edited);
         if (rows.empty())
             continue;
         const std::string& name =
-            inst ? vc_.currentToneInfo.toneName.instName : vc_.currentToneInfo.toneName.effectName;
+            inst ? vc_.session().currentToneInfo().toneName.instName : vc_.session().currentToneInfo().toneName.effectName;
         QTreeWidgetItem* head = section(tree_, QString(inst ? "Inst tone: " : "Effect tone: ") +
                                                    QString::fromStdString(name));
         for (const ToneDifference& row : rows)

@@ -13,12 +13,12 @@ namespace vimbal {
 EffectRndForm::EffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> randomSource)
     : RandomizerForm(controller, "Effect Random", EffectProcessor, std::move(randomSource)) {
     setObjectName("EffectRndForm");
-    const ProjectToneData& tone = vc.currentToneData.effectToneData;
+    const ProjectToneData& tone = vc.session().currentToneData().effectToneData;
     showTargets(tone.algo);
     open(tone.pVal.size());
     originalEffectTone_ = tone;
     connect(&vc, &ViewController::shownEffectToneChanged, this,
-            [this] { showTargets(vc.currentToneData.effectToneData.algo); });
+            [this] { showTargets(vc.session().currentToneData().effectToneData.algo); });
 }
 
 void EffectRndForm::showTargets(int algo) {
@@ -44,22 +44,15 @@ NoteFormSelectors EffectRndForm::noteFormSelectors() const {
 }
 
 void EffectRndForm::exec() {
-    ProjectToneData& tone = vc.currentToneData.effectToneData;
-    ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.effectToneData;
+    ProjectToneData tone = vc.session().currentToneData().effectToneData;
     if (work.Org.size() < tone.pVal.size())
         work = RandomizerWork(tone.pVal.size());
-    const ProjectToneData before = tone;
-    const ProjectToneData snapshotBefore = snapshot;
     if (!randomizeEffect(tone.algo, tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(),
                          noteFormSelectors(), *source, work))
         return;
     // As the instrument randomizer: the stored tone waits aside until the window closes.
-    vc.lendSnapshot(EffectProcessor);
-    snapshot = tone; // the upload sends the snapshot's tone
-    if (vc.cmdExtSetEditBuff(EffectProcessor) != UploadOutcome::Accepted) {
+    if (vc.session().playInSnapshot(EffectProcessor, tone) != UploadOutcome::Accepted) {
         // The instrument kept its tone: so do the records and the view.
-        tone = before;
-        snapshot = snapshotBefore;
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
@@ -71,7 +64,7 @@ void EffectRndForm::exec() {
 }
 
 void EffectRndForm::closing() {
-    vc.takeBackSnapshot(EffectProcessor);
+    vc.session().takeBackSnapshot(EffectProcessor);
 }
 
 EffectRndForm* openEffectRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

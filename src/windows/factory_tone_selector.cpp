@@ -24,9 +24,8 @@ FactoryToneSelector::FactoryToneSelector(ViewController& presenter, int dsp)
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    originalToneInfo = vc_.currentToneInfo;
-    originalTone = inst() ? vc_.currentToneData.instToneData : vc_.currentToneData.effectToneData;
-    originalCancelTone_ = cancelTone();
+    originalToneInfo = vc_.session().currentToneInfo();
+    originalTone = inst() ? vc_.session().currentToneData().instToneData : vc_.session().currentToneData().effectToneData;
     playing_ = originalTone;
 
     const auto& library = inst() ? factoryInstTones() : factoryEffectTones();
@@ -63,26 +62,21 @@ FactoryToneSelector::FactoryToneSelector(ViewController& presenter, int dsp)
     layout->addWidget(hint);
 }
 
-ProjectToneData& FactoryToneSelector::cancelTone() {
-    return inst() ? vc_.currentToneDataCopyForCancel.instToneData
-                  : vc_.currentToneDataCopyForCancel.effectToneData;
-}
-
 void FactoryToneSelector::selectRow(int row) {
     const auto& library = inst() ? factoryInstTones() : factoryEffectTones();
     if (row < 0 || row >= static_cast<int>(library.size()))
         return;
     vc_.log((inst() ? "I_Factory Row: " : "E_Factory Row: ") + std::to_string(row));
-    cancelTone() = toProjectTone(library[row]);
+    const ProjectToneData tone = toProjectTone(library[row]);
     WaitCursor busy;
-    if (vc_.cmdExtSetEditBuff(dsp_) != UploadOutcome::Accepted) {
+    if (vc_.session().sendTone(dsp_, tone) != UploadOutcome::Accepted) {
         vc_.showInfoText("[Error] Factory tone is not Loaded.");
         return;
     }
-    playing_ = cancelTone();
+    playing_ = tone;
     // The factory tone carries real levels: a category shown muted stays silent.
     if (inst())
-        vc_.setCategoryMuteOnSave();
+        vc_.session().setCategoryMuteOnSave();
 }
 
 void FactoryToneSelector::keep() {
@@ -91,20 +85,16 @@ void FactoryToneSelector::keep() {
     ComboBox* name = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
     {
         WaitCursor busy;
-        const CurrentToneInfo infoBefore = vc_.currentToneInfo;
-        vc_.cmdGetCurrentToneInfo();
-        if (vc_.cmdExtGetEditBuff(dsp_) != StatusOK) {
+        if (!vc_.session().loadEditBuffer(dsp_)) {
             // Nothing kept: the window stays open, and closing it brings the old tone back.
-            vc_.currentToneInfo = infoBefore;
             vc_.showInfoText(inst() ? "[Error] Inst Tone is not Loaded."
                                     : "[Error] Effect Tone is not Loaded.");
             return;
         }
-        const CurrentToneInfo& info = vc_.currentToneInfo;
+        const CurrentToneInfo& info = vc_.session().currentToneInfo();
         name->setEditText(
             QString::fromStdString(inst() ? info.toneName.instName : info.toneName.effectName));
-        (inst() ? vc_.instNameComboIdx : vc_.effectNameComboIdx) =
-            inst() ? info.instNum : info.effectNum;
+        vc_.noteNameItemShown(dsp_, inst() ? info.instNum : info.effectNum);
     }
     const int row = table_->currentRow();
     if (row >= 0 && row < static_cast<int>(dataSource.size()))
@@ -114,7 +104,7 @@ void FactoryToneSelector::keep() {
     vc_.markToneEdited(dsp_);
     if (inst()) {
         // The edit buffer holds 0 for a muted level: the tone keeps the level it was sent with.
-        vc_.keepRealLevelsOfMutedCategories(playing_);
+        vc_.session().keepRealLevelsOfMutedCategories(playing_);
         vc_.refreshInstView();
         edit::lockMutedLevelSliders(vc_);
     } else {
@@ -147,21 +137,14 @@ void FactoryToneSelector::done(int result) {
     if (!closed_) {
         closed_ = true;
         vc_.log("View is closed.");
-        std::string& cancelName = inst() ? vc_.currentToneInfoCopyForCancel.toneName.instName
-                                         : vc_.currentToneInfoCopyForCancel.toneName.effectName;
-        cancelName =
-            inst() ? originalToneInfo.toneName.instName : originalToneInfo.toneName.effectName;
         if (isRevertFlg) {
-            // The upload sends the snapshot's tone: place the tone that played before there.
-            cancelTone() = originalTone;
             WaitCursor busy;
-            if (vc_.cmdExtSetEditBuff(dsp_) != UploadOutcome::Accepted)
+            if (vc_.session().sendTone(dsp_, originalTone) != UploadOutcome::Accepted)
                 vc_.showInfoText(inst() ? "[Error] Inst Tone is not Reverted."
                                         : "[Error] Effect Tone is not Reverted.");
             else if (inst())
-                vc_.setCategoryMuteOnSave();
+                vc_.session().setCategoryMuteOnSave();
         }
-        cancelTone() = originalCancelTone_;
     }
     QDialog::done(result);
 }

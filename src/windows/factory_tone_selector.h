@@ -41,12 +41,10 @@ class FactoryToneSelector : public QDialog {
 
   private:
     bool inst() const { return dsp_ == InstProcessor; }
-    ProjectToneData& cancelTone();
 
     ViewController& vc_;
     int dsp_;
     QTableWidget* table_ = nullptr;
-    ProjectToneData originalCancelTone_; // the snapshot the Original button goes back to
     ProjectToneData playing_;            // the last tone the instrument took, with real levels
     bool closed_ = false;
 };

@@ -467,7 +467,7 @@ void GrpEditForm::buildLayout() {
 }
 
 void GrpEditForm::viewDidLoad() {
-    prjToneInfo = vc_.prjToneNameList;
+    prjToneInfo = vc_.session().prjToneNameList();
     textField_insert->setText(twoDigits(stepper_insert->value()));
     startReading(false);
 }
@@ -496,7 +496,7 @@ void GrpEditForm::readNextGroup() {
     if (!isLoading())
         return;
     const int g = nextGroup_;
-    if (!vc_.isSerialConnected) {
+    if (!vc_.session().isSerialConnected()) {
         // Nothing more can be read: the groups not read yet stay unreadable.
         for (int k = g; k < DspMemoryGrp; ++k) {
             dataSourceCollection[static_cast<std::size_t>(k)] = GroupList{{}, false};
@@ -513,7 +513,7 @@ void GrpEditForm::readNextGroup() {
         return;
     {
         WaitCursor busy;
-        dataSourceCollection[static_cast<std::size_t>(g)] = vc_.cmdReadGroupList(g);
+        dataSourceCollection[static_cast<std::size_t>(g)] = vc_.session().readGroup(g);
     }
     if (closing_)
         return;
@@ -547,7 +547,7 @@ void GrpEditForm::finishReading() {
     undo_->setClean();
     showUnreadableNote();
     updateEditButtons();
-    if (!vc_.isSerialConnected)
+    if (!vc_.session().isSerialConnected())
         connectionLost();
 }
 
@@ -565,7 +565,7 @@ void GrpEditForm::showUnreadableNote() {
 }
 
 void GrpEditForm::updateEditButtons() {
-    const bool ready = !isLoading() && vc_.isSerialConnected;
+    const bool ready = !isLoading() && vc_.session().isSerialConnected();
     for (QWidget* w :
          std::initializer_list<QWidget*>{button_insert, button_write, button_revert, button_dump})
         w->setEnabled(ready);
@@ -640,7 +640,7 @@ void GrpEditForm::showMessage(const QString& text) {
 
 void GrpEditForm::showOutcome(const QString& text) {
     status->showOutcome(text);
-    if (!vc_.isSerialConnected)
+    if (!vc_.session().isSerialConnected())
         status->showLinkState(LinkGoneText);
 }
 
@@ -844,9 +844,9 @@ bool GrpEditForm::writeGroup(int g, const QStringList& skipped, QString& stopped
     for (int j = 0; j < n; ++j) {
         const GroupEntry& entry = list.entries[static_cast<std::size_t>(j)];
         const bool taken =
-            vc_.cmdExtChangeToneNum(InstProcessor, entry.inst, false) == StatusOK &&
-            vc_.cmdExtChangeToneNum(EffectProcessor, entry.effect, false) == StatusOK &&
-            vc_.cmdExtWriteGroup(g, j, n, false);
+            vc_.session().changeToneNum(InstProcessor, entry.inst, false) == StatusOK &&
+            vc_.session().changeToneNum(EffectProcessor, entry.effect, false) == StatusOK &&
+            vc_.session().writeGroup(g, j, n, false);
         if (!taken) {
             QString text = QString("Write stopped at group %1, entry %2: the instrument did not "
                                    "take it.")
@@ -876,7 +876,7 @@ bool GrpEditForm::buttonWritePushed() {
     showMessage({});
     if (isLoading())
         return false;
-    if (!vc_.isSerialConnected) {
+    if (!vc_.session().isSerialConnected()) {
         showMessage("Not connected to the instrument: nothing was written.");
         return false;
     }
@@ -911,7 +911,7 @@ bool GrpEditForm::buttonWritePushed() {
 
 void GrpEditForm::buttonRevertPushed() {
     showMessage({});
-    if (isLoading() || !vc_.isSerialConnected)
+    if (isLoading() || !vc_.session().isSerialConnected())
         return;
     startReading(true);
 }
@@ -926,7 +926,7 @@ void GrpEditForm::reject() {
 }
 
 void GrpEditForm::closeEvent(QCloseEvent* event) {
-    if (!closing_ && vc_.isSerialConnected && hasUnwrittenChanges()) {
+    if (!closing_ && vc_.session().isSerialConnected() && hasUnwrittenChanges()) {
         const int answer = vc_.askChoice(
             "Groups Changed!!",
             "The groups were changed and not written to the instrument.\r\nWrite them now, or "
@@ -937,12 +937,12 @@ void GrpEditForm::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    if (!closing_ && vc_.isSerialConnected) {
+    if (!closing_ && vc_.session().isSerialConnected()) {
         closing_ = true;
         nextGroup_ = -1;
         // Also ends the tone selection that Write or the tone info list left on the instrument.
-        const int group = vc_.currentToneInfo.mGrp;
-        const int wanted = vc_.currentToneInfo.mNum;
+        const int group = vc_.session().currentToneInfo().mGrp;
+        const int wanted = vc_.session().currentToneInfo().mNum;
         int entry = wanted;
         // The instrument holds what was written last, whatever the lists show since.
         if (group >= 0 && group < DspMemoryGrp)
@@ -1011,7 +1011,7 @@ void ViewController::openGroupEditor() {
         open->activateWindow();
         return;
     }
-    if (!isSerialConnected)
+    if (!session_.isSerialConnected())
         return;
     // Closing the editor selects the main window's entry again, and Write and the tone info
     // list change the tones on the way: edits not saved yet are settled first, as a change of

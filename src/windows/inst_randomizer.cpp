@@ -14,28 +14,21 @@ InstRndForm::InstRndForm(ViewController& controller, std::unique_ptr<RandomSourc
     setObjectName("InstRndForm");
     ComboBox_Target->addItems({"Main", "Sub", "Xtra", "Main+Sub+Xtra"});
     open(PARAM_MAX);
-    originalInstTone_ = vc.currentToneData.instToneData;
+    originalInstTone_ = vc.session().currentToneData().instToneData;
 }
 
 void InstRndForm::exec() {
-    ProjectToneData& tone = vc.currentToneData.instToneData;
-    ProjectToneData& snapshot = vc.currentToneDataCopyForCancel.instToneData;
-    const ProjectToneData before = tone;
-    const ProjectToneData snapshotBefore = snapshot;
+    ProjectToneData tone = vc.session().currentToneData().instToneData;
     randomizeInst(tone.pVal, ComboBox_Target->currentIndex(), RndLev, rate(), *source, work);
     // The snapshot holds the randomized tone until the window closes: the stored tone waits
     // aside, for Original and for closing.
-    vc.lendSnapshot(InstProcessor);
-    snapshot = tone; // the upload sends the snapshot's tone
-    if (vc.cmdExtSetEditBuff(InstProcessor) != UploadOutcome::Accepted) {
+    if (vc.session().playInSnapshot(InstProcessor, tone) != UploadOutcome::Accepted) {
         // The instrument kept its tone: so do the records and the view.
-        tone = before;
-        snapshot = snapshotBefore;
         vc.showInfoText("[Error] Tone upload failed.");
         return;
     }
     // The tone carries real levels: a category shown muted stays silent.
-    vc.setCategoryMuteOnSave();
+    vc.session().setCategoryMuteOnSave();
     vc.editHistory().nameNextStep(InstProcessor, "Inst Random " + ComboBox_Target->currentText());
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
@@ -46,7 +39,7 @@ void InstRndForm::exec() {
 void InstRndForm::closing() {
     // Original goes back to the stored tone again, in the form the tone now has, unless the
     // snapshot got a stored tone of its own meanwhile (a Save, another tone).
-    vc.takeBackSnapshot(InstProcessor);
+    vc.session().takeBackSnapshot(InstProcessor);
 }
 
 InstRndForm* openInstRndForm(ViewController& controller, std::unique_ptr<RandomSource> source) {

@@ -70,7 +70,7 @@ void RandomizerForm::followMainWindow() {
 }
 
 bool RandomizerForm::canExec() const {
-    return vc.isSerialConnected && !vc.isOriginalShown(dsp);
+    return vc.session().isSerialConnected() && !vc.isOriginalShown(dsp);
 }
 
 void RandomizerForm::updateExec() {
@@ -78,7 +78,7 @@ void RandomizerForm::updateExec() {
 }
 
 RandomizerForm::ToneIdentity RandomizerForm::shownTone() const {
-    const CurrentToneInfo& info = vc.currentToneInfo;
+    const CurrentToneInfo& info = vc.session().currentToneInfo();
     return {info.mGrp, info.mNum, dsp == InstProcessor ? info.instNum : info.effectNum};
 }
 

@@ -46,7 +46,7 @@ void followLink(QDialog& window, ViewController& presenter, WindowStatus& status
 }
 
 bool linkUp(const ViewController& presenter, WindowStatus& status) {
-    if (presenter.isSerialConnected && presenter.link.isOpen())
+    if (presenter.session().isLinkUp())
         return true;
     status.showMessage("[Error] The Vimbal is not connected.");
     return false;
@@ -123,7 +123,7 @@ void openProjectWindow(ViewController& presenter, QDialog* open,
         open->activateWindow();
         return;
     }
-    if (!presenter.isSerialConnected)
+    if (!presenter.session().isSerialConnected())
         return;
     if (presenter.confirmToneDataOverwrite() == ConfirmStop ||
         presenter.alertTonePairChangedAndOperation() == ConfirmStop)

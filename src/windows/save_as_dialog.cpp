@@ -29,10 +29,6 @@ int perceivedLength(const QString& text) {
     return count;
 }
 
-ProjectToneData& half(CurrentToneData& data, int dsp) {
-    return dsp == InstProcessor ? data.instToneData : data.effectToneData;
-}
-
 } // namespace
 
 QString displayPrefix(const QString& letter, int toneIdx) {
@@ -111,8 +107,8 @@ SaveAsDialog::SaveAsDialog(ViewController& presenter, int dsp)
     layout->addWidget(combo_);
     layout->addLayout(buttons);
 
-    selectToneIdx = inst() ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
-    const auto& names = inst() ? vc_.prjToneNameList.instNames : vc_.prjToneNameList.effectNames;
+    selectToneIdx = inst() ? vc_.session().currentToneInfo().instNum : vc_.session().currentToneInfo().effectNum;
+    const auto& names = inst() ? vc_.session().prjToneNameList().instNames : vc_.session().prjToneNameList().effectNames;
     QStringList items;
     for (const std::string& n : names)
         items << QString::fromStdString(n);
@@ -154,66 +150,32 @@ void SaveAsDialog::savePushed() {
     }
     MainWindowUi& u = vc_.ui();
     const int dsp = dsp_;
-    std::string& infoName =
-        inst() ? vc_.currentToneInfo.toneName.instName : vc_.currentToneInfo.toneName.effectName;
-    std::string& cancelInfoName = inst() ? vc_.currentToneInfoCopyForCancel.toneName.instName
-                                         : vc_.currentToneInfoCopyForCancel.toneName.effectName;
-    auto& listNames = inst() ? vc_.prjToneNameList.instNames : vc_.prjToneNameList.effectNames;
-    std::int16_t& toneNum = inst() ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
-
-    // The name goes to the edit buffer first; a buffer that did not take it is not saved under
-    // a name the project would then not hold.
-    bool renamed = false;
-    bool written = false;
+    const bool moves = selectToneIdx != vc_.session().toneNumber(dsp);
+    Session::SaveAsEnd end;
     {
         WaitCursor busy;
-        renamed = ExtChangeEditBuffName(vc_.link, dsp, true, entry.name);
-        if (renamed) {
-            half(vc_.currentToneData, dsp).name = entry.name;
-            written = vc_.writeToneToProject(dsp, selectToneIdx);
-        }
+        end = vc_.session().saveToneAs(dsp, selectToneIdx, entry.name, entry.display);
     }
-    if (!written) {
+    if (end == Session::SaveAsEnd::NotSaved) {
         // Nothing is marked saved: the tone keeps its edits and the sheet stays open.
-        if (renamed)
-            vc_.markToneEdited(dsp);
         vc_.showInfoText(inst() ? "[Error] Inst Tone is not Saved."
                                 : "[Error] Effect Tone is not Saved.");
         return;
     }
-
-    // The project holds the tone under the chosen number from here on, whatever follows.
-    if (selectToneIdx >= 0 && selectToneIdx < static_cast<int>(listNames.size()))
-        listNames[selectToneIdx] = entry.display;
-    ComboBox* mainName = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
-    const bool moves = selectToneIdx != toneNum;
-    QString refused;
-    if (moves && vc_.cmdExtChangeToneNum(dsp, selectToneIdx) != StatusOK) {
-        vc_.log("[Err] changeToneNum");
-        // The window shows the number the instrument reports, not the one it was asked for.
-        if (playedToneNumber() != selectToneIdx) {
-            keepCurrentNumber(entry);
-            return;
-        }
-        refused = "[Error] Saved as " + QString::fromStdString(entry.display) +
-                  "; the Vimbal refused the change but plays it.";
+    if (end == Session::SaveAsEnd::NumberKept) {
+        keepCurrentNumber(entry);
+        return;
     }
 
-    infoName = entry.display;
-    cancelInfoName = entry.display;
-    half(vc_.currentToneDataCopyForCancel, dsp) = half(vc_.currentToneData, dsp);
-    (inst() ? vc_.isToneInstEdited : vc_.isToneEffectEdited) = false;
-    (inst() ? vc_.isToneInstLoaded : vc_.isToneEffectLoaded) = false;
+    ComboBox* mainName = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
     mainName->setEditText(QString::fromStdString(entry.display));
     if (moves) {
-        vc_.isTonePairChanged = true;
         vc_.showPairState();
         u.ButtonGrpOriginal->setEnabled(true);
         u.ButtonGrpSave->setEnabled(true);
     }
-    toneNum = static_cast<std::int16_t>(selectToneIdx);
     vc_.updateNameList(dsp, entry.display, selectToneIdx);
-    (inst() ? vc_.instNameComboIdx : vc_.effectNameComboIdx) = selectToneIdx;
+    vc_.noteNameItemShown(dsp, selectToneIdx);
     mainName->selectItem(selectToneIdx);
 
     (inst() ? u.ButtonInstOriginal : u.ButtonEffectOriginal)->setEnabled(false);
@@ -225,21 +187,12 @@ void SaveAsDialog::savePushed() {
         vc_.resetInstTextColours();
     else
         vc_.resetEffectTextColours();
-    clearChangeFlags(half(vc_.currentToneData, dsp));
-    clearChangeFlags(half(vc_.currentToneDataCopyForCancel, dsp));
-    if (!refused.isEmpty())
-        vc_.showInfoText(refused);
+    if (end == Session::SaveAsEnd::NumberRefused)
+        vc_.showInfoText("[Error] Saved as " + QString::fromStdString(entry.display) +
+                         "; the Vimbal refused the change but plays it.");
     // The tone is stored now, maybe under another number: nothing before it can be undone.
     vc_.editHistory().clear();
     accept();
-}
-
-int SaveAsDialog::playedToneNumber() const {
-    CurrentToneInfo asked = vc_.currentToneInfo;
-    std::int16_t& number = inst() ? asked.instNum : asked.effectNum;
-    number = -1; // stays when the instrument does not answer
-    GetCurrentGroupToneNum(vc_.link, asked);
-    return number;
 }
 
 // The tone is stored under the chosen number, but the instrument still plays its old number
@@ -247,12 +200,11 @@ int SaveAsDialog::playedToneNumber() const {
 // and shows the tone as edited against it, so Original and the questions on leaving the entry
 // still apply.
 void SaveAsDialog::keepCurrentNumber(const SaveAsName& entry) {
-    const int toneNum = inst() ? vc_.currentToneInfo.instNum : vc_.currentToneInfo.effectNum;
+    const int toneNum = inst() ? vc_.session().currentToneInfo().instNum : vc_.session().currentToneInfo().effectNum;
     ComboBox* mainName = inst() ? vc_.ui().ComboBoxInstName : vc_.ui().ComboBoxEffectName;
     vc_.updateNameList(dsp_, entry.display, selectToneIdx);
     mainName->selectItem(toneNum);
     mainName->setEditText(displayPrefix(letter(), toneNum) + QString::fromStdString(entry.name));
-    vc_.markToneEdited(dsp_);
     vc_.showInfoText("[Error] Saved as " + QString::fromStdString(entry.display) +
                      "; the Vimbal refused the change: still " +
                      displayPrefix(letter(), toneNum).chopped(1) + ".");

@@ -52,7 +52,6 @@ class SaveAsDialog : public QDialog {
     QString letter() const;
     void keepCurrentNumber(const SaveAsName& entry);
     // The tone number the instrument reports playing now; -1 when it does not answer.
-    int playedToneNumber() const;
 
     ViewController& vc_;
     int dsp_;

@@ -195,13 +195,13 @@ void EditFormViewController::buildLayout() {
 }
 
 void EditFormViewController::viewDidLoad() {
-    const int g = std::clamp<int>(vc_.currentToneInfo.mGrp, 0, DspMemoryGrp - 1);
-    const int n = vc_.currentToneInfo.mNum;
+    const int g = std::clamp<int>(vc_.session().currentToneInfo().mGrp, 0, DspMemoryGrp - 1);
+    const int n = vc_.session().currentToneInfo().mNum;
     FromGrp = ToGrp = g;
     {
         WaitCursor busy;
-        readGroup(g, vc_.prjGrpList);
-        readGroup(g, vc_.prjGrpListTo);
+        readGroup(g, grpFrom_);
+        readGroup(g, grpTo_);
     }
     rebuildSourceRows();
     rebuildTargetRows();
@@ -216,14 +216,9 @@ QString EditFormViewController::infoText() const {
 }
 
 bool EditFormViewController::readGroup(int group, ProjectGrpList& target) {
-    // A reply without its count line (a refusal status) or with fewer entries than the count
-    // announces is no group: an old count or a cut-off list must not stand for this group.
-    constexpr auto NoCount = std::numeric_limits<std::int16_t>::min();
-    ProjectGrpList read;
-    read.gMax = NoCount;
-    if (vc_.cmdGetProjectGroupList(group, read) && read.gMax != NoCount &&
-        static_cast<int>(read.instNum.size()) >= std::clamp<int>(read.gMax, 0, DspMemoryNum)) {
-        target = std::move(read);
+    // A refused or cut-off reply is no group: an old count or list must not stand for it.
+    if (vc_.session().readGroup(group).readable) {
+        target = vc_.session().prjGrpList();
         return true;
     }
     target = ProjectGrpList{};
@@ -262,12 +257,12 @@ void EditFormViewController::rebuildSourceRows() {
                  QString::fromStdString(
                      fileToneLabel(EffectToneDataArray, group.effectNum[e], 'E'))});
     } else {
-        const ProjectGrpList& group = vc_.prjGrpList;
+        const ProjectGrpList& group = grpFrom_;
         for (int e = 0; e < entryCount(group); ++e)
             dataSource_from.push_back(
                 {entryLabel(FromGrp, e),
-                 projectToneLabel(vc_.prjToneNameList.instNames, group.instNum[e], 'I'),
-                 projectToneLabel(vc_.prjToneNameList.effectNames, group.effectNum[e], 'E')});
+                 projectToneLabel(vc_.session().prjToneNameList().instNames, group.instNum[e], 'I'),
+                 projectToneLabel(vc_.session().prjToneNameList().effectNames, group.effectNum[e], 'E')});
     }
     showRows(tableView_from, dataSource_from);
     findChild<QLabel*>("labelFromGroup")
@@ -276,12 +271,12 @@ void EditFormViewController::rebuildSourceRows() {
 
 void EditFormViewController::rebuildTargetRows() {
     dataSource_to.clear();
-    const ProjectGrpList& group = vc_.prjGrpListTo;
+    const ProjectGrpList& group = grpTo_;
     for (int e = 0; e < entryCount(group); ++e)
         dataSource_to.push_back(
             {entryLabel(ToGrp, e),
-             projectToneLabel(vc_.prjToneNameList.instNames, group.instNum[e], 'I'),
-             projectToneLabel(vc_.prjToneNameList.effectNames, group.effectNum[e], 'E')});
+             projectToneLabel(vc_.session().prjToneNameList().instNames, group.instNum[e], 'I'),
+             projectToneLabel(vc_.session().prjToneNameList().effectNames, group.effectNum[e], 'E')});
     showRows(tableView_to, dataSource_to);
     findChild<QLabel*>("labelToGroup")
         ->setText("Group " + QString::fromStdString(groupName(ToGrp)));
@@ -325,13 +320,12 @@ bool EditFormViewController::playEntry(int group, int entry) {
         return false;
     WaitCursor busy;
     played_.reset();
-    if (!vc_.cmdExtSelectGroup(group, entry)) {
+    // A newly selected entry plays its stored levels: no category stays muted.
+    if (!vc_.session().playEntry(group, entry)) {
         status_->showMessage("[Error] The Vimbal did not select entry " + entryLabel(group, entry) +
                              ".");
         return false;
     }
-    // A newly selected entry plays its stored levels: no category stays muted.
-    vc_.isCategoryActive.fill(true);
     vc_.reloadCurrentEntry();
     vc_.showCurrentEntry();
     vc_.categoryLookForGroup(group);
@@ -354,7 +348,7 @@ std::optional<std::pair<int, int>> EditFormViewController::fileEntryTones(int en
 }
 
 std::optional<std::pair<int, int>> EditFormViewController::targetEntryTones(int entry) const {
-    const ProjectGrpList& group = vc_.prjGrpListTo;
+    const ProjectGrpList& group = grpTo_;
     if (entry < 0 || entry >= entryCount(group))
         return std::nullopt;
     const int i = group.instNum[static_cast<std::size_t>(entry)];
@@ -376,16 +370,16 @@ bool EditFormViewController::playFileEntry(int entry) {
     WaitCursor busy;
     played_.reset();
     // Only what the main window shows follows this selection; the file's tones play either way.
-    vc_.cmdExtSelectGroup(FromGrp, entry);
+    vc_.session().selectEntry(FromGrp, entry);
     const auto [i, f] = *tones;
-    vc_.currentToneDataCopyForCancel.instToneData = InstToneDataArray[static_cast<std::size_t>(i)];
-    vc_.currentToneDataCopyForCancel.effectToneData =
-        EffectToneDataArray[static_cast<std::size_t>(f)];
-    const bool inst = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted;
-    const bool effect = inst && vc_.cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
+    const bool inst = vc_.session().sendTone(InstProcessor, InstToneDataArray[static_cast<std::size_t>(i)]) ==
+                      UploadOutcome::Accepted;
+    const bool effect = inst && vc_.session().sendTone(EffectProcessor,
+                                                       EffectToneDataArray[static_cast<std::size_t>(f)]) ==
+                                    UploadOutcome::Accepted;
     // The main window shows what the instrument now plays, so that an edit made there later
     // applies to the tone the user hears.
-    vc_.isCategoryActive.fill(true);
+    vc_.session().allCategoriesActive();
     vc_.reloadCurrentEntry();
     vc_.showCurrentEntry();
     MainWindowUi& u = vc_.ui();
@@ -393,7 +387,7 @@ bool EditFormViewController::playFileEntry(int entry) {
         QString::fromStdString(fileToneLabel(InstToneDataArray, i, 'I')));
     u.ComboBoxEffectName->setEditText(
         QString::fromStdString(fileToneLabel(EffectToneDataArray, f, 'E')));
-    vc_.categoryLookForGroup(vc_.currentToneInfo.mGrp);
+    vc_.categoryLookForGroup(vc_.session().currentToneInfo().mGrp);
     if (!inst || !effect)
         status_->showMessage("[Error] The Vimbal did not take the tones of entry " +
                              entryLabel(FromGrp, entry) + ".");
@@ -414,7 +408,7 @@ void EditFormViewController::browseSource(int group) {
         return;
     {
         WaitCursor busy;
-        readGroup(group, vc_.prjGrpList);
+        readGroup(group, grpFrom_);
     }
     FromGrp = group;
     rebuildSourceRows();
@@ -431,7 +425,7 @@ void EditFormViewController::browseTarget(int group) {
         return;
     {
         WaitCursor busy;
-        readGroup(group, vc_.prjGrpListTo);
+        readGroup(group, grpTo_);
     }
     ToGrp = group;
     rebuildTargetRows();
@@ -456,12 +450,12 @@ void EditFormViewController::buttonToNextPushed() {
 void EditFormViewController::buttonFromVimbalPushed() {
     if (SrcSel == SrcVimbalMem || !linkUp(vc_, *status_))
         return;
-    const int g = std::clamp<int>(vc_.currentToneInfo.mGrp, 0, DspMemoryGrp - 1);
-    const int n = vc_.currentToneInfo.mNum;
+    const int g = std::clamp<int>(vc_.session().currentToneInfo().mGrp, 0, DspMemoryGrp - 1);
+    const int n = vc_.session().currentToneInfo().mNum;
     FromGrp = g;
     {
         WaitCursor busy;
-        readGroup(g, vc_.prjGrpList);
+        readGroup(g, grpFrom_);
     }
     SrcSel = SrcVimbalMem;
     rebuildSourceRows();
@@ -509,24 +503,24 @@ void EditFormViewController::buttonWritePushed() {
 }
 
 bool EditFormViewController::writeFromInstrument(int s, int t) {
-    const ProjectGrpList& source = vc_.prjGrpList;
-    if (s >= entryCount(source) || t >= entryCount(vc_.prjGrpListTo))
+    const ProjectGrpList& source = grpFrom_;
+    if (s >= entryCount(source) || t >= entryCount(grpTo_))
         return false;
     // The instrument stores its current pair as the entry: it must be playing the source entry.
     if (played_ != std::pair{FromGrp, s} && !playEntry(FromGrp, s))
         return false;
     const auto k = static_cast<std::size_t>(s);
-    if (vc_.currentToneInfo.instNum != source.instNum[k] ||
-        vc_.currentToneInfo.effectNum != source.effectNum[k]) {
+    if (vc_.session().currentToneInfo().instNum != source.instNum[k] ||
+        vc_.session().currentToneInfo().effectNum != source.effectNum[k]) {
         status_->showMessage("[Error] The Vimbal plays another pair than entry " +
                              entryLabel(FromGrp, s) + " shows; nothing was written.");
         return false;
     }
     const QString target = entryLabel(ToGrp, t);
     BusyStretch busy(*status_, *controls_, "Writing entry " + target + "...");
-    const int count = std::clamp<int>(vc_.prjGrpListTo.gMax, 0, DspMemoryNum);
-    if (!vc_.cmdExtWriteGroup(ToGrp, t, count)) {
-        busy.doneOutcome(vc_.link.isOpen()
+    const int count = std::clamp<int>(grpTo_.gMax, 0, DspMemoryNum);
+    if (!vc_.session().writeGroup(ToGrp, t, count)) {
+        busy.doneOutcome(vc_.session().link().isOpen()
                              ? "[Error] The Vimbal did not write entry " + target +
                                    "; the group is unchanged."
                              : "[Error] The line to the Vimbal dropped while entry " + target +
@@ -538,9 +532,9 @@ bool EditFormViewController::writeFromInstrument(int s, int t) {
     const QString written =
         "Entry " + target + " now plays the pair of " + entryLabel(FromGrp, s) + ".";
     vc_.loadSelectedEntry(ToGrp, t);
-    const bool fromRead = readGroup(FromGrp, vc_.prjGrpList);
+    const bool fromRead = readGroup(FromGrp, grpFrom_);
     rebuildSourceRows();
-    const bool toRead = readGroup(ToGrp, vc_.prjGrpListTo);
+    const bool toRead = readGroup(ToGrp, grpTo_);
     rebuildTargetRows();
     const bool replayed = playEntry(FromGrp, s);
     busy.doneOutcome(fromRead && toRead && replayed ? written
@@ -614,7 +608,7 @@ bool EditFormViewController::writeFromFile(int s, int t) {
     // Once a tone is being written, a line that drops may leave the project half changed.
     bool projectWritten = false;
     auto lineDropped = [&] {
-        if (vc_.link.isOpen())
+        if (vc_.session().link().isOpen())
             return false;
         const QString outcome =
             projectWritten
@@ -624,15 +618,15 @@ bool EditFormViewController::writeFromFile(int s, int t) {
         vc_.showOutcome(outcome);
         return true;
     };
-    if (!vc_.cmdExtSelectGroup(ToGrp, t)) {
+    if (!vc_.session().selectEntry(ToGrp, t)) {
         if (!lineDropped())
             busy.done("[Error] The Vimbal did not select entry " + target +
                       "; nothing was written.");
         return false;
     }
     // The tones the target uses now, to put back should the second write fail.
-    if (vc_.cmdExtGetEditBuff(InstProcessor) != StatusOK ||
-        vc_.cmdExtGetEditBuff(EffectProcessor) != StatusOK) {
+    if (vc_.session().readEditBuffer(InstProcessor) != StatusOK ||
+        vc_.session().readEditBuffer(EffectProcessor) != StatusOK) {
         if (lineDropped())
             return false;
         vc_.reloadCurrentEntry();
@@ -640,35 +634,33 @@ bool EditFormViewController::writeFromFile(int s, int t) {
                   " could not be read; nothing was written.");
         return false;
     }
-    const ProjectToneData oldInst = vc_.currentToneData.instToneData;
+    const ProjectToneData oldInst = vc_.session().currentToneData().instToneData;
     const ProjectToneData& newInst = InstToneDataArray[static_cast<std::size_t>(i)];
     const ProjectToneData& newEffect = EffectToneDataArray[static_cast<std::size_t>(f)];
     auto settle = [this] {
-        vc_.isCategoryActive.fill(true);
+        vc_.session().allCategoriesActive();
         vc_.reloadCurrentEntry();
         vc_.showCurrentEntry();
-        vc_.categoryLookForGroup(vc_.currentToneInfo.mGrp);
+        vc_.categoryLookForGroup(vc_.session().currentToneInfo().mGrp);
         played_.reset();
     };
 
-    vc_.currentToneDataCopyForCancel.instToneData = newInst;
-    vc_.currentToneDataCopyForCancel.effectToneData = newEffect;
-    const bool buffersTaken = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted &&
-                              vc_.cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
+    const bool buffersTaken =
+        vc_.session().sendTone(InstProcessor, newInst) == UploadOutcome::Accepted &&
+        vc_.session().sendTone(EffectProcessor, newEffect) == UploadOutcome::Accepted;
     projectWritten = buffersTaken;
-    if (!buffersTaken || !vc_.cmdExtWriteEditBuffToProject(InstProcessor, I)) {
+    if (!buffersTaken || !vc_.session().writeEditBuffToProject(InstProcessor, I)) {
         if (lineDropped())
             return false;
         settle();
         busy.done("[Error] The Vimbal did not take the tones; nothing was written.");
         return false;
     }
-    if (!vc_.cmdExtWriteEditBuffToProject(EffectProcessor, F)) {
+    if (!vc_.session().writeEditBuffToProject(EffectProcessor, F)) {
         if (lineDropped())
             return false;
-        vc_.currentToneDataCopyForCancel.instToneData = oldInst;
-        const bool putBack = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted &&
-                             vc_.cmdExtWriteEditBuffToProject(InstProcessor, I);
+        const bool putBack = vc_.session().sendTone(InstProcessor, oldInst) == UploadOutcome::Accepted &&
+                             vc_.session().writeEditBuffToProject(InstProcessor, I);
         if (lineDropped())
             return false;
         settle();
@@ -693,12 +685,9 @@ bool EditFormViewController::writeFromFile(int s, int t) {
                             QString::fromStdString(effectLabel) + " are written." + kept;
 
     status_->begin("Reading the tone names...");
-    const bool toRead = readGroup(ToGrp, vc_.prjGrpListTo);
-    const ProjectToneNameList before = vc_.prjToneNameList;
-    const bool namesRead = vc_.cmdGetProjectToneName();
+    const bool toRead = readGroup(ToGrp, grpTo_);
+    const bool namesRead = vc_.session().reloadNames();
     if (!namesRead) {
-        // Keep the names known so far rather than none.
-        vc_.prjToneNameList = before;
         status_->showMessage("[Error] The tone names could not be read again.");
     }
     rebuildTargetRows();

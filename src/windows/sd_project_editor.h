@@ -42,6 +42,8 @@ class EditFormViewController : public QDialog {
     std::vector<QStringList> dataSource_from, dataSource_to;
     std::vector<ProjectToneData> InstToneDataArray, EffectToneDataArray;
     std::vector<ProjectGrpList> PrjGrpArray;
+    // The instrument's source and target groups as last read (empty when unreadable).
+    const ProjectGrpList& targetGroup() const { return grpTo_; }
 
     QPushButton *button_from_vimbal{}, *button_from_sdc{}, *button_to_save{}, *button_write{};
     QPushButton *button_from_prev{}, *button_from_next{}, *button_to_prev{}, *button_to_next{};
@@ -75,6 +77,8 @@ class EditFormViewController : public QDialog {
     // Reads a group of the instrument's project into `target`; false (and said so) on failure,
     // with the record emptied so that nothing acts on an old group.
     bool readGroup(int group, ProjectGrpList& target);
+    ProjectGrpList grpFrom_;
+    ProjectGrpList grpTo_;
     void rebuildSourceRows();
     void rebuildTargetRows();
     void showRows(QTableWidget* table, const std::vector<QStringList>& rows);

@@ -247,11 +247,12 @@ void ToneEditForm::audition(int row) {
     if (!linkUp(vc_, *status_))
         return;
     const auto r = static_cast<std::size_t>(row);
-    vc_.currentToneDataCopyForCancel.instToneData = prjToneDataList_from.instToneData[r];
-    vc_.currentToneDataCopyForCancel.effectToneData = prjToneDataList_from.effectToneData[r];
     WaitCursor busy;
-    const bool inst = vc_.cmdExtSetEditBuff(InstProcessor) == UploadOutcome::Accepted;
-    const bool effect = inst && vc_.cmdExtSetEditBuff(EffectProcessor) == UploadOutcome::Accepted;
+    const bool inst = vc_.session().sendTone(InstProcessor, prjToneDataList_from.instToneData[r]) ==
+                      UploadOutcome::Accepted;
+    const bool effect =
+        inst && vc_.session().sendTone(EffectProcessor, prjToneDataList_from.effectToneData[r]) ==
+                    UploadOutcome::Accepted;
     status_->showMessage(inst && effect ? QString()
                                         : "[Error] The Vimbal did not take the pair of row " +
                                               twoDigits(row + 1) + ".");
@@ -436,7 +437,7 @@ void ToneEditForm::buttonToVimbalAction() {
     if (sent.mayHaveChanged()) {
         // Whether or not the instrument confirmed, the lists show what it holds now.
         status_->begin("Reading the tone names...");
-        namesRead = vc_.cmdGetProjectToneName();
+        namesRead = vc_.session().reloadNames();
         vc_.fillNameCombos();
         vc_.selectNameCombos();
     }
@@ -470,13 +471,13 @@ void ToneEditForm::buttonCloseAction() {
     if (closed_)
         return;
     closed_ = true;
-    if (vc_.isSerialConnected && vc_.link.isOpen()) {
+    if (vc_.session().isLinkUp()) {
         // The instrument plays its current entry from the project again instead of the
         // auditioned pair; selecting the next entry first makes it load the entry anew.
-        const int g = vc_.currentToneInfo.mGrp;
-        const int n = vc_.currentToneInfo.mNum;
+        const int g = vc_.session().currentToneInfo().mGrp;
+        const int n = vc_.session().currentToneInfo().mNum;
         BusyStretch busy(*status_, *controls_, "Loading the current entry again...");
-        vc_.isCategoryActive.fill(true);
+        vc_.session().allCategoriesActive();
         vc_.loadSelectedEntry(g, n + 1);
         vc_.loadSelectedEntry(g, n);
     }

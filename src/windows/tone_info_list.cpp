@@ -126,12 +126,12 @@ void ToneInfoForm::selectRow(int row) {
         return;
     vc_.log("TableView Row: " + std::to_string(row));
     messageLine->clear();
-    if (!vc_.isSerialConnected) {
+    if (!vc_.session().isSerialConnected()) {
         messageLine->setText("Not connected to the instrument.");
         return;
     }
-    if (vc_.cmdExtChangeToneNum(InstProcessor, row, false) != StatusOK ||
-        vc_.cmdExtChangeToneNum(EffectProcessor, row, false) != StatusOK)
+    if (vc_.session().changeToneNum(InstProcessor, row, false) != StatusOK ||
+        vc_.session().changeToneNum(EffectProcessor, row, false) != StatusOK)
         messageLine->setText(QString("The instrument did not switch to tone pair %1.")
                                  .arg(row + 1, 2, 10, QChar('0')));
 }

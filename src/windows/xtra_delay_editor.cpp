@@ -114,7 +114,7 @@ void XtraDelayController::viewDidLoad() {
     TextFieldXtraDCollection = {TextFieldXtraDFluct, TextFieldXtraDAtck, TextFieldXtraDDcay};
     StepperXtraDCollection = {StepperXtraDFluct, StepperXtraDAtck, StepperXtraDDcay};
 
-    const ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     for (int p = InstXtraDelayFirstIdx; p <= InstXtraDelayLastIdx; ++p) {
         const auto bound = instBinding(p);
         if (!bound)
@@ -163,7 +163,7 @@ void XtraDelayController::viewDidLoad() {
 }
 
 void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
-    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     const int p = controlTag(sender);
     const auto bound = instBinding(p);
     if (!sender || !bound || bound->host != InstControlHost::XtraDelayEditor ||
@@ -185,17 +185,13 @@ void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
         vc_.showInfoText("[TextField] Out of Range !!");
         return restore();
     }
-    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w),
+    if (w == v || vc_.session().changeValue(InstProcessor, p, static_cast<int>(w),
                                                   ValueSource::XtraDelayEditor) != StatusOK)
         return restore();
-
-    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(w);
     if (const auto pos = stepperPosition(k, static_cast<int>(w)))
         StepperXtraDCollection[static_cast<std::size_t>(s)]->setValue(*pos);
     sender->setText(q(instValueText(p, static_cast<int>(w))));
-    vc_.markToneEdited(InstProcessor);
     setControlTextColour(sender, ChangedRed);
-    setFlag(tone.isChanged, p);
     confirmTaken(sender);
 }
 
@@ -204,7 +200,7 @@ void XtraDelayController::confirmTaken(QLineEdit* field) {
 }
 
 void XtraDelayController::XtraDStepperAction(Stepper* sender) {
-    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     const int p = controlTag(sender);
     const auto bound = instBinding(p);
     if (!sender || !bound || bound->host != InstControlHost::XtraDelayEditor ||
@@ -219,12 +215,12 @@ void XtraDelayController::XtraDStepperAction(Stepper* sender) {
     const int w = std::clamp(*stepped, instMinimum(p), instMaximum(p));
     if (w == v)
         return;
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraDelayEditor) != StatusOK) {
+    if (vc_.session().changeValue(InstProcessor, p, w, ValueSource::XtraDelayEditor) != StatusOK) {
         if (const auto pos = stepperPosition(k, v))
             sender->setValue(*pos);
         return;
     }
-    keepTakenInstValue(vc_, TextFieldXtraDCollection[static_cast<std::size_t>(s)], p, w);
+    showTakenInstValue(TextFieldXtraDCollection[static_cast<std::size_t>(s)], p, w);
 }
 
 void XtraDelayController::XtraDelayCloseButtonPushed() {

@@ -165,7 +165,7 @@ void XtraJxController::viewDidLoad() {
 }
 
 void XtraJxController::refresh() {
-    const ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     const bool complete = hasPosition(tone, InstXtraJxLastIdx);
     // A tone too short to hold the Jx values leaves nothing to edit.
     for (QWidget* w : findChildren<QWidget*>())
@@ -210,7 +210,7 @@ void XtraJxController::refresh() {
 }
 
 void XtraJxController::ComboBoxJxFTypeAction(int item) {
-    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     const int p = controlTag(ComboBoxXtraJxType);
     if (!hasPosition(tone, p) || item == comboBoxJxFTypeIdx)
         return;
@@ -219,7 +219,7 @@ void XtraJxController::ComboBoxJxFTypeAction(int item) {
         return;
     }
     comboBoxJxFTypeIdx = item;
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, item, ValueSource::XtraJxEditor) != StatusOK) {
+    if (vc_.session().changeValue(InstProcessor, p, item, ValueSource::XtraJxEditor) != StatusOK) {
         // The instrument keeps its type: so do the combo and the accepted index, so that
         // choosing the same item again is tried again.
         const int stored = tone.pVal[static_cast<std::size_t>(p)];
@@ -227,10 +227,7 @@ void XtraJxController::ComboBoxJxFTypeAction(int item) {
         comboBoxJxFTypeIdx = stored;
         return;
     }
-    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(item);
-    vc_.markToneEdited(InstProcessor);
     setControlTextColour(ComboBoxXtraJxType, ChangedRed);
-    setFlag(tone.isChanged, p);
     refresh();
 }
 
@@ -243,7 +240,7 @@ void XtraJxController::RadioButtonMRPushed() {
 }
 
 void XtraJxController::formSwitched(int p) {
-    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     if (!hasPosition(tone, p) || !hasPosition(tone, InstXtraTuneIdx))
         return;
     const std::string t = matrix(p)->selectedTitle().toStdString();
@@ -265,42 +262,27 @@ void XtraJxController::formSwitched(int p) {
         const double r = xtraTuneReference(from.pVal[InstXtraTuneIdx]);
         return toRatio ? ratioFromFrequency(r, value) : frequencyFromRatio(r, value, p);
     };
-    const auto at = static_cast<std::size_t>(p);
-    const int w = converted(tone, v);
-    tone.pVal[at] = static_cast<std::int16_t>(w);
-    // The snapshot takes the same form, so that Original and the changes view compare like
-    // with like.
-    edit::SavedFormSwitch saved(vc_, InstProcessor, p,
-                                [&](const ProjectToneData& from, int value) -> std::optional<int> {
-                                    if (!hasPosition(from, InstXtraTuneIdx))
-                                        return std::nullopt;
-                                    return converted(from, value);
-                                });
-    auto putBack = [&] {
-        tone.pVal[at] = static_cast<std::int16_t>(v);
-        saved.putBack();
+    const Session::FormSwitchEnd end = vc_.session().switchForm(
+        InstProcessor, p, converted(tone, v),
+        [&](const ProjectToneData& from, int value) -> std::optional<int> {
+            if (!hasPosition(from, InstXtraTuneIdx))
+                return std::nullopt;
+            return converted(from, value);
+        },
+        ValueSource::XtraJxEditor);
+    if (end != Session::FormSwitchEnd::Refused)
+        vc_.editHistory().nameFormSwitch(InstProcessor, p, toRatio ? "Hz" : "ratio",
+                                         toRatio ? "ratio" : "Hz");
+    // The instrument (or the project) kept the value in its old form: so does the window.
+    if (end == Session::FormSwitchEnd::Refused || end == Session::FormSwitchEnd::NotStoredPutBack)
         radioTitle(p) = previousTitle;
-    };
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
-        // The instrument kept the value in its old form: so do the records and the window.
-        putBack();
-        refresh();
-        return;
-    }
-    vc_.editHistory().nameFormSwitch(InstProcessor, p, toRatio ? "Hz" : "ratio",
-                                     toRatio ? "ratio" : "Hz");
-    if (!vc_.keepFormInProject(InstProcessor)) {
-        // The project keeps the old form: so do the instrument, the records and the window.
-        if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, v, ValueSource::XtraJxEditor) ==
-            StatusOK)
-            putBack();
+    if (end == Session::FormSwitchEnd::NotStored || end == Session::FormSwitchEnd::NotStoredPutBack)
         vc_.showInfoText(ViewController::notSavedText({"Inst Tone"}));
-    }
     refresh();
 }
 
 void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
-    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     const int p = controlTag(sender);
     const auto bound = instBinding(p);
     if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor || !hasPosition(tone, p))
@@ -329,12 +311,11 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
         vc_.showInfoText("[TextField] Out of Range !!");
         return restore();
     }
-    if (w == v || vc_.cmdExtChangeEditBuffParam(InstProcessor, p, static_cast<int>(w),
+    if (w == v || vc_.session().changeValue(InstProcessor, p, static_cast<int>(w),
                                                   ValueSource::XtraJxEditor) != StatusOK)
         return restore();
 
     const int value = static_cast<int>(w);
-    tone.pVal[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(value);
     Stepper* stepper = StepperXtraJxCollection[static_cast<std::size_t>(s)];
     if (ratioForm) {
         stepper->setValue(stepperPosition(ValueKindStepTable, std::abs(value)).value_or(0));
@@ -345,9 +326,7 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
         stepper->setValue(*pos);
     }
     sender->setText(q(instValueText(p, value)));
-    vc_.markToneEdited(InstProcessor);
     setControlTextColour(sender, ChangedRed);
-    setFlag(tone.isChanged, p);
     confirmTaken(sender);
 }
 
@@ -356,7 +335,7 @@ void XtraJxController::confirmTaken(QLineEdit* field) {
 }
 
 void XtraJxController::XtraJxStepperAction(Stepper* sender) {
-    ProjectToneData& tone = vc_.currentToneData.instToneData;
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
     const int p = controlTag(sender);
     const auto bound = instBinding(p);
     if (!sender || !bound || bound->host != InstControlHost::XtraJxEditor || !hasPosition(tone, p))
@@ -387,7 +366,7 @@ void XtraJxController::XtraJxStepperAction(Stepper* sender) {
     }
     if (w == v)
         return;
-    if (vc_.cmdExtChangeEditBuffParam(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
+    if (vc_.session().changeValue(InstProcessor, p, w, ValueSource::XtraJxEditor) != StatusOK) {
         if (isRatioPosition(p) && !ratioForm) {
             // The next step starts from the frequency the instrument still has.
             preVal(p) = previousReal;
@@ -399,7 +378,7 @@ void XtraJxController::XtraJxStepperAction(Stepper* sender) {
         }
         return;
     }
-    keepTakenInstValue(vc_, TextFieldXtraJxCollection[static_cast<std::size_t>(s)], p, w);
+    showTakenInstValue(TextFieldXtraJxCollection[static_cast<std::size_t>(s)], p, w);
 }
 
 void XtraJxController::XtraCloseButtonPushed() {
