@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
     if (options.autoConnect) {
         QObject::connect(&driver, &QTimer::timeout, &window, [&] {
             vimbal::MainWindowUi& ui = window.ui();
-            if (!window.isEditMode) {
+            if (!window.session().isEditMode()) {
                 if (ui.ButtonConnect->isEnabled())
                     ui.ButtonConnect->click();
                 return;

@@ -35,18 +35,18 @@ class SessionListener {
   public:
     virtual ~SessionListener() = default;
     // The instrument took one value of the shown tone (changeValue).
-    virtual void toneValueTaken(int dsp, int position, ValueSource source) {}
+    virtual void toneValueTaken(int /*dsp*/, int /*position*/, ValueSource /*source*/) {}
     // The tone of dsp (or both, 2) was marked edited.
-    virtual void toneEdited(int dsp) {}
+    virtual void toneEdited(int /*dsp*/) {}
     // The snapshot of dsp was given the stored tone back (takeBackSnapshot).
-    virtual void snapshotGivenBack(int dsp) {}
+    virtual void snapshotGivenBack(int /*dsp*/) {}
     // A category sounds (or is muted) now without the user pressing its button: a mute the
     // instrument did not take again after a store, or an entry played afresh.
-    virtual void categoryChanged(int category) {}
+    virtual void categoryChanged(int /*category*/) {}
     // The line closed under a command (I/O error or hang-up).
     virtual void lineLost() {}
     // A passing message for the user (a refused edit-buffer check).
-    virtual void infoText(const std::string& text) {}
+    virtual void infoText(const std::string& /*text*/) {}
 };
 
 // How Connect's exchange ended.
