@@ -34,15 +34,15 @@ void BM_RefreshInstAndEffectView(benchmark::State& state) {
     ViewController vc(quietConfig());
     vc.fillInstComboLists();
     const auto& effects = factoryEffectTones();
-    vc.currentToneData.instToneData = toProjectTone(factoryInstTones().at(0));
-    vc.currentToneData.effectToneData =
+    vc.session().currentToneData().instToneData = toProjectTone(factoryInstTones().at(0));
+    vc.session().currentToneData().effectToneData =
         toProjectTone(effects.at(static_cast<std::size_t>(state.range(0))));
-    vc.currentToneDataCopyForCancel = vc.currentToneData;
+    vc.session().currentToneDataCopyForCancel() = vc.session().currentToneData();
     for (auto _ : state) {
         vc.refreshInstView();
         vc.refreshEffectView(false);
     }
-    state.SetLabel(vc.currentToneData.effectToneData.name);
+    state.SetLabel(vc.session().currentToneData().effectToneData.name);
 }
 BENCHMARK(BM_RefreshInstAndEffectView)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
@@ -91,11 +91,11 @@ void BM_ConnectToReadyRealLine(benchmark::State& state) {
         state.ResumeTiming();
         vc->ui().ButtonConnect->click();
         state.PauseTiming();
-        if (!vc->isEditMode)
+        if (!vc->session().isEditMode())
             state.SkipWithError("did not connect");
         mandated = mandatedSeconds(sim.transcriptText());
         // Go home so the next round starts from home mode.
-        vc->isToneInstEdited = vc->isToneEffectEdited = false;
+        vc->session().isToneInstEdited() = vc->session().isToneEffectEdited() = false;
         vc->ButtonDisconPushed();
         vc.reset();
         state.ResumeTiming();
@@ -121,7 +121,7 @@ void BM_ClickWhileInstrumentSilent(benchmark::State& state) {
     ViewController vc(config);
     QTest::qWait(5);
     vc.ui().ButtonConnect->click();
-    if (!vc.isEditMode) {
+    if (!vc.session().isEditMode()) {
         state.SkipWithError("did not connect");
         return;
     }

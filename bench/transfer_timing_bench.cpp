@@ -51,14 +51,14 @@ struct LongReply {
 // The replies Connect reads in full: the two name lists and the two edit buffers.
 std::vector<LongReply> connectReplies(const ViewController& vc) {
     std::vector<LongReply> replies;
-    for (const auto* list : {&vc.prjToneNameList.instNames, &vc.prjToneNameList.effectNames}) {
+    for (const auto* list : {&vc.session().prjToneNameList().instNames, &vc.session().prjToneNameList().effectNames}) {
         double bytes = 0;
         for (const std::string& entry : *list)
             bytes += static_cast<double>(entry.size() - 4 + 2); // "I01:" is the editor's
         replies.push_back({bytes, LongPause});
     }
     for (const ProjectToneData* t :
-         {&vc.currentToneData.instToneData, &vc.currentToneData.effectToneData}) {
+         {&vc.session().currentToneData().instToneData, &vc.session().currentToneData().effectToneData}) {
         std::string text = std::to_string(t->algo) + "\r\n" + t->name + "\r\n" +
                            std::to_string(t->pNum) + "\r\n";
         for (const int v : t->pVal)
@@ -122,7 +122,7 @@ void BM_ConnectToReady(benchmark::State& state) {
         state.ResumeTiming();
         vc->ui().ButtonConnect->click();
         state.PauseTiming();
-        if (!vc->isEditMode)
+        if (!vc->session().isEditMode())
             state.SkipWithError("did not connect");
         const auto replies = connectReplies(*vc);
         wire = wireSeconds(replies);

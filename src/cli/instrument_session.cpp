@@ -1,16 +1,12 @@
 #include "instrument_session.h"
 
-#include "protocol/command_set.h"
 #include "serial/access_rule.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 
 namespace vimbal::cli {
 
 namespace {
-
-constexpr int InstrumentBusyMode = 9; // switched back home first, then into edit mode
 
 // Commands must never be written into an ordinary file named by mistake (a swapped argument
 // would overwrite the start of a backup). A path that does not exist is left to the open, which
@@ -23,33 +19,16 @@ bool isNotADevice(const std::string& path) {
 } // namespace
 
 InstrumentSession::InstrumentSession(const CliOutput& io, const CliContext& context)
-    : io_(io), context_(context) {}
+    : io_(io), context_(context), session_(io.console, context.timing) {}
 
+// Whatever happened in between, the instrument goes back to home mode and the line is closed.
 InstrumentSession::~InstrumentSession() {
-    if (inEditMode_ && link_.isOpen()) {
-        SetExtModeSw(link_, DirToHomeMode);
-    }
-    closeSerialLink(link_);
-}
-
-bool InstrumentSession::lineLost() {
-    if (!link_.isOpen()) {
-        return true;
-    }
-    // A dropped line is not always seen by the step that failed: a hung-up terminal reads as
-    // silence, and only a later write fails. Its descriptor reports the hang-up; a short wait
-    // (on failure paths only) lets a hang-up that is under way arrive.
-    constexpr int HangUpWaitMs = 100;
-    pollfd fd{link_.fileDescriptor(), POLLIN, 0};
-    if (::poll(&fd, 1, HangUpWaitMs) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        closeSerialLink(link_);
-        return true;
-    }
-    return false;
+    if (session_.link().isOpen())
+        session_.disconnect();
 }
 
 std::string InstrumentSession::stepFailure(std::string message) {
-    if (lineLost()) {
+    if (session_.lineLost()) {
         message += " (the connection to the instrument was lost)";
     }
     return message;
@@ -71,45 +50,38 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
         }
     }
 
-    link_ = openSerialLink(path_, io_.console, context_.timing);
-    if (!link_.isOpen()) {
-        io_.console("Error opening serial port.");
-        failure = link_.openFailureReason(udevRuleDirs());
+    if (!session_.openLine(path_)) {
+        failure = session_.link().openFailureReason(udevRuleDirs());
         if (failure.empty()) {
             failure = "Error opening serial port " + path_ + ".";
         }
         return false;
     }
 
-    const std::string version = GetVersion(link_);
-    if (version.empty()) {
-        failure = !lineLost() ? "the instrument on " + path_ +
-                                    " does not answer: it is not supported in "
-                                    "this version, or it is not a Vimbal."
-                              : lostWhileConnecting();
-        return false;
+    const ConnectResult result = session_.enterEditMode();
+    if (!result.version.empty()) {
+        io_.console("Version: " + result.version.substr(0, result.version.find('-')));
     }
-    io_.console("Version: " + version.substr(0, version.find('-')));
-
-    const int mode = GetMode(link_);
-    if (mode != DirToHomeMode && mode != InstrumentBusyMode && lineLost()) {
+    switch (result.end) {
+    case ConnectEnd::Done:
+        return true;
+    case ConnectEnd::NoVersion:
+        failure = "the instrument on " + path_ +
+                  " does not answer: it is not supported in this version, or it is not a "
+                  "Vimbal.";
+        return false;
+    case ConnectEnd::NotInHomeMode:
+        failure = "Please change Vimbal to home mode!!";
+        return false;
+    case ConnectEnd::ModeRefused:
+        failure = "the instrument did not switch to edit mode";
+        return false;
+    case ConnectEnd::LineLost:
+    case ConnectEnd::NotOpened:
         failure = lostWhileConnecting();
         return false;
     }
-    if (mode != DirToHomeMode && mode != InstrumentBusyMode) {
-        failure = "Please change Vimbal to home mode!!";
-        return false;
-    }
-    // From here the instrument may have left home mode, so the way out returns it there.
-    inEditMode_ = true;
-    const bool switched = (mode == DirToHomeMode || SetExtModeSw(link_, DirToHomeMode)) &&
-                          SetExtModeSw(link_, DirToEditMode);
-    if (!switched) {
-        failure = !lineLost() ? std::string("the instrument did not switch to edit mode")
-                              : lostWhileConnecting();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 std::string InstrumentSession::lostWhileConnecting() const {

@@ -4,7 +4,7 @@
 // happened in between, return to home mode and close the line.
 
 #include "cli_commands.h"
-#include "serial/serial_link.h"
+#include "session/session.h"
 
 #include <string>
 
@@ -21,22 +21,27 @@ class InstrumentSession {
     // the sentence for the user in `failure`.
     bool connect(const std::string& requestedPort, std::string& failure);
 
-    SerialLink& link() { return link_; }
+    SerialLink& link() { return session_.line(); }
+    Session& session() { return session_; }
     // The user's line for a step that failed, naming a lost connection as the cause when the
     // line was closed by an I/O error on the way.
     std::string stepFailure(std::string message);
     const std::string& path() const { return path_; }
 
   private:
-    // True when the line has gone (closed after an I/O error, or hung up); closes it then.
-    bool lineLost();
     std::string lostWhileConnecting() const;
+
+    // The command line's handle on its session: its commands talk on the line themselves.
+    class LineSession final : public Session {
+      public:
+        using Session::Session;
+        SerialLink& line() { return r_.link; }
+    };
 
     const CliOutput& io_;
     const CliContext& context_;
-    SerialLink link_;
+    LineSession session_;
     std::string path_;
-    bool inEditMode_ = false;
 };
 
 } // namespace vimbal::cli

@@ -4,6 +4,7 @@
 #include "protocol/project_transfer.h"
 
 #include <algorithm>
+#include <poll.h>
 #include <utility>
 
 namespace vimbal {
@@ -79,6 +80,19 @@ void Session::noticeLinkState() {
     }
 }
 
+bool Session::lineLost() {
+    if (r_.link.isOpen()) {
+        constexpr int HangUpWaitMs = 100;
+        pollfd fd{r_.link.fileDescriptor(), POLLIN, 0};
+        if (::poll(&fd, 1, HangUpWaitMs) <= 0 ||
+            (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0)
+            return false;
+        closeSerialLink(r_.link);
+    }
+    noticeLinkState();
+    return true;
+}
+
 // ---- connect and disconnect
 
 void Session::setFoundPort(const std::string& path) {
@@ -102,8 +116,7 @@ bool Session::openLine(const std::string& path) {
 ConnectResult Session::enterEditMode() {
     ConnectResult result;
     auto lost = [&](ConnectEnd otherwise) {
-        noticeLinkState();
-        result.end = r_.link.isOpen() ? otherwise : ConnectEnd::LineLost;
+        result.end = lineLost() ? ConnectEnd::LineLost : otherwise;
         return result;
     };
     result.version = GetVersion(r_.link);

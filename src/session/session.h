@@ -279,6 +279,12 @@ class Session {
     ProjectToneData* storedToneAside(int dsp);
     void dropSnapshotLoan(int dsp);
 
+    // True when the line has gone: closed after an I/O error, or hung up. A hung-up line is
+    // not always seen by the step that failed (it reads as silence), so its descriptor is
+    // asked, with a short wait for a hang-up under way: for failure paths only. A gone line is
+    // closed, and the connected flag drops.
+    bool lineLost();
+
   protected:
     // The line and the records as one value; the editor's controller keeps its view in step
     // with them and changes them itself (EditorSession).

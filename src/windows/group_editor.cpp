@@ -843,10 +843,7 @@ bool GrpEditForm::writeGroup(int g, const QStringList& skipped, QString& stopped
     const int n = static_cast<int>(list.entries.size());
     for (int j = 0; j < n; ++j) {
         const GroupEntry& entry = list.entries[static_cast<std::size_t>(j)];
-        const bool taken =
-            vc_.session().changeToneNum(InstProcessor, entry.inst, false) == StatusOK &&
-            vc_.session().changeToneNum(EffectProcessor, entry.effect, false) == StatusOK &&
-            vc_.session().writeGroup(g, j, n, false);
+        const bool taken = vc_.session().writeGroupEntry(g, j, entry, n);
         if (!taken) {
             QString text = QString("Write stopped at group %1, entry %2: the instrument did not "
                                    "take it.")

@@ -26,7 +26,7 @@ TEST_P(DryRefused, LeavesBothLevelsAsTheyWere) {
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{58, DryC}, {59, DryE}});
     if (c.mutedFirst) {
         h.ui().ButtonCategoryDry->click();
-        ASSERT_FALSE(h.vc->isCategoryActive[CategoryDry]);
+        ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryDry]);
     }
     const CurrentToneData before = h.sim.editBuffers();
     sim::SimFaults faults;
@@ -39,9 +39,9 @@ TEST_P(DryRefused, LeavesBothLevelsAsTheyWere) {
     EXPECT_EQ(h.sim.transcriptText(), c.wire);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(58), before.instToneData.pVal.at(58));
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(59), before.instToneData.pVal.at(59));
-    EXPECT_EQ(h.vc->isCategoryActive[CategoryDry], !c.mutedFirst);
+    EXPECT_EQ(h.vc->session().isCategoryActive()[CategoryDry], !c.mutedFirst);
     EXPECT_EQ(h.ui().SliderDryCLev->isEnabled(), !c.mutedFirst);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(58), DryC);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(58), DryC);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +61,7 @@ TEST(DryRefusedOnSave, NothingIsWrittenWithASilencedLevel) {
     h.start();
     ASSERT_TRUE(h.connect());
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{58, DryC}, {59, DryE}});
-    const int slot = h.vc->currentToneInfo.instNum;
+    const int slot = h.vc->session().currentToneInfo().instNum;
     h.ui().ButtonCategoryDry->click();
     typeInto("TextFieldInstMainDecay", "7.5")(h);
     const ProjectToneData stored = h.sim.storedTone(InstProcessor, slot);
@@ -79,7 +79,7 @@ TEST(DryRefusedOnSave, NothingIsWrittenWithASilencedLevel) {
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(58), 0);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(59), 0);
     EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Inst Tone is not Saved.");
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_TRUE(h.logged("Error: clearCategoryMuteOnSave -> Dry"));
 }
 
@@ -107,7 +107,7 @@ TEST_P(DryAgrees, WithTheInstrumentAndTheNextSaveStoresTheRealLevels) {
     h.start();
     ASSERT_TRUE(h.connect());
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{58, C}, {59, E}});
-    const int slot = h.vc->currentToneInfo.instNum;
+    const int slot = h.vc->session().currentToneInfo().instNum;
     sim::SimFaults faults;
     faults.statusOn = c.refused;
     if (c.editAndSave) {
@@ -123,27 +123,27 @@ TEST_P(DryAgrees, WithTheInstrumentAndTheNextSaveStoresTheRealLevels) {
     }
     std::string wire = c.wire;
     if (const auto at = wire.find("%N"); at != std::string::npos)
-        wire.replace(at, 2, h.vc->currentToneData.instToneData.name);
+        wire.replace(at, 2, h.vc->session().currentToneData().instToneData.name);
     if (const auto at = wire.find("%S"); at != std::string::npos)
         wire.replace(at, 2, std::to_string(slot));
     EXPECT_EQ(h.sim.transcriptText(), wire);
     EXPECT_EQ(h.text("TextFieldInfo"), c.info);
     const auto& playing = h.sim.editBuffers().instToneData.pVal;
     EXPECT_EQ(c.sounding, playing.at(58) == C && playing.at(59) == E);
-    EXPECT_EQ(h.vc->isCategoryActive[CategoryDry], c.sounding);
+    EXPECT_EQ(h.vc->session().isCategoryActive()[CategoryDry], c.sounding);
     EXPECT_EQ(h.ui().SliderDryCLev->isEnabled(), c.sounding);
     EXPECT_EQ(h.ui().SliderDryELev->isEnabled(), c.sounding);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(58), C);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(59), E);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(58), C);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(59), E);
 
     h.sim.setFaults({});
     if (!h.ui().ButtonInstSave->isEnabled())
         typeInto("TextFieldInstMainDecay", "8.0")(h);
     h.ui().ButtonInstSave->click();
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
     EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal.at(58), C);
     EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal.at(59), E);
-    const bool muted = !h.vc->isCategoryActive[CategoryDry];
+    const bool muted = !h.vc->session().isCategoryActive()[CategoryDry];
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(58), muted ? 0 : C);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(59), muted ? 0 : E);
 }
@@ -213,12 +213,12 @@ TEST(MutedCategory, StaysSilentThroughToneLoads) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    const CurrentToneInfo info = h.vc->currentToneInfo;
+    const CurrentToneInfo info = h.vc->session().currentToneInfo();
     int other = 0; // another stored Inst tone with a Main level to hear
     while (other == info.instNum || h.sim.storedTone(InstProcessor, other).pVal.at(55) == 0)
         ++other;
     h.ui().ButtonCategoryMain->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -243,9 +243,9 @@ TEST(MutedCategory, StaysSilentThroughToneLoads) {
         s.act();
         const int level = h.sim.storedTone(InstProcessor, s.tone).pVal.at(55);
         ASSERT_NE(level, 0);
-        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(55), level);
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(55), level);
         EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(55), 0);
-        EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+        EXPECT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
         EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
         EXPECT_FALSE(h.ui().StepperMainLevMode->isEnabled());
     }
@@ -256,8 +256,8 @@ TEST(NameCombo, ARefusedToneChangeShowsThePreviousToneAgain) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    const int inst = h.vc->currentToneInfo.instNum;
-    const int effect = h.vc->currentToneInfo.effectNum;
+    const int inst = h.vc->session().currentToneInfo().instNum;
+    const int effect = h.vc->session().currentToneInfo().effectNum;
     sim::SimFaults faults;
     faults.statusOn = {{"vME2:", "1"}};
     h.sim.setFaults(faults);
@@ -268,9 +268,9 @@ TEST(NameCombo, ARefusedToneChangeShowsThePreviousToneAgain) {
     }
     EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), inst);
     EXPECT_EQ(h.ui().ComboBoxEffectName->currentIndex(), effect);
-    EXPECT_EQ(h.vc->instNameComboIdx, inst);
-    EXPECT_EQ(h.vc->effectNameComboIdx, effect);
-    EXPECT_FALSE(h.vc->isTonePairChanged);
+    EXPECT_EQ(h.vc->shownNameItem(InstProcessor), inst);
+    EXPECT_EQ(h.vc->shownNameItem(EffectProcessor), effect);
+    EXPECT_FALSE(h.vc->session().isTonePairChanged());
 
     h.sim.setFaults({});
     h.sim.clearTranscript();

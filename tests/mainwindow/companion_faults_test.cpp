@@ -57,7 +57,7 @@ class CompanionFaults : public ::testing::Test {
         return h.vc->findChild<XtraJxController*>();
     }
     std::string projectWrite() {
-        return "vME5:0," + std::to_string(h.vc->currentToneInfo.instNum) + ",1\r\n";
+        return "vME5:0," + std::to_string(h.vc->session().currentToneInfo().instNum) + ",1\r\n";
     }
     GuiHarness h;
 };
@@ -65,18 +65,18 @@ class CompanionFaults : public ::testing::Test {
 // F1: a randomizer opened on tone A, Exec on tone B chosen by name, closed: the snapshot must
 // be B's stored tone, or Original sends A and Save writes A over B in the project.
 TEST_F(CompanionFaults, F1_InstRandomizerClosedOnAnotherToneGivesBackThatTonesSnapshot) {
-    const int b = (h.vc->currentToneInfo.instNum + 1) % Dsp1PatchNum;
+    const int b = (h.vc->session().currentToneInfo().instNum + 1) % Dsp1PatchNum;
     InstRndForm* form = instRandomizer();
     const ProjectToneData toneA = form->originalInstTone();
     const ProjectToneData storedB = h.sim.storedTone(InstProcessor, b);
     ASSERT_NE(storedB.pVal, toneA.pVal);
     pick("ComboBoxInstName", b)(h);
-    ASSERT_EQ(h.vc->currentToneInfo.instNum, b);
+    ASSERT_EQ(h.vc->session().currentToneInfo().instNum, b);
     form->Button_Exec->click();
-    ASSERT_NE(h.vc->currentToneData.instToneData.pVal, storedB.pVal);
+    ASSERT_NE(h.vc->session().currentToneData().instToneData.pVal, storedB.pVal);
     form->close();
 
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, storedB.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, storedB.pVal);
     h.ui().ButtonInstOriginal->click();
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, storedB.pVal);
     h.ui().ButtonInstSave->click();
@@ -84,16 +84,16 @@ TEST_F(CompanionFaults, F1_InstRandomizerClosedOnAnotherToneGivesBackThatTonesSn
 }
 
 TEST_F(CompanionFaults, F1_EffectRandomizerClosedOnAnotherToneKeepsThatTonesSnapshot) {
-    const int algoA = h.vc->currentToneData.effectToneData.algo;
+    const int algoA = h.vc->session().currentToneData().effectToneData.algo;
     const int b = effectToneOtherThan(algoA);
     const int algoB = h.sim.storedTone(EffectProcessor, b).algo;
     EffectRndForm* form = effectRandomizer();
     pick("ComboBoxEffectName", b)(h);
-    ASSERT_EQ(h.vc->currentToneData.effectToneData.algo, algoB);
+    ASSERT_EQ(h.vc->session().currentToneData().effectToneData.algo, algoB);
     form->Button_Exec->click();
     form->close();
 
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.algo, algoB);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().effectToneData.algo, algoB);
     h.ui().ButtonEffectOriginal->click();
     EXPECT_EQ(h.sim.editBuffers().effectToneData.algo, algoB);
 }
@@ -102,11 +102,11 @@ TEST_F(CompanionFaults, F1_EffectRandomizerClosedOnAnotherToneKeepsThatTonesSnap
 TEST_F(CompanionFaults, RandomizerClosedAfterSaveKeepsTheSavedSnapshot) {
     InstRndForm* form = instRandomizer();
     form->Button_Exec->click();
-    const ProjectToneData randomized = h.vc->currentToneData.instToneData;
+    const ProjectToneData randomized = h.vc->session().currentToneData().instToneData;
     h.ui().ButtonInstSave->click();
-    ASSERT_FALSE(h.vc->isToneInstEdited);
+    ASSERT_FALSE(h.vc->session().isToneInstEdited());
     form->close();
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, randomized.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, randomized.pVal);
 }
 
 // F2: an edit, Original, Exec: the Original view is locked, so Exec must not randomize the
@@ -115,11 +115,11 @@ TEST_F(CompanionFaults, F2_ExecIsLockedWhileOriginalIsShown) {
     InstRndForm* form = instRandomizer();
     auto* hrmNo = h.find<QLineEdit>("TextFieldInstMainHrmNo");
     const int p = controlTag(hrmNo);
-    const int typed = h.vc->currentToneData.instToneData.pVal.at(p) == 5 ? 6 : 5;
+    const int typed = h.vc->session().currentToneData().instToneData.pVal.at(p) == 5 ? 6 : 5;
     typeInto("TextFieldInstMainHrmNo", std::to_string(typed).c_str())(h);
-    ASSERT_EQ(h.vc->currentToneData.instToneData.pVal.at(p), typed);
+    ASSERT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(p), typed);
     h.ui().ButtonInstOriginal->click();
-    ASSERT_TRUE(h.vc->isToneInstOriginal);
+    ASSERT_TRUE(h.vc->session().isToneInstOriginal());
 
     form->ComboBox_Target->setCurrentIndex(SEL_SUB_PRM);
     form->Button_Exec->click();
@@ -128,7 +128,7 @@ TEST_F(CompanionFaults, F2_ExecIsLockedWhileOriginalIsShown) {
 
     h.ui().ButtonInstOriginal->click(); // back to the edit
     EXPECT_TRUE(form->Button_Exec->isEnabled());
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(p), typed);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(p), typed);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(p), typed);
 }
 
@@ -154,12 +154,12 @@ TEST_P(CompanionFormFaults, F3_JxEditorFollowsTheToneAndClickingItsFormSendsNoth
     XtraJxController* jx = jxEditorOn({{71, c.openedFr}});
     ASSERT_NE(jx, nullptr);
     c.change(h);
-    const int now = h.vc->currentToneData.instToneData.pVal.at(71);
+    const int now = h.vc->session().currentToneData().instToneData.pVal.at(71);
     h.sim.clearTranscript();
 
     chooseCell("MatrixXtraJxFR", c.cell)(h);
     EXPECT_EQ(h.sim.transcriptText(), "");
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(71), now);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(71), now);
     EXPECT_EQ(jx->MatrixXtraJxFR->selectedCell(), now < 0 ? 1 : 0);
     if (c.shown) {
         EXPECT_EQ(jx->TextFieldXtraJxFR->text(), c.shown);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                               openInstRndForm(*h.vc, std::make_unique<EndlessRandom>());
                           form->ComboBox_Target->setCurrentIndex(SEL_XTRA_PRM);
                           form->Button_Exec->click();
-                          ASSERT_GT(h.vc->currentToneData.instToneData.pVal.at(71), 0);
+                          ASSERT_GT(h.vc->session().currentToneData().instToneData.pVal.at(71), 0);
                       },
                       0, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -197,7 +197,7 @@ TEST_F(CompanionFaults, RatioToHzStaysWithinTheRangeOfFR) {
     ASSERT_NE(jx, nullptr);
     chooseCell("MatrixXtraJxFR", 0)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 71,16,1\r\n" + projectWrite());
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(71), 16);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(71), 16);
     EXPECT_EQ(jx->TextFieldXtraJxFR->text(), "16");
 }
 
@@ -211,7 +211,7 @@ TEST_F(CompanionFaults, F4_DelayEditorStepsFromTheCurrentValue) {
     EXPECT_EQ(delay->TextFieldXtraDFluct->text(), "96");
     clickUp("StepperXtraDFluct")(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 67,97,1\r\n");
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(67), 97);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(67), 97);
 }
 
 // F5: after Disconnect or a lost link, no randomizer may mark the empty window as edited.
@@ -240,12 +240,12 @@ TEST_P(CompanionGoneFaults, F5_RandomizerClosesAndExecChangesNothing) {
     } else {
         h.ui().ButtonDiscon->click();
     }
-    ASSERT_FALSE(h.vc->isSerialConnected);
+    ASSERT_FALSE(h.vc->session().isSerialConnected());
     if (form && form->isVisible())
         form->Button_Exec->click();
 
     EXPECT_TRUE(!form || !form->isVisible());
-    EXPECT_FALSE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
+    EXPECT_FALSE(inst ? h.vc->session().isToneInstEdited() : h.vc->session().isToneEffectEdited());
     MainWindowUi& u = h.ui();
     EXPECT_FALSE((inst ? u.ButtonInstOriginal : u.ButtonEffectOriginal)->isEnabled());
     EXPECT_FALSE((inst ? u.ButtonInstSave : u.ButtonEffectSave)->isEnabled());

@@ -27,7 +27,7 @@ TEST_P(ConnectByMode, SwitchesToEditModeAndShowsTheEntry) {
     EXPECT_EQ(h.text("LabelVersion"), "VER.1.02");
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
     EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
     EXPECT_EQ(h.text("TextFieldInfo"), "");
 
     const CurrentToneInfo info = h.sim.currentInfo();
@@ -59,12 +59,12 @@ TEST(Connect, AnotherModeAsksForHomeModeAndTheSecondPressReusesTheLine) {
     EXPECT_EQ(h.text("TextFieldInfo"), "Please change Vimbal to home mode!!");
     EXPECT_EQ(h.sim.transcriptText(), "vMG0\r\nvMG1\r\n");
     EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
-    EXPECT_FALSE(h.vc->timerForSync->isActive());
+    EXPECT_FALSE(h.vc->syncTimer()->isActive());
 
     h.sim.setMode(0);
     h.sim.clearTranscript();
     h.ui().ButtonConnect->click();
-    EXPECT_TRUE(h.vc->isEditMode);
+    EXPECT_TRUE(h.vc->session().isEditMode());
     EXPECT_EQ(h.sim.transcriptText().rfind("vMG0\r\nvMG1\r\nvMS1:1\r\n", 0), 0u);
     EXPECT_EQ(h.count("Current input baud rate is 115200"), 1u) << "the line was opened again";
 }
@@ -90,14 +90,14 @@ TEST(Disconnect, CancelKeepsTheConnectionAndNoReturnsHome) {
 
     h.questions->answers = {Answer::Cancel};
     bool tickingWhileAsked = true;
-    h.questions->duringQuestion = [&] { tickingWhileAsked = h.vc->timerForSync->isActive(); };
+    h.questions->duringQuestion = [&] { tickingWhileAsked = h.vc->syncTimer()->isActive(); };
     h.ui().ButtonDiscon->click();
     EXPECT_FALSE(tickingWhileAsked) << "the sync tick must not run while a question is open";
     EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
     EXPECT_EQ(h.questions->lastInformative,
               "Inst or/and Effect Tone datas are changed.\r\nDo you want to overwrite?");
-    EXPECT_TRUE(h.vc->isSerialConnected);
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->session().isSerialConnected());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
     EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());
     EXPECT_EQ(h.sim.transcriptText(), "");
 
@@ -105,10 +105,10 @@ TEST(Disconnect, CancelKeepsTheConnectionAndNoReturnsHome) {
     h.questions->answers = {Answer::No};
     h.ui().ButtonDiscon->click();
     EXPECT_EQ(h.sim.transcriptText(), "vMS1:0\r\n");
-    EXPECT_FALSE(h.vc->isEditMode);
-    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_FALSE(h.vc->session().isEditMode());
+    EXPECT_FALSE(h.vc->session().isSerialConnected());
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
-    EXPECT_FALSE(h.vc->timerForSync->isActive());
+    EXPECT_FALSE(h.vc->syncTimer()->isActive());
     EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
     EXPECT_FALSE(h.ui().ButtonDiscon->isEnabled());
     EXPECT_EQ(h.text("LabelVersion"), "VER.X.XX");
@@ -128,7 +128,7 @@ TEST(Disconnect, InstrumentRefusingHomeModeStillClosesTheLine) {
 
     h.ui().ButtonDiscon->click();
     EXPECT_TRUE(h.logged("[ERR: SetExtModeSw: status:  1"));
-    EXPECT_TRUE(h.vc->isEditMode);
+    EXPECT_TRUE(h.vc->session().isEditMode());
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
     EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
 

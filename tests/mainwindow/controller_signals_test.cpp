@@ -50,7 +50,7 @@ TEST_F(ControllerSignals, ConnectionChangesAreTold) {
 TEST_F(ControllerSignals, CompanionWindowsCloseWhenTheConnectionGoes) {
     for (bool linkLost : {false, true}) {
         SCOPED_TRACE(linkLost ? "link lost" : "disconnect");
-        if (!h.vc->isSerialConnected) { // after the Disconnect of the first round
+        if (!h.vc->session().isSerialConnected()) { // after the Disconnect of the first round
             ASSERT_TRUE(h.connect());
         }
         loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{27, 11}});
@@ -83,7 +83,7 @@ TEST_F(ControllerSignals, DelayEditorFollowsValuesChangedInTheMainWindow) {
     ASSERT_NE(delay, nullptr);
     ASSERT_TRUE(delay->TextFieldXtraDAtck->isEnabled());
     pick("ComboBoxInstXtraType", 8)(h);
-    ASSERT_EQ(h.vc->currentToneData.instToneData.pVal.at(27), 8);
+    ASSERT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(27), 8);
     settle();
     EXPECT_FALSE(delay->TextFieldXtraDAtck->isEnabled());
     EXPECT_FALSE(delay->StepperXtraDDcay->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(ControllerSignals, OriginalViewLocksAndFreesTheWindows) {
 TEST_F(ControllerSignals, GroupOriginalLocksBothRandomizers) {
     InstRndForm* inst = openInstRndForm(*h.vc, nullptr);
     EffectRndForm* effect = openEffectRndForm(*h.vc, nullptr);
-    pick("ComboBoxInstName", (h.vc->currentToneInfo.instNum + 1) % Dsp1PatchNum)(h);
+    pick("ComboBoxInstName", (h.vc->session().currentToneInfo().instNum + 1) % Dsp1PatchNum)(h);
     h.ui().ButtonGrpOriginal->click(); // the stored pair
     EXPECT_FALSE(inst->Button_Exec->isEnabled());
     EXPECT_FALSE(effect->Button_Exec->isEnabled());

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 500 && !window.ui().ButtonConnect->isEnabled(); ++i)
         QTest::qWait(20);
     window.ui().ButtonConnect->click();
-    if (!window.isEditMode) {
+    if (!window.session().isEditMode()) {
         std::cerr << "edit_history_preview: not connected\n";
         return 1;
     }

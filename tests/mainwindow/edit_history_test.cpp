@@ -60,8 +60,8 @@ int instrumentValue(GuiHarness& h, int dsp, int position) {
 }
 
 int recordValue(GuiHarness& h, int dsp, int position) {
-    const ProjectToneData& tone = dsp == InstProcessor ? h.vc->currentToneData.instToneData
-                                                       : h.vc->currentToneData.effectToneData;
+    const ProjectToneData& tone = dsp == InstProcessor ? h.vc->session().currentToneData().instToneData
+                                                       : h.vc->session().currentToneData().effectToneData;
     return tone.pVal.at(static_cast<std::size_t>(position));
 }
 
@@ -76,8 +76,8 @@ void loadFresh(GuiHarness& h, int dsp, const ProjectToneData& tone,
 
 // "%I" ("%E") in a wire text stands for the shown Inst (Effect) tone number.
 std::string expand(std::string wire, GuiHarness& h) {
-    for (auto [mark, number] : {std::pair{"%I", h.vc->currentToneInfo.instNum},
-                                std::pair{"%E", h.vc->currentToneInfo.effectNum}})
+    for (auto [mark, number] : {std::pair{"%I", h.vc->session().currentToneInfo().instNum},
+                                std::pair{"%E", h.vc->session().currentToneInfo().effectNum}})
         for (auto at = wire.find(mark); at != std::string::npos; at = wire.find(mark))
             wire.replace(at, 2, std::to_string(number));
     return wire;
@@ -345,33 +345,33 @@ TEST_F(History, CtrlZInAValueFieldTakesBackTypingFirstThenTheStep) {
 TEST_F(History, UndoingEveryStepGivesBackTheUneditedToneAndItsButtons) {
     typeDecay("2.5");
     typeDecay("3.0");
-    ASSERT_TRUE(h.vc->isToneInstEdited);
+    ASSERT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::red));
 
     ASSERT_TRUE(h.vc->editHistory().undo());
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "2.5");
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     ASSERT_TRUE(h.vc->editHistory().undo());
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "5.0");
     EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::black));
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
     EXPECT_FALSE(h.ui().ButtonInstSave->isEnabled());
     EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
     EXPECT_TRUE(h.ui().ButtonInstRnd->isEnabled());
     EXPECT_FALSE(h.vc->editHistory().undo()); // nothing before the loaded tone
 
     ASSERT_TRUE(h.vc->editHistory().redo());
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_TRUE(h.ui().ButtonInstSave->isEnabled());
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "2.5");
 }
 
 TEST_F(History, ARandomizerExecIsOneStep) {
-    const ProjectToneData before = h.vc->currentToneData.instToneData;
+    const ProjectToneData before = h.vc->session().currentToneData().instToneData;
     InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
     form->Button_Exec->click();
     settle();
-    const ProjectToneData randomized = h.vc->currentToneData.instToneData;
+    const ProjectToneData randomized = h.vc->session().currentToneData().instToneData;
     ASSERT_NE(randomized.pVal, before.pVal);
     ASSERT_EQ(steps(h).count(), 1);
     EXPECT_EQ(menuEntry(h, "MenuUndo")->text(), "&Undo Inst Random Main");
@@ -381,13 +381,13 @@ TEST_F(History, ARandomizerExecIsOneStep) {
     // One upload of the whole tone, not a command per value.
     EXPECT_EQ(h.sim.transcriptText().find("vME3"), std::string::npos);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, before.pVal);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, before.pVal);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, before.pVal);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, before.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, before.pVal);
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "5.0");
 
     ASSERT_TRUE(h.vc->editHistory().redo());
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, randomized.pVal);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, randomized.pVal);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, randomized.pVal);
     form->close();
 }
 
@@ -588,7 +588,7 @@ TEST_F(History, AJumpForwardSendsTheDifferenceToo) {
     jumpTo(history, 3);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,35,1\r\n");
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 35);
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::red));
 }
 
@@ -607,7 +607,7 @@ TEST_F(History, OriginalAndEditedKeepTheHistory) {
     EXPECT_EQ(h.sim.transcriptText(), "");
     EXPECT_EQ(steps(h).index(), 2);
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 50);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(4), 30);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal.at(4), 30);
     EXPECT_EQ(h.text("TextFieldInfo"), "[Error] The stored tone is shown: press Edited to undo.");
 
     h.ui().ButtonInstOriginal->click(); // Edited
@@ -619,10 +619,10 @@ TEST_F(History, OriginalAndEditedKeepTheHistory) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,25,1\r\n");
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 25);
     ASSERT_TRUE(h.vc->editHistory().undo());
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
     ASSERT_TRUE(h.vc->editHistory().redo());
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 25);
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
 }
 
 TEST_F(History, TheChangesViewListsWhatDiffersFromTheStoredTones) {
@@ -648,7 +648,7 @@ TEST_F(History, TheChangesViewListsWhatDiffersFromTheStoredTones) {
 }
 
 TEST_F(History, AStepAfterAGroupSaveUndoesToTheSavedTone) {
-    pick("ComboBoxInstName", h.vc->currentToneInfo.instNum + 1)(h);
+    pick("ComboBoxInstName", h.vc->session().currentToneInfo().instNum + 1)(h);
     settle();
     typeDecay("2.5");
     ASSERT_TRUE(h.ui().ButtonGrpSave->isEnabled());
@@ -661,7 +661,7 @@ TEST_F(History, AStepAfterAGroupSaveUndoesToTheSavedTone) {
     typeDecay("3.0");
 
     ASSERT_TRUE(h.vc->editHistory().undo());
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(4), 25);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal.at(4), 25);
     EXPECT_EQ(lines(changes->rows()), "");
 }
 
@@ -680,7 +680,7 @@ class RandomizerSteps : public EditSuite<RandomizerCase> {};
 TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
     GuiHarness& h = *harness;
     loadFresh(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{4, 50}});
-    ProjectToneData stored = h.vc->currentToneDataCopyForCancel.instToneData;
+    ProjectToneData stored = h.vc->session().currentToneDataCopyForCancel().instToneData;
     // The window deletes itself once closed.
     QPointer<InstRndForm> form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
     int exec = 0;
@@ -704,14 +704,14 @@ TEST_P(RandomizerSteps, LeaveTheStoredToneAsTheSnapshot) {
             break;
         case 'S':
             h.ui().ButtonInstSave->click();
-            stored = h.vc->currentToneData.instToneData;
+            stored = h.vc->session().currentToneData().instToneData;
             break;
         }
         settle();
     }
     if (form && form->isVisible())
         form->close();
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, stored.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, stored.pVal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, RandomizerSteps,
@@ -748,7 +748,7 @@ TEST_P(FormAfterExec, ClosingGivesTheStoredToneBackToOriginal) {
     ASSERT_TRUE(h.connect());
     loadFresh(h, c.dsp, inst ? h.sim.storedTone(InstProcessor, 0) : h.storedEffectTone(Delay),
               c.tone);
-    const int slot = inst ? h.vc->currentToneInfo.instNum : h.vc->currentToneInfo.effectNum;
+    const int slot = inst ? h.vc->session().currentToneInfo().instNum : h.vc->session().currentToneInfo().effectNum;
     ASSERT_TRUE(h.vc->cmdExtWriteEditBuffToProject(c.dsp, slot));
     const ProjectToneData stored = h.sim.storedTone(c.dsp, slot);
     QPointer<QWidget> form;
@@ -763,7 +763,7 @@ TEST_P(FormAfterExec, ClosingGivesTheStoredToneBackToOriginal) {
     }
     settle();
     auto shown = [&]() -> const ProjectToneData& {
-        return inst ? h.vc->currentToneData.instToneData : h.vc->currentToneData.effectToneData;
+        return inst ? h.vc->session().currentToneData().instToneData : h.vc->session().currentToneData().effectToneData;
     };
     ASSERT_NE(shown().pVal, stored.pVal);
     c.switchForm(h);
@@ -817,11 +817,11 @@ TEST_F(History, TheChangesViewShowsARandomizersValuesAgainstTheStoredTone) {
     menuEntry(h, "MenuChanges")->trigger();
     auto* changes = h.vc->findChild<ChangesView*>();
     ASSERT_NE(changes, nullptr);
-    const ProjectToneData stored = h.vc->currentToneData.instToneData;
+    const ProjectToneData stored = h.vc->session().currentToneData().instToneData;
     InstRndForm* form = openInstRndForm(*h.vc, std::make_unique<ZeroRandom>());
     form->Button_Exec->click();
     settle();
-    const ProjectToneData& now = h.vc->currentToneData.instToneData;
+    const ProjectToneData& now = h.vc->session().currentToneData().instToneData;
     int differing = 0;
     for (std::size_t p = 0; p < now.pVal.size(); ++p)
         differing += now.pVal[p] != stored.pVal.at(p) ? 1 : 0;
@@ -880,7 +880,7 @@ INSTANTIATE_TEST_SUITE_P(Events, ClearedBy,
                                            ClearCase{"AnotherInstTone",
                                                      [](GuiHarness& h, const QString&) {
                                                          pick("ComboBoxInstName",
-                                                              h.vc->currentToneInfo.instNum + 1)(h);
+                                                              h.vc->session().currentToneInfo().instNum + 1)(h);
                                                      }},
                                            ClearCase{"Save",
                                                      [](GuiHarness& h, const QString&) {
@@ -900,7 +900,7 @@ INSTANTIATE_TEST_SUITE_P(Events, ClearedBy,
                                                          h.sim.stop();
                                                          h.vc->updateViewOnTimer();
                                                          h.vc->updateViewOnTimer();
-                                                         ASSERT_FALSE(h.vc->isSerialConnected);
+                                                         ASSERT_FALSE(h.vc->session().isSerialConnected());
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

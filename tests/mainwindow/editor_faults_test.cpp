@@ -252,8 +252,8 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
 
     // The next sync tick: the loop carries on, or the window shows the link is gone.
     h.sim.setFaults({});
-    const bool wasConnected = h.vc->isSerialConnected && h.vc->isEditMode;
-    const bool ticking = h.vc->timerForSync->isActive();
+    const bool wasConnected = h.vc->session().isSerialConnected() && h.vc->session().isEditMode();
+    const bool ticking = h.vc->syncTimer()->isActive();
     h.vc->updateViewOnTimer();
     if (expected.linkLost) {
         // Only a sync tick brings the link-lost appearance and the port search: one must come.
@@ -265,16 +265,16 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
         if (op.action == Action::ProjectIn) {
             EXPECT_EQ(h.text("LabelOutcome").toStdString(), message.toStdString());
         }
-        EXPECT_FALSE(h.vc->isSerialConnected);
+        EXPECT_FALSE(h.vc->session().isSerialConnected());
         EXPECT_EQ(h.vc->fileDescriptor(), -1);
-        EXPECT_TRUE(h.vc->timerForConnect->isActive()) << "the port search does not run again";
+        EXPECT_TRUE(h.vc->connectTimer()->isActive()) << "the port search does not run again";
     } else if (op.action != Action::Connect || wasConnected) {
-        EXPECT_TRUE(h.vc->isSerialConnected);
-        EXPECT_TRUE(h.vc->timerForSync->isActive()) << "the sync loop stopped";
+        EXPECT_TRUE(h.vc->session().isSerialConnected());
+        EXPECT_TRUE(h.vc->syncTimer()->isActive()) << "the sync loop stopped";
         EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());
     } else {
         // A refused instrument: no sync loop, and nothing on the window pretends otherwise.
-        EXPECT_FALSE(h.vc->timerForSync->isActive());
+        EXPECT_FALSE(h.vc->syncTimer()->isActive());
         EXPECT_FALSE(h.ui().ButtonDiscon->isEnabled());
     }
 }

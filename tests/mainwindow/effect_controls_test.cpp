@@ -34,7 +34,7 @@ TEST_P(EffectEdit, SendsStoresAndShows) {
     c.act(h);
 
     EXPECT_EQ(h.sim.transcriptText(), c.wire);
-    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal.at(c.position), c.stored);
+    EXPECT_EQ(h.vc->session().currentToneData().effectToneData.pVal.at(c.position), c.stored);
     checkShows(h, c.shows);
     EXPECT_EQ(h.text("TextFieldInfo"), QString::fromUtf8(c.info));
     if (c.console) {
@@ -42,7 +42,7 @@ TEST_P(EffectEdit, SendsStoresAndShows) {
     }
     if (*c.wire) {
         EXPECT_TRUE(h.ui().ButtonEffectSave->isEnabled());
-        EXPECT_TRUE(h.vc->currentToneData.effectToneData.isChanged.at(c.position));
+        EXPECT_TRUE(h.vc->session().currentToneData().effectToneData.isChanged.at(c.position));
     }
 }
 
@@ -222,8 +222,8 @@ TEST_F(EffectEdit, TapRowsEditTheSelectedTap) {
     pick("ComboBox0", 2)(h);
     typeInto("TextField3", "50")(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:1, 13,50,1\r\n");
-    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal[13], 50);
-    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal[11], 10);
+    EXPECT_EQ(h.vc->session().currentToneData().effectToneData.pVal[13], 50);
+    EXPECT_EQ(h.vc->session().currentToneData().effectToneData.pVal[11], 10);
 }
 
 TEST_F(EffectEdit, CompressorRowsRedrawTheCurve) {
@@ -232,11 +232,11 @@ TEST_F(EffectEdit, CompressorRowsRedrawTheCurve) {
     const int threshold = *effectCompressorThresholdPosition(Reverb);
     load(Reverb, {{compSwitch, 1}});
     const std::vector<CurvePoint> before = h.ui().CompGraphView->graphPoint();
-    const int old = h.vc->currentToneData.effectToneData.pVal[threshold];
+    const int old = h.vc->session().currentToneData().effectToneData.pVal[threshold];
 
     clickDown("StepperEffect20")(h);
 
-    const int now = h.vc->currentToneData.effectToneData.pVal[threshold];
+    const int now = h.vc->session().currentToneData().effectToneData.pVal[threshold];
     ASSERT_NE(now, old);
     EXPECT_EQ(h.sim.transcriptText(),
               "vME3:1, " + std::to_string(threshold) + "," + std::to_string(now) + ",1\r\n");
@@ -253,7 +253,7 @@ TEST_F(EffectEdit, RefusedFrequencyStepKeepsTheBase) {
     clickUp("StepperEffect4")(h);
     h.sim.setFaults({});
     EXPECT_EQ(h.ui().StepperEffect4->value(), 120);
-    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal[4], 120);
+    EXPECT_EQ(h.vc->session().currentToneData().effectToneData.pVal[4], 120);
 
     h.sim.clearTranscript();
     clickUp("StepperEffect4")(h);
@@ -267,14 +267,14 @@ TEST(EffectEditFresh, FormSwitchRefusalAndHighlight) {
     h.start();
     ASSERT_TRUE(h.connect());
     loadRowTone(h, EffectProcessor, h.storedEffectTone(Delay), {{0, 2}, {2, 5000}});
-    const int effectNum = h.vc->currentToneInfo.effectNum;
+    const int effectNum = h.vc->session().currentToneInfo().effectNum;
 
     // 500.0 ms to notes: a quarter at 120. A change of form alone is no edit.
     chooseCell("MatrixDlyTime2", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(),
               "vME3:1, 2,-120,1\r\nvME5:1," + std::to_string(effectNum) + ",1\r\n");
     EXPECT_TRUE(h.logged("Time2 Radio: --->bpm"));
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.pVal[2], -120);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().effectToneData.pVal[2], -120);
     EXPECT_EQ(shownText(h, "TextField2"), "120");
     EXPECT_EQ(shownText(h, "TextFieldNote2"), "  4");
     EXPECT_FALSE(h.ui().ButtonEffectSave->isEnabled());
@@ -284,12 +284,12 @@ TEST(EffectEditFresh, FormSwitchRefusalAndHighlight) {
     faults.statusOn = {{"vME3:1, 0,", "1"}, {"vME3:1, 2,", "1"}};
     h.sim.setFaults(faults);
     typeInto("TextField2", "200")(h);
-    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal[2], -120);
+    EXPECT_EQ(h.vc->session().currentToneData().effectToneData.pVal[2], -120);
     EXPECT_EQ(shownText(h, "TextField2"), "120");
     pick("ComboBox0", 1)(h);
-    EXPECT_EQ(h.vc->currentToneData.effectToneData.pVal[0], 2);
+    EXPECT_EQ(h.vc->session().currentToneData().effectToneData.pVal[0], 2);
     EXPECT_EQ(h.ui().ComboBox0->currentIndex(), 2);
-    EXPECT_FALSE(h.vc->isToneEffectEdited);
+    EXPECT_FALSE(h.vc->session().isToneEffectEdited());
 
     // Accepted again: the same choice is sent, not taken for the item already shown.
     h.sim.setFaults({});

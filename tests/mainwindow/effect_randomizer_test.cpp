@@ -164,7 +164,7 @@ class EffectRandomizerWindow : public ::testing::Test {
 TEST_F(EffectRandomizerWindow, TargetListFollowsTheAlgorithm) {
     for (int algo = EffectAlgoFirst; algo <= EffectAlgoLast; ++algo) {
         h.showTone(EffectProcessor, h.storedEffectTone(algo));
-        ASSERT_EQ(h.vc->currentToneData.effectToneData.algo, algo);
+        ASSERT_EQ(h.vc->session().currentToneData().effectToneData.algo, algo);
         EffectRndForm* form =
             openEffectRndForm(*h.vc, std::make_unique<ScriptedDraws>(std::deque<std::uint64_t>{}));
         QStringList items;
@@ -182,20 +182,20 @@ TEST_F(EffectRandomizerWindow, TargetListFollowsTheAlgorithm) {
 
 TEST_F(EffectRandomizerWindow, ExecSendsTheToneAndClosingRestoresTheOriginal) {
     h.showTone(EffectProcessor, h.storedEffectTone(EffectAlgoFlanger));
-    const ProjectToneData original = h.vc->currentToneData.effectToneData;
+    const ProjectToneData original = h.vc->session().currentToneData().effectToneData;
     EffectRndForm* form = openEffectRndForm(
         *h.vc, std::make_unique<ScriptedDraws>(std::deque<std::uint64_t>{0, 0, 0, 0, 0, 0}));
     form->Button_Exec->click();
-    const ProjectToneData& now = h.vc->currentToneData.effectToneData;
+    const ProjectToneData& now = h.vc->session().currentToneData().effectToneData;
     EXPECT_EQ(now.pVal[3], -100); // the range minimum of a -100..100 row
     EXPECT_EQ(now.pVal[10], 1);
     EXPECT_EQ(h.sim.editBuffers().effectToneData.pVal, now.pVal);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.pVal, now.pVal);
-    EXPECT_TRUE(h.vc->isToneEffectEdited);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().effectToneData.pVal, now.pVal);
+    EXPECT_TRUE(h.vc->session().isToneEffectEdited());
     EXPECT_TRUE(h.ui().ComboBoxEffectName->isEnabled());
     EXPECT_TRUE(h.logged("Target: Reg.Prm"));
     form->close();
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData, original);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().effectToneData, original);
 }
 
 } // namespace

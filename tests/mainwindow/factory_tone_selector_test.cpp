@@ -84,8 +84,8 @@ TEST_P(FactorySelector, ListsTheLibraryInOrder) {
 
 TEST_P(FactorySelector, AuditionedRowsPlayAndClosingBringsThePreviousToneBack) {
     const Side& side = GetParam();
-    const ProjectToneData before = half(h.vc->currentToneData, side.dsp);
-    const ProjectToneData snapshot = half(h.vc->currentToneDataCopyForCancel, side.dsp);
+    const ProjectToneData before = half(h.vc->session().currentToneData(), side.dsp);
+    const ProjectToneData snapshot = half(h.vc->session().currentToneDataCopyForCancel(), side.dsp);
     QPointer<FactoryToneSelector> s = open(side.dsp);
     ASSERT_TRUE(s);
 
@@ -96,14 +96,14 @@ TEST_P(FactorySelector, AuditionedRowsPlayAndClosingBringsThePreviousToneBack) {
     EXPECT_EQ(instrumentTone(side.dsp).pVal, factory(side.dsp, 4).pVal);
     EXPECT_EQ(occurrences(h.sim.transcriptText(), side.upload), 2u);
     // auditioning leaves the window's own tone alone
-    EXPECT_EQ(half(h.vc->currentToneData, side.dsp).pVal, before.pVal);
+    EXPECT_EQ(half(h.vc->session().currentToneData(), side.dsp).pVal, before.pVal);
 
     s->reject();
     EXPECT_TRUE(closes(s));
     EXPECT_EQ(occurrences(h.sim.transcriptText(), side.upload), 3u);
     EXPECT_EQ(instrumentTone(side.dsp).name, before.name);
     EXPECT_EQ(instrumentTone(side.dsp).pVal, before.pVal);
-    EXPECT_EQ(half(h.vc->currentToneDataCopyForCancel, side.dsp).pVal, snapshot.pVal);
+    EXPECT_EQ(half(h.vc->session().currentToneDataCopyForCancel(), side.dsp).pVal, snapshot.pVal);
     const std::vector<std::string> lines{side.rowLine + std::string("0"),
                                          side.rowLine + std::string("4"), "View is closed."};
     EXPECT_EQ(h.console, lines);
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Libraries, FactorySelector, ::testing::ValuesIn(sides),
 class FactoryInst : public FactorySelector {};
 
 TEST_F(FactoryInst, ReturnKeepsTheToneAndOriginalStillGoesBack) {
-    const ProjectToneData before = h.vc->currentToneData.instToneData;
-    const std::string shownName = h.vc->currentToneInfo.toneName.instName;
+    const ProjectToneData before = h.vc->session().currentToneData().instToneData;
+    const std::string shownName = h.vc->session().currentToneInfo().toneName.instName;
     QPointer<FactoryToneSelector> s = open(InstProcessor);
     ASSERT_TRUE(s);
     clickRow(s, 19);
@@ -125,29 +125,29 @@ TEST_F(FactoryInst, ReturnKeepsTheToneAndOriginalStillGoesBack) {
 
     EXPECT_EQ(occurrences(h.sim.transcriptText(), "vME7:0,0,1\r\n"), 1u); // no revert
     EXPECT_EQ(instrumentTone(InstProcessor).name, "Dry");
-    const ProjectToneData& live = h.vc->currentToneData.instToneData;
+    const ProjectToneData& live = h.vc->session().currentToneData().instToneData;
     EXPECT_EQ(live.name, "Dry");
     EXPECT_EQ(live.pVal, factory(InstProcessor, 19).pVal);
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_TRUE(h.ui().ButtonInstOriginal->isEnabled());
     EXPECT_TRUE(h.ui().ButtonInstSave->isEnabled());
     EXPECT_TRUE(h.ui().ComboBoxInstName->isEnabled());
     // the name the instrument now reports for its edit buffer
     EXPECT_EQ(h.ui().ComboBoxInstName->currentText().toStdString(),
               h.sim.currentInfo().toneName.instName);
-    EXPECT_EQ(h.vc->instNameComboIdx, h.vc->currentToneInfo.instNum);
+    EXPECT_EQ(h.vc->shownNameItem(InstProcessor), h.vc->session().currentToneInfo().instNum);
     EXPECT_TRUE(h.logged("Return Key pushed."));
     EXPECT_TRUE(h.logged("View is closed."));
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, before.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, before.pVal);
 
     h.ui().ButtonInstOriginal->click();
     EXPECT_EQ(instrumentTone(InstProcessor).pVal, before.pVal);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, before.pVal);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, before.pVal);
     EXPECT_EQ(h.ui().ComboBoxInstName->currentText().toStdString(), shownName);
 }
 
 TEST_F(FactoryInst, ReturnWithoutARowDoesNothingAndClosingStillReverts) {
-    const ProjectToneData before = h.vc->currentToneData.instToneData;
+    const ProjectToneData before = h.vc->session().currentToneData().instToneData;
     QPointer<FactoryToneSelector> s = open(InstProcessor);
     ASSERT_TRUE(s);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
@@ -159,7 +159,7 @@ TEST_F(FactoryInst, ReturnWithoutARowDoesNothingAndClosingStillReverts) {
     EXPECT_TRUE(closes(s));
     EXPECT_EQ(occurrences(h.sim.transcriptText(), "vME7:0,0,1\r\n"), 1u);
     EXPECT_EQ(instrumentTone(InstProcessor).pVal, before.pVal);
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
 }
 
 // With Main muted, whatever the selector sends keeps Main silent, as Original does, and the
@@ -170,9 +170,9 @@ TEST_F(FactoryInst, AMutedCategoryStaysMutedThroughAuditionReturnAndClose) {
         ++row;
     const int factoryLevel = factory(InstProcessor, row).pVal.at(55);
     ASSERT_NE(factoryLevel, 0);
-    const int level = h.vc->currentToneData.instToneData.pVal.at(55);
+    const int level = h.vc->session().currentToneData().instToneData.pVal.at(55);
     h.ui().ButtonCategoryMain->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
     struct Step {
         const char* what;
         bool keep; // Return; otherwise the window is closed
@@ -195,9 +195,9 @@ TEST_F(FactoryInst, AMutedCategoryStaysMutedThroughAuditionReturnAndClose) {
             s->reject();
         ASSERT_TRUE(closes(s));
         EXPECT_EQ(instrumentTone(InstProcessor).pVal.at(55), 0);
-        EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+        EXPECT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
         EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
-        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(55),
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(55),
                   step.keep ? factoryLevel : level);
     }
 }

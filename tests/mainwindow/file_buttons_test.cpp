@@ -96,7 +96,7 @@ class FileButtons : public ::testing::Test {
         h.questions = files;
         h.start();
         ASSERT_TRUE(h.connect());
-        ASSERT_TRUE(h.vc->timerForSync->isActive());
+        ASSERT_TRUE(h.vc->syncTimer()->isActive());
         h.vc->updateFileAndProjectButtons(); // as the first sync tick does
         h.sim.clearTranscript();
         h.console.clear();
@@ -130,7 +130,7 @@ class FileButtons : public ::testing::Test {
 TEST_F(FileButtons, ToneOutWritesTheShownPairInTheToneFileLayout) {
     files->savePath = path("pair.prm");
     // An unsaved edit is part of what is written.
-    h.vc->currentToneData.instToneData.pVal[55] = 77;
+    h.vc->session().currentToneData().instToneData.pVal[55] = 77;
     h.ui().ButtonToneOut->click();
 
     const Bytes file = readBytes(path("pair.prm"));
@@ -141,17 +141,17 @@ TEST_F(FileButtons, ToneOutWritesTheShownPairInTheToneFileLayout) {
         sum += file[i];
     EXPECT_EQ(le32(file, 388), sum);
     // 79 Inst values: the slot ends in 168 - 2*79 = 10 zero bytes.
-    ASSERT_EQ(h.vc->currentToneData.instToneData.pNum, 79);
+    ASSERT_EQ(h.vc->session().currentToneData().instToneData.pNum, 79);
     EXPECT_EQ(Bytes(file.begin() + 186, file.begin() + 196), Bytes(10, 0));
     const auto inst = parseToneImage(std::span(file).subspan(4, 192));
     ASSERT_TRUE(inst);
     EXPECT_EQ(inst->pVal[55], 77);
-    EXPECT_EQ(std::string(inst->name.c_str()), h.vc->currentToneData.instToneData.name);
+    EXPECT_EQ(std::string(inst->name.c_str()), h.vc->session().currentToneData().instToneData.name);
 
     EXPECT_EQ(files->extensions, std::vector<QString>{"prm"});
     EXPECT_TRUE(h.logged("URL: " + path("pair.prm").toStdString()));
     EXPECT_EQ(h.text("TextFieldInfo"), "pair.prm is Saved.");
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
     EXPECT_EQ(h.sim.transcriptText(), ""); // the instrument is not asked anything
 }
 
@@ -162,14 +162,14 @@ TEST_F(FileButtons, ToneOutIntoAnUnwritablePlaceSaysSoAndWritesNothing) {
     EXPECT_TRUE(h.logged("Write Tone Binary File Error!!"));
     EXPECT_EQ(h.text("TextFieldInfo"),
               "[Error] pair.prm is not Saved (No such file or directory).");
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(FileButtons, ToneInUploadsBothTonesAndShowsTheLoadedState) {
     // Another stored pair, under the older identifier, so the tones differ from what is shown.
     const ProjectToneData inst = h.sim.storedTone(InstProcessor, 5);
     const ProjectToneData effect = h.sim.storedTone(EffectProcessor, 9);
-    ASSERT_NE(inst.pVal, h.vc->currentToneData.instToneData.pVal);
+    ASSERT_NE(inst.pVal, h.vc->session().currentToneData().instToneData.pVal);
     writeBytes(path("old.prm"), handMadeToneFile(0x20161213, inst, effect));
     files->openPath = path("old.prm");
     h.ui().ButtonToneIn->click();
@@ -183,15 +183,15 @@ TEST_F(FileButtons, ToneInUploadsBothTonesAndShowsTheLoadedState) {
     EXPECT_LT(instUp, effectUp);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, inst.pVal);
     EXPECT_EQ(h.sim.editBuffers().effectToneData.pVal, effect.pVal);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, inst.pVal);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.pVal, effect.pVal);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, inst.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().effectToneData.pVal, effect.pVal);
 
     EXPECT_EQ(h.console.at(0), "URL: " + path("old.prm").toStdString());
     EXPECT_EQ(h.console.at(1), "Read Tone Binary: ID OK.");
     EXPECT_EQ(h.console.at(2), "Read Tone Binary: CSum OK.");
     EXPECT_EQ(h.text("TextFieldInfo"), "old.prm is Loaded.");
-    EXPECT_TRUE(h.vc->isToneInstLoaded && h.vc->isToneEffectLoaded);
-    EXPECT_FALSE(h.vc->isToneInstEdited || h.vc->isToneEffectEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstLoaded() && h.vc->session().isToneEffectLoaded());
+    EXPECT_FALSE(h.vc->session().isToneInstEdited() || h.vc->session().isToneEffectEdited());
     MainWindowUi& u = h.ui();
     for (QPushButton* b : {u.ButtonInstOriginal, u.ButtonEffectOriginal}) {
         EXPECT_FALSE(b->isEnabled());
@@ -203,7 +203,7 @@ TEST_F(FileButtons, ToneInUploadsBothTonesAndShowsTheLoadedState) {
     for (QPushButton* b :
          {u.ButtonInstFactlib, u.ButtonInstRnd, u.ButtonEffectFactlib, u.ButtonEffectRnd})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(FileButtons, ToneInThatTheInstrumentRefusesIsNoLoad) {
@@ -218,8 +218,8 @@ TEST_F(FileButtons, ToneInThatTheInstrumentRefusesIsNoLoad) {
     EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Tone upload failed.");
     EXPECT_EQ(h.sim.editBuffers(), buffers);
     // The window shows what the instrument still plays.
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, buffers.instToneData.pVal);
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, buffers.instToneData.pVal);
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 struct ToneInFault {
@@ -238,9 +238,9 @@ TEST_P(ToneInFailing, LeavesEverythingAsItWas) {
                                                h.sim.storedTone(EffectProcessor, 9)));
     files->openPath = path("t.prm");
     const CurrentToneData buffers = h.sim.editBuffers();
-    const CurrentToneData records = h.vc->currentToneData;
-    const CurrentToneData snapshot = h.vc->currentToneDataCopyForCancel;
-    const CurrentToneInfo info = h.vc->currentToneInfo;
+    const CurrentToneData records = h.vc->session().currentToneData();
+    const CurrentToneData snapshot = h.vc->session().currentToneDataCopyForCancel();
+    const CurrentToneInfo info = h.vc->session().currentToneInfo();
     const QString instName = h.ui().ComboBoxInstName->currentText();
     sim::SimFaults faults;
     GetParam().fault(faults);
@@ -252,17 +252,17 @@ TEST_P(ToneInFailing, LeavesEverythingAsItWas) {
     EXPECT_EQ(h.text("TextFieldInfo"), GetParam().message);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, buffers.instToneData.pVal);
     EXPECT_EQ(h.sim.editBuffers().effectToneData.pVal, buffers.effectToneData.pVal);
-    EXPECT_EQ(h.vc->currentToneData, records);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel, snapshot);
-    EXPECT_EQ(h.vc->currentToneInfo, info);
+    EXPECT_EQ(h.vc->session().currentToneData(), records);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel(), snapshot);
+    EXPECT_EQ(h.vc->session().currentToneInfo(), info);
     EXPECT_EQ(h.ui().ComboBoxInstName->currentText(), instName);
-    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded);
+    EXPECT_FALSE(h.vc->session().isToneInstLoaded() || h.vc->session().isToneEffectLoaded());
     MainWindowUi& u = h.ui();
     for (QPushButton* b : {u.ButtonInstSave, u.ButtonEffectSave})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     for (QPushButton* b : {u.ButtonInstFactlib, u.ButtonEffectRnd})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,8 +302,8 @@ TEST_P(RejectedFiles, ChangeNothingAndSendNothing) {
     if (!bytes.empty())
         writeBytes(file, bytes);
     files->openPath = file;
-    const CurrentToneData shown = h.vc->currentToneData;
-    const CurrentToneData snapshot = h.vc->currentToneDataCopyForCancel;
+    const CurrentToneData shown = h.vc->session().currentToneData();
+    const CurrentToneData snapshot = h.vc->session().currentToneDataCopyForCancel();
     const CurrentToneData buffers = h.sim.editBuffers();
     const Bytes project = h.sim.projectImage();
 
@@ -315,10 +315,10 @@ TEST_P(RejectedFiles, ChangeNothingAndSendNothing) {
     EXPECT_EQ(h.sim.transcriptText(), "");
     EXPECT_EQ(h.sim.editBuffers(), buffers);
     EXPECT_EQ(h.sim.projectImage(), project);
-    EXPECT_EQ(h.vc->currentToneData, shown);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel, snapshot);
-    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded);
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_EQ(h.vc->session().currentToneData(), shown);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel(), snapshot);
+    EXPECT_FALSE(h.vc->session().isToneInstLoaded() || h.vc->session().isToneEffectLoaded());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,7 +426,7 @@ TEST_P(UnreadableFiles, AreRefusedWithTheReasonOnTheMessageLine) {
     EXPECT_EQ(h.text("TextFieldInfo"), QString(c.info).replace("NAME", QFileInfo(file).fileName()));
     EXPECT_EQ(h.sim.transcriptText(), "");
     EXPECT_EQ(h.sim.projectImage(), project);
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 QString fifo(const QString& inDir, const char* name) {
@@ -480,9 +480,9 @@ TEST_F(FileButtons, ToneNamesWithBytesAfterTheirZeroByteAreLoadedAsTheyAre) {
     files->openPath = path("odd.prm");
     h.ui().ButtonToneIn->click();
     EXPECT_EQ(h.text("TextFieldInfo"), "odd.prm is Loaded.");
-    EXPECT_TRUE(h.vc->isToneInstLoaded && h.vc->isToneEffectLoaded);
+    EXPECT_TRUE(h.vc->session().isToneInstLoaded() && h.vc->session().isToneEffectLoaded());
     // The snapshot, which Original sends back, holds the file's bytes.
-    EXPECT_EQ(toneImage(h.vc->currentToneDataCopyForCancel.instToneData), toneImage(inst));
+    EXPECT_EQ(toneImage(h.vc->session().currentToneDataCopyForCancel().instToneData), toneImage(inst));
     EXPECT_EQ(h.sim.editBuffers().instToneData.name, "Kick");
     EXPECT_EQ(h.ui().ComboBoxInstName->currentText(), "Kick");
     EXPECT_EQ(h.ui().ComboBoxEffectName->currentText(), "Hall");
@@ -521,7 +521,7 @@ TEST_F(FileButtons, PrjOutSavesTheDownloadedImage) {
     EXPECT_EQ(file, h.sim.projectImage());
     EXPECT_TRUE(sent("vME8:0,1\r\n"));
     EXPECT_EQ(h.text("TextFieldInfo"), "whole.prj is Saved.");
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(FileButtons, AFailedDownloadLeavesTheChosenFileAsItWas) {
@@ -537,7 +537,7 @@ TEST_F(FileButtons, AFailedDownloadLeavesTheChosenFileAsItWas) {
     EXPECT_TRUE(h.logged("Write Project Binary File Error"));
     EXPECT_EQ(h.text("TextFieldInfo"),
               "[Error] The Vimbal's project could not be read. keep.prj is not Saved.");
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 // The download decodes to a whole image with one bit flipped: its sum gives it away, and the
@@ -556,7 +556,7 @@ TEST_F(FileButtons, ADamagedDownloadIsNotWrittenOverTheUsersFile) {
     EXPECT_EQ(h.text("TextFieldInfo"),
               "[Error] The Vimbal's project failed its check sum. keep.prj is not Saved.");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.prj"});
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 // A file nobody may write is not replaced, even though its folder would allow the rename.
@@ -597,9 +597,9 @@ TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
     seal(image);
     writeBytes(path("p.prj"), image);
     files->openPath = path("p.prj");
-    h.vc->isToneInstLoaded = true;      // as after a tone file, now superseded
+    h.vc->session().isToneInstLoaded() = true;      // as after a tone file, now superseded
     h.ui().ButtonCategoryMain->click(); // the new entry's tones play unmuted
-    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
     h.ui().ButtonPrjIn->click();
 
     EXPECT_EQ(h.sim.projectImage(), image);
@@ -610,16 +610,16 @@ TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
     const CurrentToneInfo info = h.sim.currentInfo();
     EXPECT_EQ(info.mGrp, 2);
     EXPECT_EQ(info.mNum, 5);
-    EXPECT_EQ(h.vc->currentToneInfo.instNum, 12);
-    EXPECT_EQ(h.vc->currentToneInfo.effectNum, 34);
+    EXPECT_EQ(h.vc->session().currentToneInfo().instNum, 12);
+    EXPECT_EQ(h.vc->session().currentToneInfo().effectNum, 34);
     EXPECT_EQ(h.text("TextFieldNum"), "06");
     EXPECT_EQ(h.text("TextFieldMax"), "08");
     EXPECT_EQ(h.ui().ComboBoxInstName->currentIndex(), 12);
     EXPECT_TRUE(h.text("LabelOutcome").startsWith("p.prj is Loaded. The project as it was before "
                                                   "is kept as backup "))
         << h.text("LabelOutcome").toStdString();
-    EXPECT_FALSE(h.vc->isToneInstLoaded || h.vc->isToneEffectLoaded || h.vc->isToneInstEdited ||
-                 h.vc->isToneEffectEdited || h.vc->isTonePairChanged);
+    EXPECT_FALSE(h.vc->session().isToneInstLoaded() || h.vc->session().isToneEffectLoaded() || h.vc->session().isToneInstEdited() ||
+                 h.vc->session().isToneEffectEdited() || h.vc->session().isTonePairChanged());
     MainWindowUi& u = h.ui();
     for (QPushButton* b : {u.ButtonInstSave, u.ButtonEffectSave, u.ButtonInstOriginal,
                            u.ButtonEffectOriginal, u.ButtonGrpSave, u.ButtonGrpOriginal})
@@ -627,10 +627,10 @@ TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
     for (QPushButton* b : {u.ButtonInstSaveAs, u.ButtonInstFactlib, u.ButtonInstRnd,
                            u.ButtonEffectSaveAs, u.ButtonEffectFactlib, u.ButtonEffectRnd})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(h.vc->isCategoryActive[CategoryMain]);
+    EXPECT_TRUE(h.vc->session().isCategoryActive()[CategoryMain]);
     EXPECT_EQ(qobject_cast<ImageButton*>(u.ButtonCategoryMain)->imageName(), "Green");
     EXPECT_TRUE(u.SliderMainLevel->isEnabled());
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Identifiers, ProjectIn,
@@ -647,7 +647,7 @@ TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
               "[Error] Project upload failed. The instrument's project was not replaced.");
     EXPECT_FALSE(sent("vME0:"));
     EXPECT_EQ(h.sim.currentInfo(), before);
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(FileButtons, ARefusedEntrySelectionAfterAProjectLoadIsShown) {
@@ -662,7 +662,7 @@ TEST_F(FileButtons, ARefusedEntrySelectionAfterAProjectLoadIsShown) {
     const CurrentToneInfo playing = h.sim.currentInfo();
     EXPECT_EQ(h.ui().ComboBoxGrp->currentIndex(), playing.mGrp);
     EXPECT_EQ(h.text("TextFieldNum"), QString::asprintf("%02d", playing.mNum + 1));
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(FileButtons, CancelledPanelsDoNothing) {
@@ -672,7 +672,7 @@ TEST_F(FileButtons, CancelledPanelsDoNothing) {
     EXPECT_EQ(files->extensions, (std::vector<QString>{"prm", "prm", "prj", "prj"}));
     EXPECT_EQ(h.sim.transcriptText(), "");
     EXPECT_TRUE(h.console.empty());
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(FileButtons, PanelsKeepToTheirFileType) {
@@ -728,7 +728,7 @@ TEST_F(FileButtons, AnAppendedTypeAsksBeforeReplacingAFile) {
         button->click();
         EXPECT_EQ(readBytes(written).size(), tone ? 392u : 32512u);
         EXPECT_EQ(h.text("TextFieldInfo"), QFileInfo(written).fileName() + " is Saved.");
-        EXPECT_TRUE(h.vc->timerForSync->isActive());
+        EXPECT_TRUE(h.vc->syncTimer()->isActive());
     }
 }
 

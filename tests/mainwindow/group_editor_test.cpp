@@ -602,8 +602,8 @@ TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
     EXPECT_TRUE(h.sim.transcriptText().empty());
 
     // "Discard" drops them and re-selects the main window's entry.
-    h.vc->currentToneInfo.mGrp = 1;
-    h.vc->currentToneInfo.mNum = 1;
+    h.vc->session().currentToneInfo().mGrp = 1;
+    h.vc->session().currentToneInfo().mNum = 1;
     h.questions->choices = {"Discard"};
     form->close();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
@@ -675,7 +675,7 @@ TEST_F(GroupEditor, LinkLossWhileReadingLeavesTheRestNotRead) {
 }
 
 TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
-    h.vc->isToneInstEdited = true;
+    h.vc->session().isToneInstEdited() = true;
     h.questions->answers = {Answer::Cancel};
     h.vc->openGroupEditor();
     EXPECT_EQ(h.vc->findChild<GrpEditForm*>(), nullptr);
@@ -807,9 +807,9 @@ TEST_F(GroupEditor, DiscardQuestionCanWriteFirst) {
 }
 
 TEST_F(GroupEditor, EntriesShowTheirPositionAndToneNames) {
-    h.vc->prjToneNameList.instNames[26] = "I27:Conga";
-    h.vc->prjToneNameList.effectNames[26] = "E27:Plate";
-    h.vc->prjToneNameList.effectNames[7] = "E08:Room";
+    h.vc->session().prjToneNameList().instNames[26] = "I27:Conga";
+    h.vc->session().prjToneNameList().effectNames[26] = "E27:Plate";
+    h.vc->session().prjToneNameList().effectNames[7] = "E08:Room";
     ASSERT_NE(open(), nullptr);
     struct Case {
         int group, row;
@@ -880,7 +880,7 @@ TEST_F(GroupEditor, LineDropDuringWriteKeepsWhatWasWritten) {
     EXPECT_EQ(message(), written);
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
-    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_FALSE(h.vc->session().isSerialConnected());
     EXPECT_EQ(message(), withLink);
     saveScreenshot(form, "group_editor_line_drop");
     EXPECT_FALSE(form->button_write->isEnabled());
@@ -906,8 +906,8 @@ TEST_F(GroupEditor, CloseSaysWhenTheMainEntryWasClamped) {
     click(0, 2);
     pressDelete(0);
     form->button_write->click();
-    h.vc->currentToneInfo.mGrp = 0;
-    h.vc->currentToneInfo.mNum = 2;
+    h.vc->session().currentToneInfo().mGrp = 0;
+    h.vc->session().currentToneInfo().mNum = 2;
     form->button_close->click();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
     EXPECT_EQ(h.sim.currentInfo().mNum, 1);
@@ -925,14 +925,14 @@ TEST_F(GroupEditor, CloseClampsToTheWrittenGroupAfterAnUndoneEdit) {
     ASSERT_EQ(h.sim.group(0).gMax, 2);
     form->button_undo->click();
     ASSERT_EQ(shown(0), QStringList({"01", "02", "03"}));
-    h.vc->currentToneInfo.mGrp = 0;
-    h.vc->currentToneInfo.mNum = 2;
+    h.vc->session().currentToneInfo().mGrp = 0;
+    h.vc->session().currentToneInfo().mNum = 2;
     h.questions->choices = {"Discard"};
     form->button_close->click();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
     EXPECT_EQ(h.sim.currentInfo().mGrp, 0);
     EXPECT_EQ(h.sim.currentInfo().mNum, 1);
-    EXPECT_EQ(h.vc->currentToneInfo.mNum, 1);
+    EXPECT_EQ(h.vc->session().currentToneInfo().mNum, 1);
     EXPECT_EQ(h.ui().TextFieldInfo->text(),
               "Group A now holds 2 entries: entry 02 is selected instead of entry 03.");
 }
@@ -940,9 +940,9 @@ TEST_F(GroupEditor, CloseClampsToTheWrittenGroupAfterAnUndoneEdit) {
 // ---- tone info list
 
 TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
-    h.vc->prjToneNameList.instNames[3] = "I04:Kick:Hard";
-    h.vc->prjToneNameList.instNames[4] = "no colon";
-    h.vc->prjToneNameList.effectNames.resize(70);
+    h.vc->session().prjToneNameList().instNames[3] = "I04:Kick:Hard";
+    h.vc->session().prjToneNameList().instNames[4] = "no colon";
+    h.vc->session().prjToneNameList().effectNames.resize(70);
     ASSERT_NE(open(), nullptr);
     form->button_toneInfo->click();
     auto* info = form->findChild<ToneInfoForm*>();

@@ -134,15 +134,13 @@ class GuiHarness {
         if (!waitFor([&] { return ui().ButtonConnect->isEnabled(); }))
             return false;
         ui().ButtonConnect->click();
-        return vc->isEditMode;
+        return vc->session().isEditMode();
     }
 
     // Puts a tone into the instrument's edit buffer and lets the window read it back, as the
     // reload of the current entry does.
     void showTone(int dsp, const ProjectToneData& tone) {
-        CurrentToneData upload;
-        (dsp == InstProcessor ? upload.instToneData : upload.effectToneData) = tone;
-        ASSERT_EQ(ExtSetEditBuff(vc->link, dsp, true, upload), UploadOutcome::Accepted);
+        ASSERT_EQ(vc->session().sendTone(dsp, tone), UploadOutcome::Accepted);
         vc->reloadCurrentEntry();
     }
 

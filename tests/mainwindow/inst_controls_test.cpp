@@ -19,7 +19,7 @@ TEST_P(InstEdit, SendsStoresAndShows) {
     c.act(h);
 
     EXPECT_EQ(h.sim.transcriptText(), c.wire);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(c.position), c.stored);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(c.position), c.stored);
     checkShows(h, c.shows);
     EXPECT_EQ(h.text("TextFieldInfo"), QString::fromUtf8(c.info));
     if (c.console) {
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstEdit, ModeChangesMarkTheirImages) {
     GuiHarness& h = *harness;
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{9, 0x0305}, {56, 40}});
-    const ProjectToneData& tone = h.vc->currentToneData.instToneData;
+    const ProjectToneData& tone = h.vc->session().currentToneData().instToneData;
     EXPECT_EQ(h.ui().ImageViewMainSC->borderColor(), QColor(Qt::darkGray));
 
     stepTo("StepperMainSCMode", 1)(h);
@@ -348,7 +348,7 @@ TEST_F(InstEdit, SliderDragIsSentOnRelease) {
     EXPECT_EQ(h.text("MainPanNow"), "R11");
     slider->setSliderDown(false);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 50,75,1\r\n");
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[50], 75);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal[50], 75);
 
     sim::SimFaults faults;
     faults.statusOn = {{"vME3:0, 50,", "1"}};
@@ -359,7 +359,7 @@ TEST_F(InstEdit, SliderDragIsSentOnRelease) {
     h.sim.setFaults({});
     EXPECT_EQ(slider->value(), 75);
     EXPECT_EQ(h.text("MainPanNow"), "R11");
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[50], 75);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal[50], 75);
 }
 
 // A fresh window: nothing edited yet, and the instrument refusing some changes.
@@ -369,19 +369,19 @@ TEST(InstEditFresh, FormSwitchRefusalAndHighlight) {
     h.start();
     ASSERT_TRUE(h.connect());
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{3, 440}, {4, 50}});
-    const int instNum = h.vc->currentToneInfo.instNum;
+    const int instNum = h.vc->session().currentToneInfo().instNum;
 
     // Hz to notes on an unedited tone: the stored tone follows, and nothing counts as edited.
     chooseCell("MatrixMainTune", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(),
               "vME3:0, 3,-6900,1\r\nvME5:0," + std::to_string(instNum) + ",1\r\n");
     EXPECT_TRUE(h.logged("Main Radio: --->Cent"));
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[3], -6900);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal[3], -6900);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal[3], -6900);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal[3], -6900);
     EXPECT_EQ(shownText(h, "TextFieldInstMainToneNo"), "A4");
     EXPECT_EQ(shownText(h, "TextFieldInstMainTune"), "00");
     EXPECT_FALSE(h.ui().ButtonInstSave->isEnabled());
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
 
     // Refused by the instrument: the old value stays and is shown again.
     sim::SimFaults faults;
@@ -389,12 +389,12 @@ TEST(InstEditFresh, FormSwitchRefusalAndHighlight) {
     h.sim.setFaults(faults);
     h.sim.clearTranscript();
     typeInto("TextFieldInstMainDecay", "7.5")(h);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[4], 50);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal[4], 50);
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "5.0");
-    const int scale = h.vc->currentToneData.instToneData.pVal[9];
+    const int scale = h.vc->session().currentToneData().instToneData.pVal[9];
     pick("ComboBoxInstMainSC", scale == 2 ? 3 : 2)(h);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[9], scale);
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal[9], scale);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
 
     // Accepted again: the same choice is sent, not taken for the item already shown.
     h.sim.setFaults({});
@@ -407,7 +407,7 @@ TEST(InstEditFresh, FormSwitchRefusalAndHighlight) {
     EXPECT_EQ(controlBackground(h.ui().TextFieldInstMainDecay), QColor(Qt::yellow));
     EXPECT_TRUE(h.waitFor(
         [&] { return controlBackground(h.ui().TextFieldInstMainDecay) == QColor(Qt::white); }));
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
 }
 
 } // namespace

@@ -254,39 +254,39 @@ class InstRandomizerWindow : public ::testing::Test {
 };
 
 TEST_F(InstRandomizerWindow, ExecSendsTheRandomizedToneAndClosingRestoresTheOriginal) {
-    const ProjectToneData original = h.vc->currentToneData.instToneData;
+    const ProjectToneData original = h.vc->session().currentToneData().instToneData;
     InstRndForm* form = open(std::deque<std::uint64_t>(9, 0));
     EXPECT_EQ(form->ComboBox_Target->currentText(), "Main");
     EXPECT_EQ(form->TextField_Rate->text(), "50");
     EXPECT_TRUE(form->TextField_Rate->isHidden()); // simple level
     form->Button_Exec->click();
 
-    const ProjectToneData& now = h.vc->currentToneData.instToneData;
+    const ProjectToneData& now = h.vc->session().currentToneData().instToneData;
     EXPECT_EQ(now.pVal[0], 50);
     EXPECT_EQ(now.pVal[2], 1); // range minimum of Main position 2
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, now.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, now.pVal);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, now.pVal);
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_TRUE(h.ui().ButtonInstOriginal->isEnabled());
     EXPECT_TRUE(h.ui().ComboBoxInstName->isEnabled());
     EXPECT_TRUE(h.logged("Target: Main"));
     EXPECT_TRUE(h.logged("Rate: 50"));
 
     form->close();
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData, original);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, original);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, now.pVal); // the instrument keeps it
     h.ui().ButtonInstOriginal->click();
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, original.pVal);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, original.pVal);
 }
 
 TEST_F(InstRandomizerWindow, ClosingAfterAnotherToneWasLoadedLeavesItsSnapshot) {
     InstRndForm* form = open(std::deque<std::uint64_t>(9, 0));
     form->Button_Exec->click();
     h.showTone(InstProcessor, h.sim.storedTone(InstProcessor, 5));
-    const ProjectToneData loaded = h.vc->currentToneDataCopyForCancel.instToneData;
+    const ProjectToneData loaded = h.vc->session().currentToneDataCopyForCancel().instToneData;
     ASSERT_NE(loaded.pVal, form->originalInstTone().pVal);
     form->close();
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData, loaded);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, loaded);
 }
 
 TEST_F(InstRandomizerWindow, LevelBoxAndRateField) {

@@ -92,7 +92,7 @@ TEST(MenuBar, EntriesAreEnabledExactlyWhenTheirButtonsAre) {
     EXPECT_EQ(mismatches(h), "") << "bridge found";
 
     action(h, "MenuConnect")->trigger();
-    ASSERT_TRUE(h.vc->isEditMode) << "Connect from the menu connects";
+    ASSERT_TRUE(h.vc->session().isEditMode()) << "Connect from the menu connects";
     EXPECT_EQ(mismatches(h), "") << "connected";
     EXPECT_TRUE(action(h, "MenuLoadProject")->isEnabled());
 
@@ -114,17 +114,17 @@ TEST(MenuBar, EntriesRunTheButtonsHandlers) {
     h.start();
     ASSERT_TRUE(h.waitFor([&] { return h.ui().ButtonConnect->isEnabled(); }));
     action(h, "MenuConnect")->trigger();
-    ASSERT_TRUE(h.vc->isEditMode);
+    ASSERT_TRUE(h.vc->session().isEditMode());
 
     for (const char* name : {"MenuLoadTone", "MenuSaveTone", "MenuLoadProject", "MenuSaveProject"})
         action(h, name)->trigger();
     EXPECT_EQ(questions->panels,
               std::vector<QString>({"open prm", "save prm", "open prj", "save prj"}));
-    EXPECT_TRUE(h.vc->timerForSync->isActive()) << "a cancelled panel leaves the tick running";
+    EXPECT_TRUE(h.vc->syncTimer()->isActive()) << "a cancelled panel leaves the tick running";
 
     h.sim.clearTranscript();
     action(h, "MenuDisconnect")->trigger();
-    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_FALSE(h.vc->session().isSerialConnected());
     EXPECT_EQ(h.sim.transcriptText(), "vMS1:0\r\n") << "back to home mode, as the button does";
     EXPECT_TRUE(action(h, "MenuConnect")->isEnabled());
 }
@@ -143,11 +143,14 @@ TEST(MenuBar, AboutTellsTheVersionsAndTheInstrumentsOnlyWhenConnected) {
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->text().startsWith(program));
     EXPECT_TRUE(box->text().endsWith("Instrument: VER.1.02")) << box->text().toStdString();
-    EXPECT_TRUE(h.vc->timerForSync->isActive()) << "the meters keep running behind About";
+    EXPECT_TRUE(h.vc->syncTimer()->isActive()) << "the meters keep running behind About";
     box->close();
 
     // A lost link is no connected instrument.
-    closeSerialLink(h.vc->link);
+    sim::SimFaults faults;
+    faults.hangUpOn = {"vMG8"};
+    h.sim.setFaults(faults);
+    ASSERT_TRUE(h.waitFor([&] { return !h.vc->session().isLinkUp(); }));
     EXPECT_TRUE(h.vc->aboutText().endsWith("Instrument: not connected"));
 }
 

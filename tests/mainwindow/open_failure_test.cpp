@@ -24,7 +24,7 @@ TEST(OpenFailure, APortHeldByAnotherProgramIsBusy) {
               QString::fromStdString(h.sim.path()) + " is busy: another program holds the port.");
     EXPECT_TRUE(h.logged("Error opening serial port."));
     EXPECT_TRUE(h.ui().ButtonConnect->isEnabled()) << "Connect again once the port is free";
-    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_FALSE(h.vc->session().isSerialConnected());
 
     closeSerialLink(holder);
     EXPECT_TRUE(h.connect());
@@ -45,9 +45,9 @@ TEST(OpenFailure, AnUnpluggedBridgeIsGoneAndConnectWaitsForItToComeBack) {
     EXPECT_EQ(h.text("TextFieldInfo"),
               QString::fromStdString(port.string()) +
                   " is gone: the instrument was unplugged. Plug it in again.");
-    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_FALSE(h.vc->session().isSerialConnected());
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
-    EXPECT_TRUE(h.vc->timerForConnect->isActive()) << "the port search runs again";
+    EXPECT_TRUE(h.vc->connectTimer()->isActive()) << "the port search runs again";
 
     fs::create_symlink(h.sim.path(), port);
     EXPECT_TRUE(h.connect());

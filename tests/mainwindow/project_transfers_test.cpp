@@ -111,7 +111,7 @@ TEST_F(Transfers, ProjectInKeepsTheReplacedProjectBeforeOverwritingIt) {
                                       "backup " +
                                           backups[0] +
                                           "; File > Restore Backup... brings it back.");
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
     EXPECT_FALSE(h.vc->isProjectTransferRunning());
 }
 
@@ -133,7 +133,7 @@ TEST_F(Transfers, AnUploadWithoutAFinalStatusReadsTheNamesAgain) {
     ASSERT_EQ(h.sim.projectImage(), loaded); // taken, only not confirmed
     const std::string wire = h.sim.transcriptText();
     EXPECT_NE(wire.find("vMGE:0\r\n", wire.find("vME9:1\r\n")), std::string::npos);
-    EXPECT_EQ(h.vc->prjToneNameList.instNames.at(0), "I01:Unconfirmed");
+    EXPECT_EQ(h.vc->session().prjToneNameList().instNames.at(0), "I01:Unconfirmed");
     EXPECT_EQ(h.ui().ComboBoxInstName->itemText(0), "I01:Unconfirmed");
     const QStringList backups = backupFiles(h);
     ASSERT_EQ(backups.size(), 1);
@@ -141,7 +141,7 @@ TEST_F(Transfers, AnUploadWithoutAFinalStatusReadsTheNamesAgain) {
               "p.prj was sent, but the Vimbal did not confirm the write; the list shows what it "
               "now holds. The project as it was before is kept as backup " +
                   backups[0] + "; File > Restore Backup... brings it back.");
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 struct BackupFault {
@@ -169,7 +169,7 @@ TEST_P(FailedBackup, StopsTheOverwriteAndSaysSo) {
         EXPECT_TRUE(info.contains(GetParam().message)) << info.toStdString();
     }
     EXPECT_TRUE(QDir(h.backups.path()).entryList({"*.prj"}, QDir::Files).isEmpty());
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,7 +237,7 @@ TEST_F(RealLineTransfers, ACancelledDownloadWritesNothing) {
     EXPECT_TRUE(h.logged("ExtGetProject: cancelled"));
     // Nothing of the cancelled reply is left on the line: the next command gets its own reply.
     EXPECT_EQ(h.vc->cmdExtGetEditBuff(InstProcessor), StatusOK);
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
 TEST_F(RealLineTransfers, ProjectInOffersCancelWhileBackingUpButNotOnceTheUploadStarts) {
@@ -319,11 +319,11 @@ TEST_P(SleepWhileTransferring, NotesCountAfterTheTransferInTheirOrder) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(h.text("TextFieldInfo"), "saved.prj is Saved.");
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
-    EXPECT_EQ(h.vc->isSleep, GetParam().asleepAfter);
+    EXPECT_EQ(h.vc->isSleeping(), GetParam().asleepAfter);
     h.vc->updateViewOnTimer();
     EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
     // Awake, the instrument is searched for again; asleep, not yet.
-    EXPECT_EQ(h.vc->timerForConnect->isActive(), !GetParam().asleepAfter);
+    EXPECT_EQ(h.vc->connectTimer()->isActive(), !GetParam().asleepAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -372,14 +372,14 @@ TEST(StrictTiming, TheMenuEntryIsRememberedAndConnectSaysWhichTimingIsUsed) {
         ASSERT_TRUE(h.connect());
         EXPECT_TRUE(h.logged("Link timing: fast (length-aware reads)"));
         strict->trigger();
-        EXPECT_TRUE(h.vc->link.timing().strict); // the open line follows at once
+        EXPECT_TRUE(h.vc->session().link().timing().strict); // the open line follows at once
     }
     GuiHarness h;
     h.settingsFile = ini;
     h.start();
     EXPECT_TRUE(h.vc->findChild<QAction*>("MenuItemStrictTiming")->isChecked());
     ASSERT_TRUE(h.connect());
-    EXPECT_TRUE(h.vc->link.timing().strict);
+    EXPECT_TRUE(h.vc->session().link().timing().strict);
     EXPECT_TRUE(h.logged("Link timing: strict (documented pauses and quiet times)"));
 }
 

@@ -49,21 +49,21 @@ TEST_P(FormSwitch, WritesNothingWhileTheToneHoldsUnsavedWork) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    const CurrentToneInfo info = h.vc->currentToneInfo;
+    const CurrentToneInfo info = h.vc->session().currentToneInfo();
     const ProjectToneData storedInst = h.sim.storedTone(InstProcessor, info.instNum);
     const ProjectToneData storedEffect = h.sim.storedTone(EffectProcessor, info.effectNum);
     QTemporaryDir dir;
     if (c.toneFile) {
         const QString file = dir.filePath("t.prm");
-        h.vc->currentToneData.instToneData = instToneWithForms(h, 7);
-        h.vc->currentToneData.effectToneData = delayToneInMs(h);
+        h.vc->session().currentToneData().instToneData = instToneWithForms(h, 7);
+        h.vc->session().currentToneData().effectToneData = delayToneInMs(h);
         ASSERT_TRUE(h.vc->writeToneFile(file));
         ASSERT_TRUE(h.vc->readToneFile(file));
-        ASSERT_TRUE(h.vc->isToneInstLoaded && h.vc->isToneEffectLoaded);
+        ASSERT_TRUE(h.vc->session().isToneInstLoaded() && h.vc->session().isToneEffectLoaded());
     } else {
         h.showTone(InstProcessor, instToneWithForms(h, info.instNum));
         typeInto(Decay, "7.5")(h);
-        ASSERT_TRUE(h.vc->isToneInstEdited);
+        ASSERT_TRUE(h.vc->session().isToneInstEdited());
     }
     h.sim.clearTranscript();
 
@@ -112,7 +112,7 @@ TEST_P(MutedWrite, StoresTheRealLevel) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    const int slot = h.vc->currentToneInfo.instNum;
+    const int slot = h.vc->session().currentToneInfo().instNum;
     ProjectToneData tone = instToneWithForms(h, slot);
     tone.pVal.at(56) = 77;
     h.showTone(InstProcessor, tone);
@@ -129,8 +129,8 @@ TEST_P(MutedWrite, StoresTheRealLevel) {
     EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal.at(56), 77);
     if (c.muteRemains) {
         EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(56), 0);
-        EXPECT_FALSE(h.vc->isCategoryActive[CategorySub]);
-        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(56), 77);
+        EXPECT_FALSE(h.vc->session().isCategoryActive()[CategorySub]);
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(56), 77);
     }
 }
 
@@ -177,14 +177,14 @@ TEST_P(RefusedYes, KeepsTheWorkAndStops) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    const CurrentToneInfo stored = h.vc->currentToneInfo;
+    const CurrentToneInfo stored = h.vc->session().currentToneInfo();
     const int otherInst = stored.instNum == 5 ? 6 : 5;
     if (c.pairChanged)
         h.vc->InstNameComboBoxAction(otherInst);
     else
         typeInto(Decay, h.text(Decay) == "7.5" ? "2.5" : "7.5")(h);
-    const CurrentToneData records = h.vc->currentToneData;
-    const CurrentToneData snapshot = h.vc->currentToneDataCopyForCancel;
+    const CurrentToneData records = h.vc->session().currentToneData();
+    const CurrentToneData snapshot = h.vc->session().currentToneDataCopyForCancel();
     sim::SimFaults faults;
     faults.statusOn = {{c.refused, "1"}};
     h.sim.setFaults(faults);
@@ -197,21 +197,21 @@ TEST_P(RefusedYes, KeepsTheWorkAndStops) {
 
     EXPECT_EQ(h.questions->asked.size(), 1u);
     EXPECT_EQ(h.text("TextFieldInfo"), c.message);
-    EXPECT_TRUE(h.vc->isSerialConnected);
+    EXPECT_TRUE(h.vc->session().isSerialConnected());
     EXPECT_TRUE(h.ui().ButtonDiscon->isEnabled());
     EXPECT_EQ(h.sim.mode(), 1);
     EXPECT_EQ(h.sim.currentInfo().mNum, stored.mNum);
     EXPECT_EQ(h.ui().StepperNum->value(), stored.mNum);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, records.instToneData.pVal);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal, snapshot.instToneData.pVal);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, records.instToneData.pVal);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal, snapshot.instToneData.pVal);
     if (c.pairChanged) {
-        EXPECT_TRUE(h.vc->isTonePairChanged);
+        EXPECT_TRUE(h.vc->session().isTonePairChanged());
         EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
         EXPECT_EQ(h.sim.group(stored.mGrp).instNum.at(stored.mNum), stored.instNum);
     } else {
-        EXPECT_TRUE(h.vc->isToneInstEdited);
+        EXPECT_TRUE(h.vc->session().isToneInstEdited());
         EXPECT_TRUE(h.ui().ButtonInstSave->isEnabled());
-        EXPECT_TRUE(h.vc->currentToneData.instToneData.isChanged.at(4));
+        EXPECT_TRUE(h.vc->session().currentToneData().instToneData.isChanged.at(4));
     }
 }
 

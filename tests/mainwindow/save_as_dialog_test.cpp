@@ -38,12 +38,12 @@ class SaveAsSheet : public ::testing::Test {
         d->combo()->setEditText(text);
     }
     int current(int dsp) const {
-        return dsp == InstProcessor ? h.vc->currentToneInfo.instNum
-                                    : h.vc->currentToneInfo.effectNum;
+        return dsp == InstProcessor ? h.vc->session().currentToneInfo().instNum
+                                    : h.vc->session().currentToneInfo().effectNum;
     }
     const std::vector<std::string>& names(int dsp) const {
-        return dsp == InstProcessor ? h.vc->prjToneNameList.instNames
-                                    : h.vc->prjToneNameList.effectNames;
+        return dsp == InstProcessor ? h.vc->session().prjToneNameList().instNames
+                                    : h.vc->session().prjToneNameList().effectNames;
     }
     bool closes(QPointer<SaveAsDialog> d) {
         return h.waitFor([&] { return d.isNull() || !d->isVisible(); }, 1000);
@@ -134,8 +134,8 @@ TEST_P(SaveAsSave, RenamesWritesAndMakesTheSlotCurrent) {
     const std::string d = std::to_string(c.dsp);
     const std::string t = std::to_string(c.target);
     // an edit that the save makes the saved state
-    ProjectToneData& live = c.dsp == InstProcessor ? h.vc->currentToneData.instToneData
-                                                   : h.vc->currentToneData.effectToneData;
+    ProjectToneData& live = c.dsp == InstProcessor ? h.vc->session().currentToneData().instToneData
+                                                   : h.vc->session().currentToneData().effectToneData;
     ASSERT_EQ(h.vc->cmdExtChangeEditBuffParam(c.dsp, 1, live.pVal[1] == 5 ? 6 : 5), StatusOK);
     live.pVal[1] = live.pVal[1] == 5 ? 6 : 5;
     live.isChanged[1] = true;
@@ -165,16 +165,16 @@ TEST_P(SaveAsSave, RenamesWritesAndMakesTheSlotCurrent) {
 
     EXPECT_EQ(current(c.dsp), c.target);
     EXPECT_EQ(names(c.dsp)[c.target], c.display);
-    const CurrentToneInfo& info = h.vc->currentToneInfo;
-    const CurrentToneInfo& cancelInfo = h.vc->currentToneInfoCopyForCancel;
+    const CurrentToneInfo& info = h.vc->session().currentToneInfo();
+    const CurrentToneInfo& cancelInfo = h.vc->session().currentToneInfoCopyForCancel();
     EXPECT_EQ(c.dsp == InstProcessor ? info.toneName.instName : info.toneName.effectName,
               c.display);
     EXPECT_EQ(c.dsp == InstProcessor ? cancelInfo.toneName.instName
                                      : cancelInfo.toneName.effectName,
               c.display);
     const ProjectToneData& snapshot = c.dsp == InstProcessor
-                                          ? h.vc->currentToneDataCopyForCancel.instToneData
-                                          : h.vc->currentToneDataCopyForCancel.effectToneData;
+                                          ? h.vc->session().currentToneDataCopyForCancel().instToneData
+                                          : h.vc->session().currentToneDataCopyForCancel().effectToneData;
     EXPECT_EQ(snapshot.name, c.storedName);
     EXPECT_EQ(snapshot.pVal[1], editedValue);
     EXPECT_FALSE(snapshot.isChanged[1]);
@@ -186,11 +186,11 @@ TEST_P(SaveAsSave, RenamesWritesAndMakesTheSlotCurrent) {
     EXPECT_EQ(mainName->itemText(c.target), c.display);
     EXPECT_TRUE(mainName->isEnabled());
     EXPECT_EQ(controlTextColour(mainName), QColor(Qt::yellow));
-    EXPECT_TRUE(h.vc->isTonePairChanged);
+    EXPECT_TRUE(h.vc->session().isTonePairChanged());
     EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_TRUE(h.ui().ButtonGrpOriginal->isEnabled());
     const bool inst = c.dsp == InstProcessor;
-    EXPECT_FALSE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
+    EXPECT_FALSE(inst ? h.vc->session().isToneInstEdited() : h.vc->session().isToneEffectEdited());
     EXPECT_FALSE((inst ? h.ui().ButtonInstSave : h.ui().ButtonEffectSave)->isEnabled());
     EXPECT_FALSE((inst ? h.ui().ButtonInstOriginal : h.ui().ButtonEffectOriginal)->isEnabled());
     EXPECT_TRUE((inst ? h.ui().ButtonInstFactlib : h.ui().ButtonEffectFactlib)->isEnabled());
@@ -215,7 +215,7 @@ TEST_F(SaveAsSheet, SavingToTheCurrentNumberLeavesThePairAlone) {
     const std::string wire = h.sim.transcriptText();
     EXPECT_NE(wire.find("vME5:0," + std::to_string(slot) + ",1\r\n"), std::string::npos);
     EXPECT_EQ(wire.find("vME2:"), std::string::npos) << wire;
-    EXPECT_FALSE(h.vc->isTonePairChanged);
+    EXPECT_FALSE(h.vc->session().isTonePairChanged());
     EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).name, "Same Slot");
 }
@@ -260,7 +260,7 @@ TEST_F(SaveAsSheet, AWriteTheProjectRefusesIsNotReportedAsSaved) {
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(names(InstProcessor), before);
     EXPECT_EQ(current(InstProcessor), slot);
-    EXPECT_TRUE(h.vc->isToneInstEdited);
+    EXPECT_TRUE(h.vc->session().isToneInstEdited());
     EXPECT_TRUE(h.ui().ButtonInstSave->isEnabled());
     EXPECT_EQ(h.sim.transcriptText().find("vME2:"), std::string::npos);
     dlg->reject();
@@ -312,17 +312,17 @@ TEST_P(SaveAsRefusedChange, ShowsTheNumberTheVimbalPlays) {
         EXPECT_EQ(current(c.dsp), target);
         EXPECT_EQ(mainName->currentIndex(), target);
         EXPECT_EQ(mainName->currentText().toStdString(), display);
-        EXPECT_TRUE(h.vc->isTonePairChanged);
-        EXPECT_FALSE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
+        EXPECT_TRUE(h.vc->session().isTonePairChanged());
+        EXPECT_FALSE(inst ? h.vc->session().isToneInstEdited() : h.vc->session().isToneEffectEdited());
         EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(), message + " but plays it.");
     } else {
         EXPECT_EQ(current(c.dsp), slot);
         EXPECT_EQ(names(c.dsp)[slot], oldName);
         EXPECT_EQ(mainName->currentIndex(), slot);
         EXPECT_EQ(mainName->currentText().toStdString(), label(slot) + ":Kept");
-        EXPECT_FALSE(h.vc->isTonePairChanged);
+        EXPECT_FALSE(h.vc->session().isTonePairChanged());
         EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
-        EXPECT_TRUE(inst ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited);
+        EXPECT_TRUE(inst ? h.vc->session().isToneInstEdited() : h.vc->session().isToneEffectEdited());
         EXPECT_TRUE((inst ? h.ui().ButtonInstSave : h.ui().ButtonEffectSave)->isEnabled());
         EXPECT_TRUE((inst ? h.ui().ButtonInstOriginal : h.ui().ButtonEffectOriginal)->isEnabled());
         EXPECT_EQ(h.ui().TextFieldInfo->text().toStdString(),
@@ -359,10 +359,10 @@ TEST_F(SaveAsSheet, CopyTakesTheMainNameUnderTheChosenNumber) {
 
 // Only the Inst sheet lifts a muted category around the write, so the project keeps the level.
 TEST_F(SaveAsSheet, InstSaveWritesTheRealLevelOfAMutedCategory) {
-    const int level = h.vc->currentToneData.instToneData.pVal[56];
+    const int level = h.vc->session().currentToneData().instToneData.pVal[56];
     ASSERT_NE(level, 0);
     h.ui().ButtonCategorySub->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategorySub]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategorySub]);
     for (int dsp : {InstProcessor, EffectProcessor}) {
         SCOPED_TRACE(dsp);
         h.sim.clearTranscript();

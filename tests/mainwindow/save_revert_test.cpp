@@ -69,7 +69,7 @@ class SaveRevert : public ::testing::Test {
     }
     // A value edit as the editing controls make it: sent, stored, marked.
     int edit(int dsp, int index) {
-        ProjectToneData& tone = half(h.vc->currentToneData, dsp);
+        ProjectToneData& tone = half(h.vc->session().currentToneData(), dsp);
         const int value = tone.pVal[index] == 10 ? 11 : 10;
         EXPECT_EQ(h.vc->cmdExtChangeEditBuffParam(dsp, index, value), StatusOK);
         tone.pVal[index] = static_cast<std::int16_t>(value);
@@ -78,11 +78,11 @@ class SaveRevert : public ::testing::Test {
         return value;
     }
     int slotOf(int dsp) const {
-        return dsp == InstProcessor ? h.vc->currentToneInfo.instNum
-                                    : h.vc->currentToneInfo.effectNum;
+        return dsp == InstProcessor ? h.vc->session().currentToneInfo().instNum
+                                    : h.vc->session().currentToneInfo().effectNum;
     }
     bool& edited(int dsp) {
-        return dsp == InstProcessor ? h.vc->isToneInstEdited : h.vc->isToneEffectEdited;
+        return dsp == InstProcessor ? h.vc->session().isToneInstEdited() : h.vc->session().isToneEffectEdited();
     }
     GuiHarness h;
 };
@@ -93,7 +93,7 @@ TEST_P(SaveTone, WritesTheEditedToneIntoItsSlotAndClearsTheMarks) {
     const ToneCase& c = GetParam();
     const int value = edit(c.dsp, c.index);
     const int slot = slotOf(c.dsp);
-    const std::string name = half(h.vc->currentToneData, c.dsp).name;
+    const std::string name = half(h.vc->session().currentToneData(), c.dsp).name;
     ASSERT_NE(h.sim.storedTone(c.dsp, slot).pVal[c.index], value);
     const Buttons b = buttonsOf(h.ui(), c.dsp);
     ASSERT_TRUE(b.save->isEnabled());
@@ -103,8 +103,8 @@ TEST_P(SaveTone, WritesTheEditedToneIntoItsSlotAndClearsTheMarks) {
     expectInOrder(h.sim.transcriptText(), {"vME4:" + d + ",1," + name + "\r\n",
                                            "vME5:" + d + "," + std::to_string(slot) + ",1\r\n"});
     EXPECT_EQ(h.sim.storedTone(c.dsp, slot).pVal[c.index], value);
-    EXPECT_EQ(half(h.vc->currentToneDataCopyForCancel, c.dsp).pVal[c.index], value);
-    for (CurrentToneData* d : {&h.vc->currentToneData, &h.vc->currentToneDataCopyForCancel})
+    EXPECT_EQ(half(h.vc->session().currentToneDataCopyForCancel(), c.dsp).pVal[c.index], value);
+    for (CurrentToneData* d : {&h.vc->session().currentToneData(), &h.vc->session().currentToneDataCopyForCancel()})
         EXPECT_FALSE(half(*d, c.dsp).isChanged[c.index]);
     EXPECT_FALSE(edited(c.dsp));
     EXPECT_FALSE(b.save->isEnabled());
@@ -116,7 +116,7 @@ TEST_P(SaveTone, WritesTheEditedToneIntoItsSlotAndClearsTheMarks) {
 
 TEST_P(SaveTone, OriginalSwitchesBetweenTheSavedAndTheEditedTone) {
     const ToneCase& c = GetParam();
-    const int saved = half(h.vc->currentToneData, c.dsp).pVal[c.index];
+    const int saved = half(h.vc->session().currentToneData(), c.dsp).pVal[c.index];
     const int value = edit(c.dsp, c.index);
     const Buttons b = buttonsOf(h.ui(), c.dsp);
     const std::string upload = c.dsp == InstProcessor ? "vME7:0,0,1\r\n" : "vME7:1,0,1\r\n";
@@ -124,13 +124,13 @@ TEST_P(SaveTone, OriginalSwitchesBetweenTheSavedAndTheEditedTone) {
     b.original->click();
     EXPECT_NE(h.sim.transcriptText().find(upload), std::string::npos);
     EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], saved);
-    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], saved);
+    EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], saved);
     EXPECT_EQ(b.original->text(), "Edited");
     EXPECT_FALSE(b.name->isEnabled());
     EXPECT_FALSE(b.saveAs->isEnabled());
     EXPECT_FALSE(edited(c.dsp));
     if (c.dsp == InstProcessor) {
-        EXPECT_TRUE(h.vc->isToneInstOriginal);
+        EXPECT_TRUE(h.vc->session().isToneInstOriginal());
         EXPECT_FALSE(h.ui().MatrixMainTune->isEnabled());
     }
 
@@ -138,17 +138,17 @@ TEST_P(SaveTone, OriginalSwitchesBetweenTheSavedAndTheEditedTone) {
     b.original->click();
     EXPECT_NE(h.sim.transcriptText().find(upload), std::string::npos);
     EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], value);
-    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], value);
     EXPECT_EQ(b.original->text(), "Original");
     EXPECT_TRUE(b.name->isEnabled());
     EXPECT_TRUE(b.saveAs->isEnabled());
     EXPECT_TRUE(edited(c.dsp));
-    EXPECT_FALSE(h.vc->isToneInstOriginal);
+    EXPECT_FALSE(h.vc->session().isToneInstOriginal());
 }
 
 TEST_P(SaveTone, SavingTheShownSavedToneRetitlesOriginal) {
     const ToneCase& c = GetParam();
-    const int saved = half(h.vc->currentToneData, c.dsp).pVal[c.index];
+    const int saved = half(h.vc->session().currentToneData(), c.dsp).pVal[c.index];
     const int slot = slotOf(c.dsp);
     edit(c.dsp, c.index);
     const Buttons b = buttonsOf(h.ui(), c.dsp);
@@ -160,7 +160,7 @@ TEST_P(SaveTone, SavingTheShownSavedToneRetitlesOriginal) {
     EXPECT_EQ(b.original->text(), "Original");
     EXPECT_FALSE(b.original->isEnabled());
     EXPECT_TRUE(b.saveAs->isEnabled());
-    EXPECT_FALSE(h.vc->isToneInstOriginal);
+    EXPECT_FALSE(h.vc->session().isToneInstOriginal());
     if (c.dsp == InstProcessor) {
         EXPECT_TRUE(h.ui().MatrixMainTune->isEnabled());
     }
@@ -175,7 +175,7 @@ TEST_P(SaveTone, OriginalThatTheInstrumentRefusesChangesNothing) {
     const Buttons b = buttonsOf(h.ui(), c.dsp);
     b.original->click();
     EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], value);
-    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], value);
     EXPECT_EQ(b.original->text(), "Original");
     EXPECT_TRUE(edited(c.dsp));
     EXPECT_TRUE(b.name->isEnabled());
@@ -183,7 +183,7 @@ TEST_P(SaveTone, OriginalThatTheInstrumentRefusesChangesNothing) {
 
 TEST_P(SaveTone, AWriteTheProjectRefusesKeepsTheEdits) {
     const ToneCase& c = GetParam();
-    const int saved = half(h.vc->currentToneData, c.dsp).pVal[c.index];
+    const int saved = half(h.vc->session().currentToneData(), c.dsp).pVal[c.index];
     const int value = edit(c.dsp, c.index);
     sim::SimFaults faults;
     faults.statusOn = {{"vME5", "1"}};
@@ -196,19 +196,19 @@ TEST_P(SaveTone, AWriteTheProjectRefusesKeepsTheEdits) {
     EXPECT_TRUE(edited(c.dsp));
     EXPECT_TRUE(b.save->isEnabled());
     EXPECT_TRUE(b.original->isEnabled());
-    EXPECT_TRUE(half(h.vc->currentToneData, c.dsp).isChanged[c.index]);
-    EXPECT_EQ(half(h.vc->currentToneData, c.dsp).pVal[c.index], value);
-    EXPECT_EQ(half(h.vc->currentToneDataCopyForCancel, c.dsp).pVal[c.index], saved);
+    EXPECT_TRUE(half(h.vc->session().currentToneData(), c.dsp).isChanged[c.index]);
+    EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], value);
+    EXPECT_EQ(half(h.vc->session().currentToneDataCopyForCancel(), c.dsp).pVal[c.index], saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, SaveTone, ::testing::ValuesIn(toneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveRevert, SaveWithSubMutedWritesTheRealLevelAndMutesAgain) {
-    const int level = h.vc->currentToneData.instToneData.pVal[56];
+    const int level = h.vc->session().currentToneData().instToneData.pVal[56];
     ASSERT_NE(level, 0);
     h.ui().ButtonCategorySub->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategorySub]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategorySub]);
     edit(InstProcessor, 3);
     h.sim.clearTranscript();
     const int slot = slotOf(InstProcessor);
@@ -220,7 +220,7 @@ TEST_F(SaveRevert, SaveWithSubMutedWritesTheRealLevelAndMutesAgain) {
     EXPECT_NE(wire.find("vME3:0, 56,0,1\r\n", wire.find("vME5:")), std::string::npos);
     EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal[56], level);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal[56], 0);
-    EXPECT_FALSE(h.vc->isCategoryActive[CategorySub]);
+    EXPECT_FALSE(h.vc->session().isCategoryActive()[CategorySub]);
 }
 
 // A whole-tone upload brings the real levels back; a category the window shows muted stays
@@ -229,10 +229,10 @@ TEST_F(SaveRevert, WholeToneUploadsKeepAMutedCategorySilent) {
     QTemporaryDir dir;
     const QString file = dir.filePath("t.prm");
     ASSERT_TRUE(h.vc->writeToneFile(file));
-    const int level = h.vc->currentToneData.instToneData.pVal[55];
+    const int level = h.vc->session().currentToneData().instToneData.pVal[55];
     ASSERT_NE(level, 0);
     h.ui().ButtonCategoryMain->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
     edit(InstProcessor, 3);
 
     struct Step {
@@ -252,8 +252,8 @@ TEST_F(SaveRevert, WholeToneUploadsKeepAMutedCategorySilent) {
         EXPECT_NE(wire.find("vME3:0, 55,0,1\r\n", wire.find("vME7:0,0,1\r\n")), std::string::npos)
             << wire;
         EXPECT_EQ(h.sim.editBuffers().instToneData.pVal[55], 0);
-        EXPECT_EQ(h.vc->currentToneData.instToneData.pVal[55], level);
-        EXPECT_FALSE(h.vc->isCategoryActive[CategoryMain]);
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal[55], level);
+        EXPECT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(SaveRevert, AMutedCategorysLevelSliderStaysLocked) {
     const QString file = dir.filePath("t.prm");
     ASSERT_TRUE(h.vc->writeToneFile(file));
     h.ui().ButtonCategoryDry->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategoryDry]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryDry]);
     auto* decay = h.find<QLineEdit>("TextFieldInstMainDecay");
     struct Step {
         const char* what;
@@ -297,23 +297,23 @@ TEST_F(SaveRevert, SavingALoadedToneWritesTheFilesTone) {
     QTemporaryDir dir;
     const QString file = dir.filePath("t.prm");
     const ProjectToneData fileTone = h.sim.storedTone(InstProcessor, 7);
-    h.vc->currentToneData.instToneData = fileTone;
+    h.vc->session().currentToneData().instToneData = fileTone;
     ASSERT_TRUE(h.vc->writeToneFile(file));
     ASSERT_TRUE(h.vc->readToneFile(file));
-    ASSERT_TRUE(h.vc->isToneInstLoaded);
+    ASSERT_TRUE(h.vc->session().isToneInstLoaded());
     const int slot = slotOf(InstProcessor);
     ASSERT_NE(slot, 7);
     h.ui().ButtonInstSave->click();
     EXPECT_EQ(h.sim.storedTone(InstProcessor, slot).pVal, fileTone.pVal);
-    EXPECT_FALSE(h.vc->isToneInstLoaded);
-    EXPECT_TRUE(h.vc->isToneEffectLoaded);
+    EXPECT_FALSE(h.vc->session().isToneInstLoaded());
+    EXPECT_TRUE(h.vc->session().isToneEffectLoaded());
 }
 
 TEST_F(SaveRevert, GroupSaveWritesTheEditedToneAndTheShownPair) {
-    const CurrentToneInfo before = h.vc->currentToneInfo;
+    const CurrentToneInfo before = h.vc->session().currentToneInfo();
     const int chosen = before.instNum == 20 ? 21 : 20;
     h.vc->InstNameComboBoxAction(chosen);
-    ASSERT_TRUE(h.vc->isTonePairChanged);
+    ASSERT_TRUE(h.vc->session().isTonePairChanged());
     const int value = edit(EffectProcessor, 1);
     h.sim.clearTranscript();
     ASSERT_TRUE(h.ui().ButtonGrpSave->isEnabled());
@@ -326,17 +326,17 @@ TEST_F(SaveRevert, GroupSaveWritesTheEditedToneAndTheShownPair) {
     EXPECT_EQ(wire.find("vME5:0,"), std::string::npos); // the Inst tone was not edited
     EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), chosen);
     EXPECT_EQ(h.sim.storedTone(EffectProcessor, before.effectNum).pVal[1], value);
-    EXPECT_FALSE(h.vc->isTonePairChanged || h.vc->isToneEffectEdited);
-    EXPECT_EQ(h.vc->currentToneInfoCopyForCancel, h.vc->currentToneInfo);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.effectToneData.pVal,
-              h.vc->currentToneData.effectToneData.pVal);
+    EXPECT_FALSE(h.vc->session().isTonePairChanged() || h.vc->session().isToneEffectEdited());
+    EXPECT_EQ(h.vc->session().currentToneInfoCopyForCancel(), h.vc->session().currentToneInfo());
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().effectToneData.pVal,
+              h.vc->session().currentToneData().effectToneData.pVal);
     EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_FALSE(h.ui().ButtonGrpOriginal->isEnabled());
     EXPECT_FALSE(h.ui().ButtonEffectOriginal->isEnabled());
 }
 
 TEST_F(SaveRevert, AGroupWriteTheInstrumentRefusesKeepsThePairChanged) {
-    const CurrentToneInfo before = h.vc->currentToneInfo;
+    const CurrentToneInfo before = h.vc->session().currentToneInfo();
     const int chosen = before.instNum == 20 ? 21 : 20;
     h.vc->InstNameComboBoxAction(chosen);
     sim::SimFaults faults;
@@ -344,10 +344,10 @@ TEST_F(SaveRevert, AGroupWriteTheInstrumentRefusesKeepsThePairChanged) {
     h.sim.setFaults(faults);
     h.ui().ButtonGrpSave->click();
     EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Group entry is not Saved.");
-    EXPECT_TRUE(h.vc->isTonePairChanged);
+    EXPECT_TRUE(h.vc->session().isTonePairChanged());
     EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_TRUE(h.ui().ButtonGrpOriginal->isEnabled());
-    EXPECT_EQ(h.vc->currentToneInfoCopyForCancel.instNum, before.instNum);
+    EXPECT_EQ(h.vc->session().currentToneInfoCopyForCancel().instNum, before.instNum);
     EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), before.instNum);
 }
 
@@ -364,7 +364,7 @@ class GroupSaveRefused : public SaveRevert, public ::testing::WithParamInterface
 // take, and what it took counts as saved.
 TEST_P(GroupSaveRefused, NamesWhatFailed) {
     const GroupSaveFault& c = GetParam();
-    const CurrentToneInfo before = h.vc->currentToneInfo;
+    const CurrentToneInfo before = h.vc->session().currentToneInfo();
     const int chosen = before.instNum == 20 ? 21 : 20;
     h.vc->InstNameComboBoxAction(chosen);
     edit(InstProcessor, 3);
@@ -378,9 +378,9 @@ TEST_P(GroupSaveRefused, NamesWhatFailed) {
     EXPECT_EQ(h.text("TextFieldInfo"), c.message);
     const bool instRefused = std::string(c.message).find("Inst") != std::string::npos;
     const bool effectRefused = std::string(c.message).find("Effect") != std::string::npos;
-    EXPECT_EQ(h.vc->isToneInstEdited, instRefused);
-    EXPECT_EQ(h.vc->isToneEffectEdited, effectRefused);
-    EXPECT_EQ(h.vc->isTonePairChanged, !c.pairSaved);
+    EXPECT_EQ(h.vc->session().isToneInstEdited(), instRefused);
+    EXPECT_EQ(h.vc->session().isToneEffectEdited(), effectRefused);
+    EXPECT_EQ(h.vc->session().isTonePairChanged(), !c.pairSaved);
     EXPECT_EQ(h.sim.group(before.mGrp).instNum.at(before.mNum), c.pairSaved ? chosen : before.instNum);
 }
 
@@ -401,34 +401,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveRevert, GroupOriginalSwitchesBetweenStoredAndChangedPair) {
-    const int stored = h.vc->currentToneInfo.instNum;
+    const int stored = h.vc->session().currentToneInfo().instNum;
     const int chosen = stored == 20 ? 21 : 20;
     h.vc->InstNameComboBoxAction(chosen);
     MainWindowUi& u = h.ui();
 
     u.ButtonGrpOriginal->click();
     EXPECT_EQ(h.sim.currentInfo().instNum, stored);
-    EXPECT_EQ(h.vc->currentToneInfo.instNum, stored);
+    EXPECT_EQ(h.vc->session().currentToneInfo().instNum, stored);
     EXPECT_EQ(u.ComboBoxInstName->currentIndex(), stored);
-    EXPECT_EQ(h.vc->currentToneData.instToneData, h.sim.storedTone(InstProcessor, stored));
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData, h.sim.storedTone(InstProcessor, stored));
     EXPECT_EQ(u.ButtonGrpOriginal->text(), "Edited");
     EXPECT_FALSE(u.ComboBoxInstName->isEnabled());
     EXPECT_FALSE(u.MatrixMainTune->isEnabled());
-    EXPECT_FALSE(h.vc->isTonePairChanged);
+    EXPECT_FALSE(h.vc->session().isTonePairChanged());
 
     u.ButtonGrpOriginal->click();
     EXPECT_EQ(h.sim.currentInfo().instNum, chosen);
-    EXPECT_EQ(h.vc->currentToneInfo.instNum, chosen);
+    EXPECT_EQ(h.vc->session().currentToneInfo().instNum, chosen);
     EXPECT_EQ(u.ComboBoxInstName->currentIndex(), chosen);
     EXPECT_EQ(u.ButtonGrpOriginal->text(), "Original");
     EXPECT_TRUE(u.ComboBoxInstName->isEnabled());
     EXPECT_TRUE(u.MatrixMainTune->isEnabled());
-    EXPECT_TRUE(h.vc->isTonePairChanged);
+    EXPECT_TRUE(h.vc->session().isTonePairChanged());
     EXPECT_TRUE(h.questions->asked.empty());
 }
 
 TEST_F(SaveRevert, GroupOriginalCancelledAtTheToneQuestionSendsNothing) {
-    const int chosen = h.vc->currentToneInfo.instNum == 20 ? 21 : 20;
+    const int chosen = h.vc->session().currentToneInfo().instNum == 20 ? 21 : 20;
     h.vc->InstNameComboBoxAction(chosen);
     edit(InstProcessor, 3);
     h.sim.clearTranscript();
@@ -436,8 +436,8 @@ TEST_F(SaveRevert, GroupOriginalCancelledAtTheToneQuestionSendsNothing) {
     h.ui().ButtonGrpOriginal->click();
     EXPECT_EQ(h.questions->asked, std::vector<QString>{"Tone Changed!!"});
     EXPECT_EQ(h.sim.transcriptText(), "");
-    EXPECT_EQ(h.vc->currentToneInfo.instNum, chosen);
-    EXPECT_TRUE(h.vc->isTonePairChanged && h.vc->isToneInstEdited);
+    EXPECT_EQ(h.vc->session().currentToneInfo().instNum, chosen);
+    EXPECT_TRUE(h.vc->session().isTonePairChanged() && h.vc->session().isToneInstEdited());
     EXPECT_EQ(h.ui().ButtonGrpOriginal->text(), "Original");
 }
 

@@ -127,8 +127,8 @@ TEST_F(SdProjectEditor, OpensOnTheCurrentGroupWithTwoGroupReadsOnly) {
         EXPECT_EQ(
             rowText(t, 3),
             (QStringList{
-                "C-04", QString::fromStdString(h.vc->prjToneNameList.instNames[group.instNum[3]]),
-                QString::fromStdString(h.vc->prjToneNameList.effectNames[group.effectNum[3]])}));
+                "C-04", QString::fromStdString(h.vc->session().prjToneNameList().instNames[group.instNum[3]]),
+                QString::fromStdString(h.vc->session().prjToneNameList().effectNames[group.effectNum[3]])}));
     }
     EXPECT_TRUE(rowText(f->tableView_to, 3)[1].startsWith(
         QString::asprintf("I%02d:", group.instNum[3] + 1)));
@@ -184,9 +184,9 @@ TEST_F(SdProjectEditor, SelectingASourceRowPlaysItAndATargetRowOnlyPrints) {
     f->tableView_from->selectRow(5);
     EXPECT_TRUE(h.logged("TableView_From Row: 5"));
     EXPECT_EQ(wire().find("vME0:0,5,1\r\n"), 0u);
-    EXPECT_EQ(h.vc->currentToneInfo.mNum, 5);
+    EXPECT_EQ(h.vc->session().currentToneInfo().mNum, 5);
     EXPECT_EQ(h.ui().TextFieldNum->text(), "06");
-    EXPECT_EQ(h.vc->currentToneInfo.instNum, h.sim.group(0).instNum[5]);
+    EXPECT_EQ(h.vc->session().currentToneInfo().instNum, h.sim.group(0).instNum[5]);
 }
 
 TEST_F(SdProjectEditor, WriteFromTheInstrumentChangesOnlyTheTargetEntry) {
@@ -276,8 +276,8 @@ TEST_F(SdProjectEditor, WriteFromAFileReplacesTheTonesTheTargetEntryUses) {
     }
     EXPECT_EQ(Bytes(after.begin() + 30784, after.begin() + 32064),
               Bytes(before.begin() + 30784, before.begin() + 32064));
-    EXPECT_EQ(h.vc->prjToneNameList.instNames[12], "I13:File Inst");
-    EXPECT_EQ(h.vc->prjToneNameList.effectNames[30], "E31:File Fx");
+    EXPECT_EQ(h.vc->session().prjToneNameList().instNames[12], "I13:File Inst");
+    EXPECT_EQ(h.vc->session().prjToneNameList().effectNames[30], "E31:File Fx");
     EXPECT_EQ(h.ui().ComboBoxInstName->itemText(12), "I13:File Inst");
     EXPECT_EQ(h.ui().ComboBoxEffectName->itemText(30), "E31:File Fx");
     EXPECT_EQ(rowText(f->tableView_to, 3), (QStringList{"B-04", "I13:File Inst", "E31:File Fx"}));
@@ -530,7 +530,7 @@ TEST_P(SdProjectMutedWrite, StoresTheRealLevels) {
     const ProjectToneData oldInst = h.sim.storedTone(InstProcessor, 12);
     ASSERT_EQ(oldInst.pVal.at(56), 66);
     h.ui().ButtonCategorySub->click();
-    ASSERT_FALSE(h.vc->isCategoryActive[CategorySub]);
+    ASSERT_FALSE(h.vc->session().isCategoryActive()[CategorySub]);
     ASSERT_EQ(h.sim.editBuffers().instToneData.pVal.at(56), 0);
     if (effectRefused) {
         sim::SimFaults faults;
@@ -543,7 +543,7 @@ TEST_P(SdProjectMutedWrite, StoresTheRealLevels) {
     const ProjectToneData stored = h.sim.storedTone(InstProcessor, 12);
     EXPECT_EQ(stored.pVal, effectRefused ? oldInst.pVal : fileInst.pVal);
     EXPECT_EQ(h.sim.editBuffers().instToneData.pVal.at(56), stored.pVal.at(56));
-    EXPECT_TRUE(h.vc->isCategoryActive[CategorySub]);
+    EXPECT_TRUE(h.vc->session().isCategoryActive()[CategorySub]);
     EXPECT_TRUE(h.ui().SliderSubLevel->isEnabled());
 }
 
@@ -567,8 +567,8 @@ TEST_F(SdProjectEditor, AGroupReadTheVimbalRefusesIsAFailedReadNotAnEmptyGroup) 
     EXPECT_EQ(f->tableView_from->rowCount(), 0);
     EXPECT_EQ(f->tableView_to->rowCount(), 0);
     // The group count of group A- read before must not stand for group B-.
-    EXPECT_EQ(EditFormViewController::entryCount(h.vc->prjGrpListTo), 0);
-    EXPECT_LE(h.vc->prjGrpListTo.gMax, 0);
+    EXPECT_EQ(EditFormViewController::entryCount(f->targetGroup()), 0);
+    EXPECT_LE(f->targetGroup().gMax, 0);
 }
 
 TEST_F(SdProjectEditor, ALostLinkLeavesOnlyClose) {

@@ -49,7 +49,7 @@ TEST_P(EntryField, ReturnSelectsAValidEntryAndRefusesTheRest) {
     QTest::keyClick(h.ui().TextFieldNum, Qt::Key_Return);
 
     EXPECT_EQ(h.sim.currentInfo().mNum, c.entry);
-    EXPECT_EQ(h.vc->currentToneInfo.mNum, c.entry);
+    EXPECT_EQ(h.vc->session().currentToneInfo().mNum, c.entry);
     EXPECT_EQ(h.text("TextFieldNum"), twoDigits(c.entry + 1));
     EXPECT_EQ(h.ui().StepperNum->value(), c.entry);
     EXPECT_EQ(h.text("TextFieldInfo"), QString::fromUtf8(c.info));
@@ -82,7 +82,7 @@ TEST(EntryStepper, WrapsAtBothEnds) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    ASSERT_EQ(h.vc->currentToneInfo.mNum, 0);
+    ASSERT_EQ(h.vc->session().currentToneInfo().mNum, 0);
     const int last = h.sim.group(0).gMax - 1;
     ASSERT_GT(last, 1);
 
@@ -132,7 +132,7 @@ TEST(Selection, ARefusedSelectionShowsTheEntryStillPlaying) {
         EXPECT_EQ(h.text("TextFieldNum"), "01");
         EXPECT_EQ(h.ui().StepperNum->value(), 0);
         EXPECT_EQ(h.ui().ComboBoxGrp->currentIndex(), info.mGrp);
-        EXPECT_EQ(h.vc->grpComboIdx, info.mGrp);
+        EXPECT_EQ(h.vc->shownGroupItem(), info.mGrp);
         EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Group entry is not Selected.");
     }
 }
@@ -181,7 +181,7 @@ TEST_P(GroupChangedQuestion, AskedBeforeLeavingAChangedPair) {
     emit h.ui().ComboBoxInstName->activated(otherInst);
     const std::string pick = "vME2:0," + std::to_string(otherInst) + ",1\r\nvME6:0,2,1\r\n";
     EXPECT_EQ(h.sim.transcriptText(), pick);
-    EXPECT_TRUE(h.vc->isTonePairChanged);
+    EXPECT_TRUE(h.vc->session().isTonePairChanged());
     EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_TRUE(h.ui().ButtonGrpOriginal->isEnabled());
     EXPECT_EQ(controlTextColour(h.ui().ComboBoxInstName), QColor(Qt::yellow));
@@ -206,12 +206,12 @@ TEST_P(GroupChangedQuestion, AskedBeforeLeavingAChangedPair) {
         EXPECT_EQ(h.sim.group(0).instNum.at(0), otherInst);
     }
     if (c.entryChanges) {
-        EXPECT_FALSE(h.vc->isTonePairChanged);
+        EXPECT_FALSE(h.vc->session().isTonePairChanged());
         EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
         EXPECT_EQ(controlTextColour(h.ui().ComboBoxInstName), QColor(Qt::white));
     } else {
         EXPECT_EQ(wire, "");
-        EXPECT_TRUE(h.vc->isTonePairChanged);
+        EXPECT_TRUE(h.vc->session().isTonePairChanged());
         EXPECT_EQ(h.ui().StepperNum->value(), 0);
     }
 }
@@ -236,7 +236,7 @@ TEST_P(ToneChangedQuestion, EditedEffectToneIsWrittenDroppedOrKept) {
     h.start();
     ASSERT_TRUE(h.connect());
     h.vc->markToneEdited(EffectProcessor);
-    const CurrentToneInfo info = h.vc->currentToneInfo;
+    const CurrentToneInfo info = h.vc->session().currentToneInfo();
     h.sim.clearTranscript();
     h.questions->answers = {GetParam().answer};
     h.ui().TextFieldNum->setText("2");
@@ -249,7 +249,7 @@ TEST_P(ToneChangedQuestion, EditedEffectToneIsWrittenDroppedOrKept) {
     EXPECT_EQ(wire.find(write) != std::string::npos, GetParam().written) << wire.substr(0, 80);
     EXPECT_EQ(wire.find("vME5:") != std::string::npos, GetParam().written);
     EXPECT_EQ(h.sim.currentInfo().mNum, GetParam().entryChanges ? 1 : 0);
-    EXPECT_EQ(h.vc->isToneEffectEdited, !GetParam().entryChanges);
+    EXPECT_EQ(h.vc->session().isToneEffectEdited(), !GetParam().entryChanges);
     EXPECT_EQ(h.ui().ButtonEffectSave->isEnabled(), !GetParam().entryChanges);
     EXPECT_EQ(h.text("TextFieldNum"), GetParam().entryChanges ? "02" : "01");
 }
@@ -277,7 +277,7 @@ TEST(MultiTapDelay, ChoosingATapShowsItsRowsAndSendsNothing) {
     h.sim.clearTranscript();
     h.ui().ComboBox0->setCurrentIndex(2);
     emit h.ui().ComboBox0->activated(2);
-    EXPECT_EQ(h.vc->mtDlyTapSel, 2);
+    EXPECT_EQ(h.vc->shownTap(), 2);
     EXPECT_EQ(h.text("TextField1"), "234.5");
     EXPECT_EQ(h.text("TextField3"), "77");
     EXPECT_EQ(h.text("TextField4"), "L04");
@@ -294,14 +294,14 @@ TEST(Categories, MuteSendsZeroAndTheNextEntryReleasesEveryLevel) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    const auto stored = h.vc->currentToneData.instToneData.pVal;
+    const auto stored = h.vc->session().currentToneData().instToneData.pVal;
     h.sim.clearTranscript();
     h.ui().ButtonCategoryMain->click();
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 55,0,1\r\n");
     EXPECT_EQ(h.ui().ButtonCategoryMain->imageName(), "Red");
     EXPECT_FALSE(h.ui().SliderMainLevel->isEnabled());
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal, stored);
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, stored);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
 
     h.sim.clearTranscript();
     h.ui().StepperNum->stepUp();
@@ -384,7 +384,7 @@ TEST(MouseWheel, PassesOverCombosAndSlidersWithoutChangingThem) {
         EXPECT_EQ(combo ? combo->currentIndex() : slider->value(), before);
     }
     EXPECT_EQ(h.sim.transcriptText(), "");
-    EXPECT_EQ(h.vc->currentToneInfo.mGrp, 0);
+    EXPECT_EQ(h.vc->session().currentToneInfo().mGrp, 0);
     EXPECT_GT(scroll->value(), 0) << "the wheel scrolls the window instead";
 }
 

@@ -73,9 +73,9 @@ TEST_P(FileAndProjectButtons, FollowTheEditState) {
     h.start();
     ASSERT_TRUE(h.connect());
     const auto& c = GetParam();
-    h.vc->isToneInstEdited = c.instEdited;
-    h.vc->isToneEffectEdited = c.effectEdited;
-    h.vc->isTonePairChanged = c.pairChanged;
+    h.vc->session().isToneInstEdited() = c.instEdited;
+    h.vc->session().isToneEffectEdited() = c.effectEdited;
+    h.vc->session().isTonePairChanged() = c.pairChanged;
     h.vc->updateViewOnTimer();
     // A button whose window is not available yet stays disabled.
     for (const char* name :
@@ -163,7 +163,7 @@ TEST(SilentInstrument, TheWindowSaysSoThePollBacksOffAndAnAnswerCarriesOn) {
     EXPECT_EQ(h.sim.transcriptText(), "vMG8\r\nvMG9\r\n");
     EXPECT_EQ(pattern(h.ui().CenterInIndicatorCollection), "GGGGGGG........");
     EXPECT_EQ(pattern(h.ui().PressurePitchIndicatorCollection), "GG.............");
-    EXPECT_TRUE(h.vc->isSerialConnected);
+    EXPECT_TRUE(h.vc->session().isSerialConnected());
 }
 
 TEST(SilentInstrument, AnInstrumentGoneWhileSilentIsALostLink) {
@@ -178,7 +178,7 @@ TEST(SilentInstrument, AnInstrumentGoneWhileSilentIsALostLink) {
     h.sim.stop();
     EXPECT_TRUE(h.waitFor([&] {
         h.vc->updateViewOnTimer();
-        return !h.vc->isSerialConnected;
+        return !h.vc->session().isSerialConnected();
     }));
     h.vc->updateViewOnTimer();
     EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
@@ -194,9 +194,9 @@ void expectLinkLostAppearance(GuiHarness& h) {
     EXPECT_EQ(h.ui().ComboBoxInstName->count(), 0);
     EXPECT_EQ(h.text("LabelVersion"), "VER.X.XX");
     EXPECT_EQ(h.ui().ButtonCategoryDry->imageName(), "Transp");
-    EXPECT_FALSE(h.vc->timerForSync->isActive());
-    EXPECT_FALSE(h.vc->isSerialDevFound);
-    EXPECT_TRUE(h.vc->currentToneData.instToneData.pVal.empty());
+    EXPECT_FALSE(h.vc->syncTimer()->isActive());
+    EXPECT_FALSE(h.vc->session().isSerialDevFound());
+    EXPECT_TRUE(h.vc->session().currentToneData().instToneData.pVal.empty());
 }
 
 TEST(LinkLost, ReadErrorShowsDisconnectedAndSearchesAgain) {
@@ -205,12 +205,12 @@ TEST(LinkLost, ReadErrorShowsDisconnectedAndSearchesAgain) {
     ASSERT_TRUE(h.connect());
     h.sim.stop(); // the instrument goes away: reads and writes fail
     h.vc->updateViewOnTimer();
-    EXPECT_FALSE(h.vc->isSerialConnected);
+    EXPECT_FALSE(h.vc->session().isSerialConnected());
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
     h.vc->updateViewOnTimer();
     expectLinkLostAppearance(h);
-    EXPECT_TRUE(h.vc->isTimerStarted);
-    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    EXPECT_TRUE(h.vc->isSyncTimerStarted());
+    EXPECT_TRUE(h.vc->connectTimer()->isActive());
     // The search runs again (another program may by now own a pseudo-terminal of that name).
     EXPECT_TRUE(h.waitFor([&] {
         return h.logged("No modems were found.") || h.logged("Using port at parth " + h.sim.path());
@@ -247,16 +247,16 @@ TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {
     h.vc->receiveSleepNote("PrepareForSleep(true)");
     EXPECT_TRUE(h.logged("receiveSleepNote: PrepareForSleep(true)"));
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
-    EXPECT_TRUE(h.vc->isSleep);
+    EXPECT_TRUE(h.vc->isSleeping());
     h.vc->updateViewOnTimer();
     expectLinkLostAppearance(h);
-    EXPECT_FALSE(h.vc->timerForConnect->isActive()) << "no port search while asleep";
+    EXPECT_FALSE(h.vc->connectTimer()->isActive()) << "no port search while asleep";
 
     h.console.clear();
     h.vc->receiveWakeNote("PrepareForSleep(false)");
     EXPECT_TRUE(h.logged("receiveWakeNote: PrepareForSleep(false)"));
     EXPECT_TRUE(h.waitFor([&] { return h.logged("Using port at parth " + h.sim.path()); }));
-    EXPECT_FALSE(h.vc->timerForConnect->isActive());
+    EXPECT_FALSE(h.vc->connectTimer()->isActive());
     ASSERT_TRUE(h.connect());
 
     // Once awake, losing the line again searches for the instrument again.
@@ -264,7 +264,7 @@ TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
     EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
-    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    EXPECT_TRUE(h.vc->connectTimer()->isActive());
 }
 
 TEST(SleepWake, LogindPrepareForSleepReachesTheController) {
@@ -276,12 +276,12 @@ TEST(SleepWake, LogindPrepareForSleepReachesTheController) {
     ASSERT_NE(watcher, nullptr);
     // What logind's PrepareForSleep(true) and PrepareForSleep(false) deliver.
     ASSERT_TRUE(QMetaObject::invokeMethod(watcher, "prepareForSleep", Q_ARG(bool, true)));
-    EXPECT_TRUE(h.vc->isSleep);
+    EXPECT_TRUE(h.vc->isSleeping());
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
     EXPECT_TRUE(h.logged("receiveSleepNote: org.freedesktop.login1.Manager.PrepareForSleep(true)"));
     ASSERT_TRUE(QMetaObject::invokeMethod(watcher, "prepareForSleep", Q_ARG(bool, false)));
     EXPECT_TRUE(h.logged("receiveWakeNote: org.freedesktop.login1.Manager.PrepareForSleep(false)"));
-    EXPECT_TRUE(h.vc->isTimerStarted);
+    EXPECT_TRUE(h.vc->isSyncTimerStarted());
 }
 
 TEST(Startup, SearchesUntilTheBridgeAppearsAndEnablesConnectLater) {
@@ -292,13 +292,13 @@ TEST(Startup, SearchesUntilTheBridgeAppearsAndEnablesConnectLater) {
     h.missingPath = link;
     h.start(false);
     EXPECT_TRUE(h.waitFor([&] { return h.count("No modems were found.") >= 3; }));
-    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    EXPECT_TRUE(h.vc->connectTimer()->isActive());
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
 
     ASSERT_TRUE(h.sim.start()) << h.sim.lastError();
-    EXPECT_TRUE(h.waitFor([&] { return h.vc->isSerialDevFound; }));
+    EXPECT_TRUE(h.waitFor([&] { return h.vc->session().isSerialDevFound(); }));
     EXPECT_TRUE(h.logged("Using port at parth " + link));
-    EXPECT_FALSE(h.vc->timerForConnect->isActive());
+    EXPECT_FALSE(h.vc->connectTimer()->isActive());
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled()) << "Connect waits its delay";
     EXPECT_TRUE(h.waitFor([&] { return h.ui().ButtonConnect->isEnabled(); }));
 }
@@ -333,17 +333,17 @@ TEST(Startup, OffersConnectOnlyForAPortThatStillOpens) {
     h.start(false);
     const std::string refused = link + " does not open: No such device or address";
     EXPECT_TRUE(h.waitFor([&] { return h.count(refused) >= 3; }));
-    EXPECT_FALSE(h.vc->isSerialDevFound);
+    EXPECT_FALSE(h.vc->session().isSerialDevFound());
     EXPECT_FALSE(h.logged("Using port at parth " + link));
-    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    EXPECT_TRUE(h.vc->connectTimer()->isActive());
 
     // Found, then gone before Connect's delay is over: not offered, and searched for again.
     ASSERT_TRUE(h.sim.start()) << h.sim.lastError();
-    ASSERT_TRUE(h.waitFor([&] { return h.vc->isSerialDevFound; }));
+    ASSERT_TRUE(h.waitFor([&] { return h.vc->session().isSerialDevFound(); }));
     pointLinkAt(dead);
     h.console.clear();
-    EXPECT_TRUE(h.waitFor([&] { return h.logged(refused) && !h.vc->isSerialDevFound; }));
-    EXPECT_TRUE(h.vc->timerForConnect->isActive());
+    EXPECT_TRUE(h.waitFor([&] { return h.logged(refused) && !h.vc->session().isSerialDevFound(); }));
+    EXPECT_TRUE(h.vc->connectTimer()->isActive());
     QTest::qWait(400);
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
 

@@ -315,9 +315,9 @@ TEST_F(ToneCopyEditor, ToVimbalWithTheListUnchangedWritesEightyDefaultPairsAndKe
     EXPECT_EQ(f->infoText(), outcome);
     EXPECT_EQ(h.text("LabelOutcome"), outcome);
     // The main window's name lists and combos follow the new project.
-    ASSERT_EQ(h.vc->prjToneNameList.instNames.size(), 80u);
-    EXPECT_EQ(h.vc->prjToneNameList.instNames[79], "I80:Naked");
-    EXPECT_EQ(h.vc->prjToneNameList.effectNames[0], "E01:Delay Zero");
+    ASSERT_EQ(h.vc->session().prjToneNameList().instNames.size(), 80u);
+    EXPECT_EQ(h.vc->session().prjToneNameList().instNames[79], "I80:Naked");
+    EXPECT_EQ(h.vc->session().prjToneNameList().effectNames[0], "E01:Delay Zero");
     EXPECT_EQ(h.ui().ComboBoxInstName->itemText(41), "I42:Naked");
 }
 
@@ -437,7 +437,7 @@ TEST_P(ToneCopyUploadEnd, NamesTheBackupAndKeepsTheOutcome) {
     const std::string w = wire();
     EXPECT_EQ(w.find("vMGE:0", w.find("vME9:1")) != std::string::npos, GetParam().namesReadAgain);
     if (GetParam().namesReadAgain) {
-        EXPECT_EQ(h.vc->prjToneNameList.instNames.at(0), "I01:Naked");
+        EXPECT_EQ(h.vc->session().prjToneNameList().instNames.at(0), "I01:Naked");
     }
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
@@ -579,7 +579,7 @@ TEST_P(ToneCopyFailedDownload, LeavesToVimbalAndToFileOffAndWritesNothing) {
         << f->infoText().toStdString();
     EXPECT_TRUE(f->infoText().contains("To Vimbal and To File stay off"));
     // The sync tick runs on: it is what shows a line that dropped.
-    EXPECT_TRUE(h.vc->timerForSync->isActive());
+    EXPECT_TRUE(h.vc->syncTimer()->isActive());
     saveShot(f, "tone_copy_editor_failed_read.png");
     // Pressed anyway (as a queued click would): nothing is uploaded.
     f->buttonToVimbalAction();
@@ -697,7 +697,7 @@ TEST_F(ToneCopyEditor, CloseLoadsTheCurrentEntryAgain) {
     EXPECT_EQ(w.find("vME0:1,3,1\r\n"), 0u);
     EXPECT_NE(w.find("vME0:1,2,1\r\n"), std::string::npos);
     EXPECT_EQ(h.sim.editBuffers(), stored);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.name, stored.instToneData.name);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.name, stored.instToneData.name);
 }
 
 TEST_F(ToneCopyEditor, ALostLinkLeavesOnlyClose) {
@@ -717,7 +717,7 @@ TEST_F(ToneCopyEditor, ALostLinkLeavesOnlyClose) {
 }
 
 TEST_F(ToneCopyEditor, UnsavedEditsAreAskedAboutBeforeTheWindowOpens) {
-    h.vc->isToneInstEdited = true;
+    h.vc->session().isToneInstEdited() = true;
     h.questions->answers.push_back(Answer::Cancel);
     h.ui().ButtonPrjEdit->setEnabled(true);
     h.ui().ButtonPrjEdit->click();

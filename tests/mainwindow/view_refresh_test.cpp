@@ -93,7 +93,7 @@ TEST_P(ToneView, ShowsEveryRowAsTheTablesSay) {
         tone.pVal.at(pos) = static_cast<std::int16_t>(value);
     h.showTone(dsp, tone);
     ASSERT_EQ(
-        (dsp == 0 ? h.vc->currentToneData.instToneData : h.vc->currentToneData.effectToneData).pVal,
+        (dsp == 0 ? h.vc->session().currentToneData().instToneData : h.vc->session().currentToneData().effectToneData).pVal,
         tone.pVal);
     for (const Expect& e : c.expects)
         checkControl(h, e);
@@ -275,8 +275,8 @@ TEST(ToneViewMarks, ChangedValuesAreRedAndNameCombosYellowWhilePairChanged) {
     h.start();
     ASSERT_TRUE(h.connect());
     EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), QColor(Qt::black));
-    h.vc->currentToneData.instToneData.isChanged.at(4) = true;  // Main Decay
-    h.vc->currentToneData.instToneData.isChanged.at(50) = true; // Main Pan
+    h.vc->session().currentToneData().instToneData.isChanged.at(4) = true;  // Main Decay
+    h.vc->session().currentToneData().instToneData.isChanged.at(50) = true; // Main Pan
     h.vc->refreshInstView();
     EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), QColor(Qt::red));
     EXPECT_EQ(controlTextColour(h.ui().MainPanNow), QColor(Qt::yellow));

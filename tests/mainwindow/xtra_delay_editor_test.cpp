@@ -34,13 +34,13 @@ TEST_P(XtraDelayEdit, SendsStoresAndShows) {
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), c.tone);
     ASSERT_NE(openEditor(), nullptr);
 
-    h.vc->isToneInstEdited = false; // a clean record: only this row's change marks it
+    h.vc->session().isToneInstEdited() = false; // a clean record: only this row's change marks it
     c.act(h);
 
     EXPECT_EQ(h.sim.transcriptText(), c.wire);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(c.position), c.stored);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.isChanged.at(c.position), *c.wire != '\0');
-    EXPECT_EQ(h.vc->isToneInstEdited, *c.wire != '\0');
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(c.position), c.stored);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.isChanged.at(c.position), *c.wire != '\0');
+    EXPECT_EQ(h.vc->session().isToneInstEdited(), *c.wire != '\0');
     checkShows(h, c.shows);
     EXPECT_EQ(h.text("TextFieldInfo"), QString::fromUtf8(c.info));
     if (c.console) {
@@ -141,11 +141,11 @@ TEST_F(XtraDelaySuite, RefusedChangesRevert) {
     clickUp("StepperXtraDAtck")(h);
     h.sim.setFaults({});
 
-    const ProjectToneData& tone = h.vc->currentToneData.instToneData;
+    const ProjectToneData& tone = h.vc->session().currentToneData().instToneData;
     EXPECT_EQ(tone.pVal.at(67), 10);
     EXPECT_EQ(tone.pVal.at(68), 150);
     EXPECT_FALSE(tone.isChanged.at(67));
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
     checkShows(h,
                {{Fluct, "10", Ink::Black}, {Atck, "150", Ink::Black}, {"StepperXtraDAtck", "55"}});
 }
@@ -175,9 +175,9 @@ TEST_P(XtraDelayLock, EnablesWhatCanBeEdited) {
     const LockCase& c = GetParam();
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0),
                 {{27, c.xtraType}, {68, 150}});
-    h.vc->isToneInstOriginal = c.original;
+    h.vc->session().isToneInstOriginal() = c.original;
     XtraDelayController* w = openEditor();
-    h.vc->isToneInstOriginal = false;
+    h.vc->session().isToneInstOriginal() = false;
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TextFieldXtraDFluct->isEnabled(), c.fluct);
     EXPECT_EQ(w->StepperXtraDFluct->isEnabled(), c.fluct);

@@ -26,13 +26,13 @@ class XtraJxSuite : public EditSuite<EditCase> {
         std::vector<std::pair<int, int>> tone{{27, 11}, {28, 200}};
         tone.insert(tone.end(), values.begin(), values.end());
         loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), tone);
-        h.vc->isToneInstOriginal = original;
+        h.vc->session().isToneInstOriginal() = original;
         h.ui().ButtonXtraJx->click();
-        h.vc->isToneInstOriginal = false;
+        h.vc->session().isToneInstOriginal() = false;
         return h.vc->findChild<XtraJxController*>();
     }
     static std::string projectWrite() {
-        return "vME5:0," + std::to_string(harness->vc->currentToneInfo.instNum) + ",1\r\n";
+        return "vME5:0," + std::to_string(harness->vc->session().currentToneInfo().instNum) + ",1\r\n";
     }
 };
 
@@ -43,12 +43,12 @@ TEST_P(XtraJxEdit, SendsStoresAndShows) {
     const EditCase& c = GetParam();
     ASSERT_NE(openWith(c.tone), nullptr);
 
-    h.vc->isToneInstEdited = false; // a clean record: only this row's change marks it
+    h.vc->session().isToneInstEdited() = false; // a clean record: only this row's change marks it
     c.act(h);
 
     EXPECT_EQ(h.sim.transcriptText(), c.wire);
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(c.position), c.stored);
-    EXPECT_EQ(h.vc->isToneInstEdited, *c.wire != '\0');
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(c.position), c.stored);
+    EXPECT_EQ(h.vc->session().isToneInstEdited(), *c.wire != '\0');
     checkShows(h, c.shows);
     EXPECT_EQ(h.text("TextFieldInfo"), QString::fromUtf8(c.info));
     if (c.console) {
@@ -179,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(XtraJxSuite, FormSwitchConvertsAndWritesProject) {
     GuiHarness& h = *harness;
     ASSERT_NE(openWith({{71, 300}}), nullptr);
-    const ProjectToneData& tone = h.vc->currentToneData.instToneData;
+    const ProjectToneData& tone = h.vc->session().currentToneData().instToneData;
 
-    const ProjectToneData& snapshot = h.vc->currentToneDataCopyForCancel.instToneData;
+    const ProjectToneData& snapshot = h.vc->session().currentToneDataCopyForCancel().instToneData;
 
     chooseCell("MatrixXtraJxFR", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 71,-150,1\r\n" + projectWrite());
@@ -190,7 +190,7 @@ TEST_F(XtraJxSuite, FormSwitchConvertsAndWritesProject) {
     checkShows(h, {{FR, "1.50", Ink::Black}, {"StepperXtraJxFR", "55"}});
     EXPECT_TRUE(h.find("UnitXtraJxFR")->isHidden());
     EXPECT_TRUE(h.logged("changed --->Ratio"));
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
     EXPECT_FALSE(tone.isChanged.at(71));
 
     h.sim.clearTranscript();
@@ -214,8 +214,8 @@ TEST_F(XtraJxSuite, RefusedFormSwitchKeepsTheOldForm) {
 
     chooseCell("MatrixXtraJxMR", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 72,-150,1\r\n");
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(72), 300);
-    EXPECT_EQ(h.vc->currentToneDataCopyForCancel.instToneData.pVal.at(72), 300);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(72), 300);
+    EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal.at(72), 300);
     EXPECT_EQ(w->MatrixXtraJxMR->selectedCell(), 0);
     checkShows(h, {{MR, "300", Ink::Black}});
 
@@ -223,7 +223,7 @@ TEST_F(XtraJxSuite, RefusedFormSwitchKeepsTheOldForm) {
     h.sim.clearTranscript();
     chooseCell("MatrixXtraJxMR", 1)(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 72,-150,1\r\n" + projectWrite());
-    EXPECT_EQ(h.vc->currentToneData.instToneData.pVal.at(72), -150);
+    EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(72), -150);
 }
 
 // A refused step keeps the frequency the next step starts from, and a refused Jx type can be
@@ -237,7 +237,7 @@ TEST_F(XtraJxSuite, RefusedChangesCanBeRetried) {
     clickUp("StepperXtraJxFR")(h);
     pick(JxType, 1)(h);
     checkShows(h, {{FR, "440", Ink::Black}, {"StepperXtraJxFR", "440"}, {JxType, "Type 1"}});
-    EXPECT_FALSE(h.vc->isToneInstEdited);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
 
     h.sim.setFaults({});
     h.sim.clearTranscript();
