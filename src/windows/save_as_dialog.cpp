@@ -5,6 +5,7 @@
 #include "model/records.h"
 #include "protocol/command_set.h"
 #include "widgets/combo_box.h"
+#include "windows/companion_windows.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -260,8 +261,8 @@ void SaveAsDialog::keepCurrentNumber(const SaveAsName& entry) {
 }
 
 // Opened from ButtonInstSaveAs and ButtonEffectSaveAs.
-void ViewController::openSaveAsDialog(int dsp) {
-    auto* dialog = new SaveAsDialog(*this, dsp);
+void showSaveAsDialog(ViewController& vc, int dsp) {
+    auto* dialog = new SaveAsDialog(vc, dsp);
     dialog->open();
 }
 
