@@ -41,6 +41,13 @@ class EffectRandomizerWindow : public ::testing::Test {
     GuiHarness h;
 };
 
+TEST_F(EffectRandomizerWindow, TheButtonOpensOneWindow) {
+    ASSERT_TRUE(h.ui().ButtonEffectRnd->isEnabled());
+    h.ui().ButtonEffectRnd->click();
+    h.ui().ButtonEffectRnd->click();
+    EXPECT_EQ(h.vc->findChildren<EffectRndForm*>().size(), 1);
+}
+
 TEST_F(EffectRandomizerWindow, TargetListFollowsTheAlgorithm) {
     for (int algo = EffectAlgoFirst; algo <= EffectAlgoLast; ++algo) {
         h.showTone(EffectProcessor, h.storedEffectTone(algo));
