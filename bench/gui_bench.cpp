@@ -36,10 +36,11 @@ void BM_RefreshInstAndEffectView(benchmark::State& state) {
     installCompanionWindows(vc);
     vc.fillInstComboLists();
     const auto& effects = factoryEffectTones();
-    vc.session().currentToneData().instToneData = toProjectTone(factoryInstTones().at(0));
-    vc.session().currentToneData().effectToneData =
-        toProjectTone(effects.at(static_cast<std::size_t>(state.range(0))));
-    vc.session().currentToneDataCopyForCancel() = vc.session().currentToneData();
+    // The tones the window shows, as the history puts a recorded state back.
+    const ProjectToneData inst = toProjectTone(factoryInstTones().at(0));
+    const ProjectToneData effect = toProjectTone(effects.at(static_cast<std::size_t>(state.range(0))));
+    vc.session().restoreToneState(InstProcessor, inst, true, inst.name, inst, std::nullopt);
+    vc.session().restoreToneState(EffectProcessor, effect, true, effect.name, effect, std::nullopt);
     for (auto _ : state) {
         vc.refreshInstView();
         vc.refreshEffectView(false);
@@ -99,7 +100,8 @@ void BM_ConnectToReadyRealLine(benchmark::State& state) {
             state.SkipWithError("did not connect");
         mandated = mandatedSeconds(sim.transcriptText());
         // Go home so the next round starts from home mode.
-        vc->session().isToneInstEdited() = vc->session().isToneEffectEdited() = false;
+        vc->markToneUnedited(InstProcessor);
+        vc->markToneUnedited(EffectProcessor);
         vc->ButtonDisconPushed();
         vc.reset();
         state.ResumeTiming();

@@ -233,7 +233,7 @@ TEST(MutedCategory, StaysSilentThroughToneLoads) {
          [&] { h.vc->loadSelectedEntry(info.mGrp, info.mNum); }, info.instNum},
         {"an entry selected by another window, then reloaded",
          [&] {
-             ASSERT_TRUE(h.vc->cmdExtSelectGroup(info.mGrp, info.mNum));
+             ASSERT_TRUE(h.vc->session().selectEntry(info.mGrp, info.mNum));
              h.vc->reloadCurrentEntry();
          },
          info.instNum},

@@ -749,7 +749,7 @@ TEST_P(FormAfterExec, ClosingGivesTheStoredToneBackToOriginal) {
     loadFresh(h, c.dsp, inst ? h.sim.storedTone(InstProcessor, 0) : h.storedEffectTone(Delay),
               c.tone);
     const int slot = inst ? h.vc->session().currentToneInfo().instNum : h.vc->session().currentToneInfo().effectNum;
-    ASSERT_TRUE(h.vc->cmdExtWriteEditBuffToProject(c.dsp, slot));
+    ASSERT_TRUE(h.vc->session().writeEditBuffToProject(c.dsp, slot));
     const ProjectToneData stored = h.sim.storedTone(c.dsp, slot);
     QPointer<QWidget> form;
     if (inst) {

@@ -21,7 +21,7 @@ struct Side {
 const Side sides[] = {{"Inst", InstProcessor, "I_Factory Row: ", "vME7:0,0,1\r\n"},
                       {"Effect", EffectProcessor, "E_Factory Row: ", "vME7:1,0,1\r\n"}};
 
-ProjectToneData& half(CurrentToneData& d, int dsp) {
+const ProjectToneData& half(const CurrentToneData& d, int dsp) {
     return dsp == InstProcessor ? d.instToneData : d.effectToneData;
 }
 

@@ -130,7 +130,7 @@ class FileButtons : public ::testing::Test {
 TEST_F(FileButtons, ToneOutWritesTheShownPairInTheToneFileLayout) {
     files->savePath = path("pair.prm");
     // An unsaved edit is part of what is written.
-    h.vc->session().currentToneData().instToneData.pVal[55] = 77;
+    ASSERT_EQ(h.vc->session().changeValue(InstProcessor, 55, 77), StatusOK);
     h.ui().ButtonToneOut->click();
 
     const Bytes file = readBytes(path("pair.prm"));
@@ -597,7 +597,7 @@ TEST_P(ProjectIn, ReplacesTheProjectAndSelectsTheFilesEntry) {
     seal(image);
     writeBytes(path("p.prj"), image);
     files->openPath = path("p.prj");
-    h.vc->session().isToneInstLoaded() = true;      // as after a tone file, now superseded
+    h.vc->session().markLoaded(InstProcessor, true); // as after a tone file, now superseded
     h.ui().ButtonCategoryMain->click(); // the new entry's tones play unmuted
     ASSERT_FALSE(h.vc->session().isCategoryActive()[CategoryMain]);
     h.ui().ButtonPrjIn->click();

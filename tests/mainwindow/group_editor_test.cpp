@@ -5,6 +5,7 @@
 
 #include "gui_harness.h"
 #include "model/byte_order.h"
+#include "model/project_file.h"
 #include "sim/sim_project.h"
 #include "widgets/stepper.h"
 #include "windows/block_diagram.h"
@@ -87,6 +88,20 @@ class GroupEditor : public ::testing::Test {
         h.sim.setFaults(std::move(faults));
         h.sim.clearTranscript();
         h.console.clear();
+    }
+    // The instrument's project gets these tone names, and the main window reads them again.
+    void nameTones(const std::map<std::pair<int, int>, std::string>& names) {
+        std::vector<std::uint8_t> image = h.sim.projectImage();
+        auto list = toneAreaToList(projectToneArea(image));
+        ASSERT_TRUE(list);
+        for (const auto& [at, name] : names)
+            (at.first == InstProcessor ? list->instToneData : list->effectToneData)
+                [static_cast<std::size_t>(at.second)]
+                    .name = name;
+        ASSERT_TRUE(replaceToneArea(image, *list));
+        updateProjectChecksum(image);
+        ASSERT_TRUE(h.sim.loadProjectImage(image));
+        ASSERT_TRUE(h.vc->session().reloadNames());
     }
     GrpEditForm* open() {
         h.vc->updateFileAndProjectButtons();
@@ -584,6 +599,8 @@ TEST(GroupEditorRead, NoGroupReadMeansWriteSendsNothingAndSaysSo) {
 }
 
 TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
+    // The main window shows entry B-02.
+    ASSERT_TRUE(h.vc->loadSelectedEntry(1, 1));
     ASSERT_NE(open(), nullptr);
     click(0, 0);
     form->button_insert->click();
@@ -602,8 +619,6 @@ TEST_F(GroupEditor, CloseReselectsTheMainEntryAndAsksBeforeDiscarding) {
     EXPECT_TRUE(h.sim.transcriptText().empty());
 
     // "Discard" drops them and re-selects the main window's entry.
-    h.vc->session().currentToneInfo().mGrp = 1;
-    h.vc->session().currentToneInfo().mNum = 1;
     h.questions->choices = {"Discard"};
     form->close();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
@@ -675,7 +690,9 @@ TEST_F(GroupEditor, LinkLossWhileReadingLeavesTheRestNotRead) {
 }
 
 TEST_F(GroupEditor, OpeningSettlesUnsavedEditsFirst) {
-    h.vc->session().isToneInstEdited() = true;
+    const int tune = h.vc->session().shownTone(InstProcessor).pVal[3];
+    ASSERT_EQ(h.vc->session().changeValue(InstProcessor, 3, tune + 1), StatusOK);
+    h.sim.clearTranscript();
     h.questions->answers = {Answer::Cancel};
     h.vc->openGroupEditor();
     EXPECT_EQ(h.vc->findChild<GrpEditForm*>(), nullptr);
@@ -807,9 +824,8 @@ TEST_F(GroupEditor, DiscardQuestionCanWriteFirst) {
 }
 
 TEST_F(GroupEditor, EntriesShowTheirPositionAndToneNames) {
-    h.vc->session().prjToneNameList().instNames[26] = "I27:Conga";
-    h.vc->session().prjToneNameList().effectNames[26] = "E27:Plate";
-    h.vc->session().prjToneNameList().effectNames[7] = "E08:Room";
+    nameTones({{{InstProcessor, 26}, "Conga"}, {{EffectProcessor, 26}, "Plate"},
+               {{EffectProcessor, 7}, "Room"}});
     ASSERT_NE(open(), nullptr);
     struct Case {
         int group, row;
@@ -902,12 +918,11 @@ TEST_F(GroupEditor, WriteStoppedAfterAnUnreadableGroupDoesNotCallItWritten) {
 // Close re-selects the main window's entry; when Write made that group shorter, the entry
 // taken instead is named on the main window.
 TEST_F(GroupEditor, CloseSaysWhenTheMainEntryWasClamped) {
+    ASSERT_TRUE(h.vc->loadSelectedEntry(0, 2));
     ASSERT_NE(open(), nullptr);
     click(0, 2);
     pressDelete(0);
     form->button_write->click();
-    h.vc->session().currentToneInfo().mGrp = 0;
-    h.vc->session().currentToneInfo().mNum = 2;
     form->button_close->click();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
     EXPECT_EQ(h.sim.currentInfo().mNum, 1);
@@ -918,6 +933,7 @@ TEST_F(GroupEditor, CloseSaysWhenTheMainEntryWasClamped) {
 // The clamp follows what the instrument holds, not the lists: a delete written and then undone
 // without writing leaves the instrument's group short.
 TEST_F(GroupEditor, CloseClampsToTheWrittenGroupAfterAnUndoneEdit) {
+    ASSERT_TRUE(h.vc->loadSelectedEntry(0, 2));
     ASSERT_NE(open(), nullptr);
     click(0, 2);
     pressDelete(0);
@@ -925,8 +941,6 @@ TEST_F(GroupEditor, CloseClampsToTheWrittenGroupAfterAnUndoneEdit) {
     ASSERT_EQ(h.sim.group(0).gMax, 2);
     form->button_undo->click();
     ASSERT_EQ(shown(0), QStringList({"01", "02", "03"}));
-    h.vc->session().currentToneInfo().mGrp = 0;
-    h.vc->session().currentToneInfo().mNum = 2;
     h.questions->choices = {"Discard"};
     form->button_close->click();
     EXPECT_TRUE(h.waitFor([&] { return form.isNull(); }, 1000));
@@ -940,9 +954,7 @@ TEST_F(GroupEditor, CloseClampsToTheWrittenGroupAfterAnUndoneEdit) {
 // ---- tone info list
 
 TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
-    h.vc->session().prjToneNameList().instNames[3] = "I04:Kick:Hard";
-    h.vc->session().prjToneNameList().instNames[4] = "no colon";
-    h.vc->session().prjToneNameList().effectNames.resize(70);
+    nameTones({{{InstProcessor, 3}, "Kick:Hard"}});
     ASSERT_NE(open(), nullptr);
     form->button_toneInfo->click();
     auto* info = form->findChild<ToneInfoForm*>();
@@ -953,9 +965,7 @@ TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
     EXPECT_EQ(table->item(0, 1)->text(), "Snare Drum");
     EXPECT_EQ(table->item(0, 2)->text(), "Reverb");
     EXPECT_EQ(table->item(3, 1)->text(), "Kick");
-    EXPECT_EQ(table->item(4, 1)->text(), "");
     EXPECT_EQ(table->item(79, 0)->text(), "80");
-    EXPECT_EQ(table->item(75, 2)->text(), "");
     // Row 0 starts selected and plays nothing.
     EXPECT_EQ(table->currentRow(), 0);
     h.sim.clearTranscript();

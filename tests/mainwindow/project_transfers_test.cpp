@@ -236,7 +236,7 @@ TEST_F(RealLineTransfers, ACancelledDownloadWritesNothing) {
               "Cancelled; the Vimbal's project was not read. keep.prj is not Saved.");
     EXPECT_TRUE(h.logged("ExtGetProject: cancelled"));
     // Nothing of the cancelled reply is left on the line: the next command gets its own reply.
-    EXPECT_EQ(h.vc->cmdExtGetEditBuff(InstProcessor), StatusOK);
+    EXPECT_EQ(h.vc->session().readEditBuffer(InstProcessor), StatusOK);
     EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 

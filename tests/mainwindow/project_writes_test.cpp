@@ -55,8 +55,8 @@ TEST_P(FormSwitch, WritesNothingWhileTheToneHoldsUnsavedWork) {
     QTemporaryDir dir;
     if (c.toneFile) {
         const QString file = dir.filePath("t.prm");
-        h.vc->session().currentToneData().instToneData = instToneWithForms(h, 7);
-        h.vc->session().currentToneData().effectToneData = delayToneInMs(h);
+        h.showTone(InstProcessor, instToneWithForms(h, 7));
+        h.showTone(EffectProcessor, delayToneInMs(h));
         ASSERT_TRUE(h.vc->writeToneFile(file));
         ASSERT_TRUE(h.vc->readToneFile(file));
         ASSERT_TRUE(h.vc->session().isToneInstLoaded() && h.vc->session().isToneEffectLoaded());

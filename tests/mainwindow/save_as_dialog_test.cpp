@@ -134,12 +134,8 @@ TEST_P(SaveAsSave, RenamesWritesAndMakesTheSlotCurrent) {
     const std::string d = std::to_string(c.dsp);
     const std::string t = std::to_string(c.target);
     // an edit that the save makes the saved state
-    ProjectToneData& live = c.dsp == InstProcessor ? h.vc->session().currentToneData().instToneData
-                                                   : h.vc->session().currentToneData().effectToneData;
-    ASSERT_EQ(h.vc->cmdExtChangeEditBuffParam(c.dsp, 1, live.pVal[1] == 5 ? 6 : 5), StatusOK);
-    live.pVal[1] = live.pVal[1] == 5 ? 6 : 5;
-    live.isChanged[1] = true;
-    h.vc->markToneEdited(c.dsp);
+    const ProjectToneData& live = h.vc->session().shownTone(c.dsp);
+    ASSERT_EQ(h.vc->session().changeValue(c.dsp, 1, live.pVal[1] == 5 ? 6 : 5), StatusOK);
     const std::int16_t editedValue = live.pVal[1];
 
     QPointer<SaveAsDialog> dlg = open(c.dsp);

@@ -34,9 +34,6 @@ Buttons buttonsOf(MainWindowUi& u, int dsp) {
             u.ButtonEffectFactlib, u.ButtonEffectRnd,      u.ComboBoxEffectName};
 }
 
-ProjectToneData& half(CurrentToneData& d, int dsp) {
-    return dsp == InstProcessor ? d.instToneData : d.effectToneData;
-}
 ProjectToneData half(const CurrentToneData& d, int dsp) {
     return dsp == InstProcessor ? d.instToneData : d.effectToneData;
 }
@@ -69,20 +66,16 @@ class SaveRevert : public ::testing::Test {
     }
     // A value edit as the editing controls make it: sent, stored, marked.
     int edit(int dsp, int index) {
-        ProjectToneData& tone = half(h.vc->session().currentToneData(), dsp);
-        const int value = tone.pVal[index] == 10 ? 11 : 10;
-        EXPECT_EQ(h.vc->cmdExtChangeEditBuffParam(dsp, index, value), StatusOK);
-        tone.pVal[index] = static_cast<std::int16_t>(value);
-        tone.isChanged[index] = true;
-        h.vc->markToneEdited(dsp);
+        const int value = h.vc->session().shownTone(dsp).pVal[index] == 10 ? 11 : 10;
+        EXPECT_EQ(h.vc->session().changeValue(dsp, index, value), StatusOK);
         return value;
     }
     int slotOf(int dsp) const {
         return dsp == InstProcessor ? h.vc->session().currentToneInfo().instNum
                                     : h.vc->session().currentToneInfo().effectNum;
     }
-    bool& edited(int dsp) {
-        return dsp == InstProcessor ? h.vc->session().isToneInstEdited() : h.vc->session().isToneEffectEdited();
+    bool edited(int dsp) const {
+        return h.vc->session().isToneEdited(dsp);
     }
     GuiHarness h;
 };
@@ -104,7 +97,7 @@ TEST_P(SaveTone, WritesTheEditedToneIntoItsSlotAndClearsTheMarks) {
                                            "vME5:" + d + "," + std::to_string(slot) + ",1\r\n"});
     EXPECT_EQ(h.sim.storedTone(c.dsp, slot).pVal[c.index], value);
     EXPECT_EQ(half(h.vc->session().currentToneDataCopyForCancel(), c.dsp).pVal[c.index], value);
-    for (CurrentToneData* d : {&h.vc->session().currentToneData(), &h.vc->session().currentToneDataCopyForCancel()})
+    for (const CurrentToneData* d : {&h.vc->session().currentToneData(), &h.vc->session().currentToneDataCopyForCancel()})
         EXPECT_FALSE(half(*d, c.dsp).isChanged[c.index]);
     EXPECT_FALSE(edited(c.dsp));
     EXPECT_FALSE(b.save->isEnabled());
@@ -297,7 +290,7 @@ TEST_F(SaveRevert, SavingALoadedToneWritesTheFilesTone) {
     QTemporaryDir dir;
     const QString file = dir.filePath("t.prm");
     const ProjectToneData fileTone = h.sim.storedTone(InstProcessor, 7);
-    h.vc->session().currentToneData().instToneData = fileTone;
+    h.showTone(InstProcessor, fileTone);
     ASSERT_TRUE(h.vc->writeToneFile(file));
     ASSERT_TRUE(h.vc->readToneFile(file));
     ASSERT_TRUE(h.vc->session().isToneInstLoaded());

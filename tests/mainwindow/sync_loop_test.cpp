@@ -73,9 +73,11 @@ TEST_P(FileAndProjectButtons, FollowTheEditState) {
     h.start();
     ASSERT_TRUE(h.connect());
     const auto& c = GetParam();
-    h.vc->session().isToneInstEdited() = c.instEdited;
-    h.vc->session().isToneEffectEdited() = c.effectEdited;
-    h.vc->session().isTonePairChanged() = c.pairChanged;
+    if (c.instEdited)
+        h.vc->markToneEdited(InstProcessor);
+    if (c.effectEdited)
+        h.vc->markToneEdited(EffectProcessor);
+    h.vc->session().markPairChanged(c.pairChanged);
     h.vc->updateViewOnTimer();
     // A button whose window is not available yet stays disabled.
     for (const char* name :

@@ -717,7 +717,7 @@ TEST_F(ToneCopyEditor, ALostLinkLeavesOnlyClose) {
 }
 
 TEST_F(ToneCopyEditor, UnsavedEditsAreAskedAboutBeforeTheWindowOpens) {
-    h.vc->session().isToneInstEdited() = true;
+    h.vc->markToneEdited(InstProcessor);
     h.questions->answers.push_back(Answer::Cancel);
     h.ui().ButtonPrjEdit->setEnabled(true);
     h.ui().ButtonPrjEdit->click();

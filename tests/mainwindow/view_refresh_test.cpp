@@ -275,8 +275,11 @@ TEST(ToneViewMarks, ChangedValuesAreRedAndNameCombosYellowWhilePairChanged) {
     h.start();
     ASSERT_TRUE(h.connect());
     EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), QColor(Qt::black));
-    h.vc->session().currentToneData().instToneData.isChanged.at(4) = true;  // Main Decay
-    h.vc->session().currentToneData().instToneData.isChanged.at(50) = true; // Main Pan
+    // The instrument takes the values it holds again: they count as changed.
+    for (int p : {4, 50}) // Main Decay, Main Pan
+        ASSERT_EQ(h.vc->session().changeValue(InstProcessor, p,
+                                              h.vc->session().shownTone(InstProcessor).pVal[p]),
+                  StatusOK);
     h.vc->refreshInstView();
     EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), QColor(Qt::red));
     EXPECT_EQ(controlTextColour(h.ui().MainPanNow), QColor(Qt::yellow));

@@ -34,7 +34,7 @@ TEST_P(XtraDelayEdit, SendsStoresAndShows) {
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), c.tone);
     ASSERT_NE(openEditor(), nullptr);
 
-    h.vc->session().isToneInstEdited() = false; // a clean record: only this row's change marks it
+    h.vc->markToneUnedited(InstProcessor); // a clean record: only this row's change marks it
     c.act(h);
 
     EXPECT_EQ(h.sim.transcriptText(), c.wire);
@@ -175,9 +175,9 @@ TEST_P(XtraDelayLock, EnablesWhatCanBeEdited) {
     const LockCase& c = GetParam();
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0),
                 {{27, c.xtraType}, {68, 150}});
-    h.vc->session().isToneInstOriginal() = c.original;
+    h.vc->setOriginalShown(OriginalInst, c.original);
     XtraDelayController* w = openEditor();
-    h.vc->session().isToneInstOriginal() = false;
+    h.vc->setOriginalShown(OriginalInst, false);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TextFieldXtraDFluct->isEnabled(), c.fluct);
     EXPECT_EQ(w->StepperXtraDFluct->isEnabled(), c.fluct);

@@ -26,9 +26,9 @@ class XtraJxSuite : public EditSuite<EditCase> {
         std::vector<std::pair<int, int>> tone{{27, 11}, {28, 200}};
         tone.insert(tone.end(), values.begin(), values.end());
         loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), tone);
-        h.vc->session().isToneInstOriginal() = original;
+        h.vc->setOriginalShown(OriginalInst, original);
         h.ui().ButtonXtraJx->click();
-        h.vc->session().isToneInstOriginal() = false;
+        h.vc->setOriginalShown(OriginalInst, false);
         return h.vc->findChild<XtraJxController*>();
     }
     static std::string projectWrite() {
@@ -43,7 +43,7 @@ TEST_P(XtraJxEdit, SendsStoresAndShows) {
     const EditCase& c = GetParam();
     ASSERT_NE(openWith(c.tone), nullptr);
 
-    h.vc->session().isToneInstEdited() = false; // a clean record: only this row's change marks it
+    h.vc->markToneUnedited(InstProcessor); // a clean record: only this row's change marks it
     c.act(h);
 
     EXPECT_EQ(h.sim.transcriptText(), c.wire);

@@ -96,7 +96,8 @@ TEST_F(SessionWithSim, ConnectChecksEveryStepOfTheWayIntoEditMode) {
          "vMG0\r\nvMG1\r\nvMS1:1\r\n"},
         {"home mode refused from 9", refused("vMS1:0"), 9, ConnectEnd::ModeRefused, true,
          "vMG0\r\nvMG1\r\nvMS1:0\r\n"},
-        {"line hung up", hungUpOn("vMG1"), 0, ConnectEnd::LineLost, false, "vMG0\r\nvMG1"},
+        {"line hung up", hungUpOn("vMS1:1"), 0, ConnectEnd::LineLost, true,
+         "vMG0\r\nvMG1\r\nvMS1:1"},
     };
     for (const ConnectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +107,9 @@ TEST_F(SessionWithSim, ConnectChecksEveryStepOfTheWayIntoEditMode) {
         EXPECT_EQ(result.end, c.end);
         EXPECT_EQ(session_->isEditMode(), c.editMode);
         EXPECT_EQ(wire().rfind(c.wireStart, 0), 0u) << testing::visible(wire());
-        if (c.end != ConnectEnd::Done)
+        if (c.end != ConnectEnd::Done) {
             EXPECT_THAT(wire(), Not(HasSubstr("vME6"))) << "nothing is read after a failure";
+        }
         EXPECT_EQ(session_->isSerialConnected(), c.end != ConnectEnd::LineLost);
         // Disconnecting returns home exactly when the instrument may have left it.
         sim_->clearTranscript();
@@ -141,7 +143,7 @@ struct ValueCase {
     const char* name;
     sim::SimFaults faults;
     bool taken;
-    bool connectedAfter;
+    bool connectedAfter; // false: the instrument is unplugged first
 };
 
 TEST_F(SessionWithSim, ChangeValueKeepsTheRecordsInStepWithTheInstrument) {
@@ -149,17 +151,21 @@ TEST_F(SessionWithSim, ChangeValueKeepsTheRecordsInStepWithTheInstrument) {
         {"taken", {}, true, true},
         {"refused", refused("vME3"), false, true},
         {"silent", silentOn("vME3"), false, true},
-        {"hung up", hungUpOn("vME3"), false, false},
+        {"unplugged", {}, false, false},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
         connected(c.faults);
+        if (!c.connectedAfter)
+            sim_->stop();
         const ProjectToneData before = session_->shownTone(InstProcessor);
         const int p = 3;
         const int value = before.pVal[p] + 1;
         EXPECT_EQ(session_->changeValue(InstProcessor, p, value) == StatusOK, c.taken);
-        EXPECT_EQ(wire().rfind("vME3:0, 3," + std::to_string(value) + ",1\r\n", 0), 0u)
-            << testing::visible(wire());
+        if (c.connectedAfter) {
+            EXPECT_EQ(wire().rfind("vME3:0, 3," + std::to_string(value) + ",1\r\n", 0), 0u)
+                << testing::visible(wire());
+        }
         const ProjectToneData& after = session_->shownTone(InstProcessor);
         EXPECT_EQ(session_->isToneInstEdited(), c.taken);
         if (c.taken) {
@@ -167,12 +173,16 @@ TEST_F(SessionWithSim, ChangeValueKeepsTheRecordsInStepWithTheInstrument) {
             EXPECT_TRUE(after.isChanged[p]);
             EXPECT_EQ(heard_.events, (std::vector<std::string>{"value 0:3", "edited 0"}));
             EXPECT_EQ(sim_->editBuffers().instToneData.pVal[p], value);
+        } else if (c.connectedAfter) {
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(heard_.events.empty());
         } else {
             EXPECT_EQ(after, before);
         }
         EXPECT_EQ(session_->isSerialConnected(), c.connectedAfter);
-        if (!c.connectedAfter)
+        if (!c.connectedAfter) {
             EXPECT_EQ(heard_.events, std::vector<std::string>{"line lost"});
+        }
         // The snapshot is the stored tone: no value ever goes there.
         EXPECT_EQ(session_->snapshotTone(InstProcessor).pVal, before.pVal);
     }
