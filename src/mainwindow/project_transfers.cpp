@@ -352,7 +352,7 @@ ProjectReplace ViewController::replaceDownloadedProject(std::span<const std::uin
 
 void ViewController::setStrictTiming(bool strict) {
     config_.link.strict = strict;
-    rec_.link.setStrictTiming(strict);
+    session_.setStrictTiming(strict);
     if (actionStrictTiming && actionStrictTiming->isChecked() != strict)
         actionStrictTiming->setChecked(strict);
     settings_->setValue(StrictTimingKey, strict);

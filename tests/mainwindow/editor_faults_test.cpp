@@ -101,6 +101,10 @@ const QString Lost = "Vimbal Disconected !!";
 // Each action under the faults that reach it: only Connect asks for the version, and saving a
 // tone file does not talk to the instrument at all.
 const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
+    static const QString NamesMissing =
+        "[Error] The tone names did not all arrive: the name lists may be incomplete. Disconnect "
+        "and Connect again to read them.";
+    static const QString LostConnecting = "[Error] The line to the Vimbal was lost while connecting.";
     static const QString NotRead = "[Error] The Vimbal's project could not be read. old.prj is not Saved.";
     static const QString NotReplaced =
         "[Error] Project upload failed. The instrument's project was not replaced.";
@@ -109,10 +113,11 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         "incomplete. The project it held before is kept as backup {backup}: once the Vimbal is "
         "back, choose it in File > Restore Backup... to bring it back.";
     static const std::map<std::pair<std::string, std::string>, Outcome> table = {
-        {{"Connect", "Silence"}, {"", false}},
-        {{"Connect", "BadStatus"}, {"", false}},
-        {{"Connect", "HangUpMidReply"}, {"", true}},
-        {{"Connect", "LineDeadMidTransfer"}, {"", true}},
+        // The tone names are the fault's target: Connect says they did not arrive.
+        {{"Connect", "Silence"}, {NamesMissing, false}},
+        {{"Connect", "BadStatus"}, {NamesMissing, false}},
+        {{"Connect", "HangUpMidReply"}, {LostConnecting, true}},
+        {{"Connect", "LineDeadMidTransfer"}, {LostConnecting, true}},
         {{"Connect", "RefusedUpload"}, {"", false}},
         {{"Connect", "BadChecksum"}, {"", false}},
         {{"Connect", "NoVersion"}, {"It is not supported\r\n in this version !!", false}},

@@ -131,6 +131,7 @@ TEST_F(FileButtons, ToneOutWritesTheShownPairInTheToneFileLayout) {
     files->savePath = path("pair.prm");
     // An unsaved edit is part of what is written.
     ASSERT_EQ(h.vc->session().changeValue(InstProcessor, 55, 77), StatusOK);
+    h.sim.clearTranscript();
     h.ui().ButtonToneOut->click();
 
     const Bytes file = readBytes(path("pair.prm"));

@@ -100,6 +100,8 @@ class GuiHarness {
         ViewControllerConfig config;
         config.ui = uiTiming;
         config.link = shortLinkTiming();
+        if (readTimeoutDeciseconds)
+            config.link.readTimeoutDeciseconds = *readTimeoutDeciseconds;
         config.discovery.requestedPath = startSimulator ? sim.path() : missingPath;
         config.console = [this](const std::string& line) { console.push_back(line); };
         if (consoleLog) {
@@ -187,6 +189,8 @@ class GuiHarness {
     // The project backups of this window: a fresh folder, removed with the harness.
     QTemporaryDir backups;
     bool strictTiming = false;
+    // The line's read timeout, when not the short one of the tests.
+    std::optional<int> readTimeoutDeciseconds;
     std::shared_ptr<QSettings> settings; // none: nothing remembered
     bool watchSleep = false;
     QTemporaryDir settingsDir;

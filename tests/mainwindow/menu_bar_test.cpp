@@ -147,9 +147,7 @@ TEST(MenuBar, AboutTellsTheVersionsAndTheInstrumentsOnlyWhenConnected) {
     box->close();
 
     // A lost link is no connected instrument.
-    sim::SimFaults faults;
-    faults.hangUpOn = {"vMG8"};
-    h.sim.setFaults(faults);
+    h.sim.stop();
     ASSERT_TRUE(h.waitFor([&] { return !h.vc->session().isLinkUp(); }));
     EXPECT_TRUE(h.vc->aboutText().endsWith("Instrument: not connected"));
 }

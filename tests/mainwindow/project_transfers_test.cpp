@@ -73,15 +73,15 @@ class Transfers : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         h.questions = panels;
+        beforeStart();
         h.start();
-        beforeConnect();
         ASSERT_TRUE(h.connect());
         h.vc->updateFileAndProjectButtons();
         h.sim.clearTranscript();
         h.console.clear();
     }
     QString path(const char* name) const { return dir.filePath(name); }
-    virtual void beforeConnect() {}
+    virtual void beforeStart() {}
 
     QTemporaryDir dir;
     std::shared_ptr<PanelQuestions> panels = std::make_shared<PanelQuestions>();
@@ -196,9 +196,7 @@ class RealLineTransfers : public Transfers {
     RealLineTransfers() : Transfers(realtime()) {}
     // At the line rate an upload's last bytes are still on their way when the write returns:
     // the final status needs the real read timeout, not the harness's short one.
-    void beforeConnect() override {
-        const_cast<ViewControllerConfig&>(h.vc->config()).link.readTimeoutDeciseconds = 30;
-    }
+    void beforeStart() override { h.readTimeoutDeciseconds = 30; }
     static sim::SimOptions realtime() {
         sim::SimOptions o;
         o.realtime = true;
@@ -266,7 +264,8 @@ TEST_F(RealLineTransfers, ProjectInOffersCancelWhileBackingUpButNotOnceTheUpload
     EXPECT_EQ(cancelOffered["Loading the project into the instrument"], std::set<bool>{false});
     EXPECT_TRUE(lastText.contains(" bytes (")) << lastText.toStdString();
     EXPECT_EQ(h.sim.projectImage(), loaded);
-    EXPECT_TRUE(h.text("LabelOutcome").startsWith("p.prj is Loaded."));
+    EXPECT_TRUE(h.text("LabelOutcome").startsWith("p.prj is Loaded."))
+        << h.text("LabelOutcome").toStdString();
     EXPECT_EQ(backupFiles(h).size(), 1);
 }
 

@@ -79,8 +79,8 @@ class ToneCopyEditor : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         h.questions = files;
+        beforeStart();
         h.start();
-        beforeConnect();
         ASSERT_TRUE(h.connect());
         h.vc->updateFileAndProjectButtons(); // as the first sync tick does
         h.sim.clearTranscript();
@@ -101,7 +101,7 @@ class ToneCopyEditor : public ::testing::Test {
     }
     QString path(const char* name) const { return dir.filePath(name); }
     std::string wire() const { return h.sim.transcriptText(); }
-    virtual void beforeConnect() {}
+    virtual void beforeStart() {}
 
     QTemporaryDir dir;
     std::shared_ptr<PathQuestions> files = std::make_shared<PathQuestions>();
@@ -614,9 +614,7 @@ class ToneCopyAtLineRate : public ToneCopyEditor {
   protected:
     ToneCopyAtLineRate() : ToneCopyEditor(realtime()) {}
     // The last bytes of an upload are still on their way when the write returns.
-    void beforeConnect() override {
-        const_cast<ViewControllerConfig&>(h.vc->config()).link.readTimeoutDeciseconds = 30;
-    }
+    void beforeStart() override { h.readTimeoutDeciseconds = 30; }
     static sim::SimOptions realtime() {
         sim::SimOptions o;
         o.realtime = true;

@@ -177,7 +177,6 @@ TEST_P(XtraDelayLock, EnablesWhatCanBeEdited) {
                 {{27, c.xtraType}, {68, 150}});
     h.vc->setOriginalShown(OriginalInst, c.original);
     XtraDelayController* w = openEditor();
-    h.vc->setOriginalShown(OriginalInst, false);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TextFieldXtraDFluct->isEnabled(), c.fluct);
     EXPECT_EQ(w->StepperXtraDFluct->isEnabled(), c.fluct);
@@ -186,6 +185,7 @@ TEST_P(XtraDelayLock, EnablesWhatCanBeEdited) {
     EXPECT_EQ(w->TextFieldXtraDDcay->isEnabled(), c.dcay);
     EXPECT_EQ(w->StepperXtraDDcay->isEnabled(), c.dcay);
     EXPECT_EQ(w->TextFieldXtraDAtck->text(), QString(c.atckText));
+    h.vc->setOriginalShown(OriginalInst, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lock, XtraDelayLock,

@@ -28,7 +28,6 @@ class XtraJxSuite : public EditSuite<EditCase> {
         loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), tone);
         h.vc->setOriginalShown(OriginalInst, original);
         h.ui().ButtonXtraJx->click();
-        h.vc->setOriginalShown(OriginalInst, false);
         return h.vc->findChild<XtraJxController*>();
     }
     static std::string projectWrite() {
@@ -252,6 +251,7 @@ TEST_F(XtraJxSuite, StaysEnabledInOriginalView) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->TextFieldXtraJxXFMod->isEnabled());
     EXPECT_TRUE(w->ComboBoxXtraJxType->isEnabled());
+    harness->vc->setOriginalShown(OriginalInst, false);
 }
 
 } // namespace
