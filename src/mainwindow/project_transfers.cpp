@@ -378,8 +378,10 @@ void ViewController::addStrictTimingEntry(QMenu* instrument) {
     actionStrictTiming = instrument->addAction("&Strict Timing");
     actionStrictTiming->setObjectName("MenuItemStrictTiming");
     actionStrictTiming->setCheckable(true);
-    if (settings_->value(StrictTimingKey, false).toBool())
+    if (settings_->value(StrictTimingKey, false).toBool()) {
         config_.link.strict = true;
+        session_.setStrictTiming(true);
+    }
     actionStrictTiming->setChecked(config_.link.strict);
     connect(actionStrictTiming, &QAction::toggled, this, [this](bool on) { setStrictTiming(on); });
 }

@@ -148,7 +148,8 @@ TEST(MenuBar, AboutTellsTheVersionsAndTheInstrumentsOnlyWhenConnected) {
 
     // A lost link is no connected instrument.
     h.sim.stop();
-    ASSERT_TRUE(h.waitFor([&] { return !h.vc->session().isLinkUp(); }));
+    h.vc->updateViewOnTimer();
+    ASSERT_FALSE(h.vc->session().isLinkUp());
     EXPECT_TRUE(h.vc->aboutText().endsWith("Instrument: not connected"));
 }
 
