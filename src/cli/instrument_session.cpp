@@ -27,7 +27,7 @@ InstrumentSession::InstrumentSession(const CliOutput& io, const CliContext& cont
 
 InstrumentSession::~InstrumentSession() {
     if (inEditMode_ && link_.isOpen()) {
-        SetExtModeSw(link_, DirToHomeMode);
+        (void)SetExtModeSw(link_, DirToHomeMode);
     }
     closeSerialLink(link_);
 }
@@ -81,7 +81,7 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
         return false;
     }
 
-    const std::string version = GetVersion(link_);
+    const std::string version = GetVersion(link_).value;
     if (version.empty()) {
         failure = !lineLost() ? "the instrument on " + path_ +
                                     " does not answer: it is not supported in "
@@ -91,7 +91,7 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
     }
     io_.console("Version: " + version.substr(0, version.find('-')));
 
-    const int mode = GetMode(link_);
+    const int mode = GetMode(link_).value;
     if (mode != DirToHomeMode && mode != InstrumentBusyMode && lineLost()) {
         failure = lostWhileConnecting();
         return false;
@@ -102,8 +102,8 @@ bool InstrumentSession::connect(const std::string& requestedPort, std::string& f
     }
     // From here the instrument may have left home mode, so the way out returns it there.
     inEditMode_ = true;
-    const bool switched = (mode == DirToHomeMode || SetExtModeSw(link_, DirToHomeMode)) &&
-                          SetExtModeSw(link_, DirToEditMode);
+    const bool switched = (mode == DirToHomeMode || SetExtModeSw(link_, DirToHomeMode).ok()) &&
+                          SetExtModeSw(link_, DirToEditMode).ok();
     if (!switched) {
         failure = !lineLost() ? std::string("the instrument did not switch to edit mode")
                               : lostWhileConnecting();

@@ -93,7 +93,8 @@ ViewController::LevelSend ViewController::categoryLevelSend(int category, bool s
     };
     // A mute changes what the instrument plays, not the tone: the windows are not told.
     auto send = [this](int p, int value) {
-        const int status = ExtChangeEditBuffParam(link, InstProcessor, p, value, true);
+        const int status =
+            ExtChangeEditBuffParam(link, InstProcessor, p, value, true).ok() ? StatusOK : StatusERR;
         noticeLinkState();
         return status;
     };
@@ -205,7 +206,7 @@ void ViewController::setCategoryMuteOnSave(const std::array<bool, 4>* only) {
 bool ViewController::writeToneToProject(int dsp, int slot, const std::string* name) {
     if (dsp != InstProcessor) {
         if (name) {
-            ExtChangeEditBuffName(link, dsp, true, *name);
+            (void)ExtChangeEditBuffName(link, dsp, true, *name);
             noticeLinkState();
         }
         return cmdExtWriteEditBuffToProject(dsp, slot);
@@ -218,7 +219,7 @@ bool ViewController::writeToneToProject(int dsp, int slot, const std::string* na
         return false;
     }
     if (name) {
-        ExtChangeEditBuffName(link, dsp, true, *name);
+        (void)ExtChangeEditBuffName(link, dsp, true, *name);
         noticeLinkState();
     }
     const bool written = cmdExtWriteEditBuffToProject(dsp, slot);

@@ -19,26 +19,27 @@ void ViewController::noticeLinkState() {
 }
 
 bool ViewController::cmdExtSelectGroup(int group, int entry) {
-    const bool ok = ExtSelectGroup(link, group, entry, true);
+    const bool ok = ExtSelectGroup(link, group, entry, true).ok();
     noticeLinkState();
     return ok;
 }
 
 bool ViewController::cmdExtWriteGroup(int group, int entry, int count, bool flag) {
-    const bool ok = ExtWriteGroup(link, group, entry, count, flag);
+    const bool ok = ExtWriteGroup(link, group, entry, count, flag).ok();
     noticeLinkState();
     return ok;
 }
 
 int ViewController::cmdExtChangeToneNum(int dsp, int tone, bool flag) {
-    const int status = ExtChangeToneNum(link, dsp, tone, flag);
+    const int status = ExtChangeToneNum(link, dsp, tone, flag).ok() ? StatusOK : StatusERR;
     noticeLinkState();
     return status;
 }
 
 int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value,
                                               ValueSource source) {
-    const int status = ExtChangeEditBuffParam(link, dsp, index, value, true);
+    const int status =
+        ExtChangeEditBuffParam(link, dsp, index, value, true).ok() ? StatusOK : StatusERR;
     noticeLinkState();
     // The handler stores the value after this returns: tell the windows once it has, and
     // record the step for Undo then.
@@ -52,15 +53,19 @@ int ViewController::cmdExtChangeEditBuffParam(int dsp, int index, int value,
 }
 
 bool ViewController::cmdExtWriteEditBuffToProject(int dsp, int slot) {
-    const bool ok = ExtWriteEditBuffToProject(link, dsp, slot, true);
+    const bool ok = ExtWriteEditBuffToProject(link, dsp, slot, true).ok();
     noticeLinkState();
     return ok;
 }
 
 int ViewController::cmdExtGetEditBuff(int dsp) {
-    const int status =
-        ExtGetEditBuff(link, dsp, true, currentToneData,
+    Reply<ProjectToneData> read =
+        ExtGetEditBuff(link, dsp, true,
                        [this](const std::string& m) { showInfoText(QString::fromStdString(m)); });
+    if (read.ok())
+        (dsp == InstProcessor ? currentToneData.instToneData : currentToneData.effectToneData) =
+            std::move(read.value);
+    const int status = read.ok() ? StatusOK : StatusERR;
     noticeLinkState();
     // The window starts again from what the instrument holds: a stored tone put aside for a
     // window is not given back any more.
@@ -70,30 +75,33 @@ int ViewController::cmdExtGetEditBuff(int dsp) {
 }
 
 void ViewController::cmdGetCurrentToneInfo() {
-    GetCurrentGroupToneNum(link, currentToneInfo);
-    GetCurrentToneName(link, currentToneInfo);
+    if (const auto selection = GetCurrentGroupToneNum(link); selection.ok())
+        setCurrentGroupToneNum(currentToneInfo, selection.value);
+    if (auto names = GetCurrentToneName(link); names.ok())
+        currentToneInfo.toneName = std::move(names.value);
     noticeLinkState();
 }
 
-bool ViewController::cmdGetProjectGroupList(int group, ProjectGrpList& target) {
-    const bool ok = GetProjectGroupList(link, group, target);
+Reply<ProjectGrpList> ViewController::cmdGetProjectGroupList(int group) {
+    Reply<ProjectGrpList> read = GetProjectGroupList(link, group);
     noticeLinkState();
-    return ok;
+    return read;
 }
 
 GroupList ViewController::cmdReadGroupList(int group) {
-    GroupList list = readGroupList(link, group, &prjGrpList);
+    Reply<ProjectGrpList> read = GetProjectGroupList(link, group);
+    GroupList list = groupListFromReply(read);
+    if (list.readable)
+        prjGrpList = std::move(read.value);
     noticeLinkState();
     return list;
 }
 
 bool ViewController::cmdGetProjectToneName() {
-    prjToneNameList.instNames.clear();
-    prjToneNameList.effectNames.clear();
-    GetProjectToneName(link, prjToneNameList);
+    Reply<ProjectToneNameList> names = GetProjectToneName(link);
+    prjToneNameList = std::move(names.value);
     noticeLinkState();
-    return prjToneNameList.instNames.size() == static_cast<std::size_t>(Dsp1PatchNum) &&
-           prjToneNameList.effectNames.size() == static_cast<std::size_t>(Dsp2PatchNum);
+    return names.ok();
 }
 
 } // namespace vimbal

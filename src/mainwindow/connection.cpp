@@ -27,7 +27,7 @@ void ViewController::ButtonConnectPushed() {
     log(link.timing().strict ? "Link timing: strict (documented pauses and quiet times)"
                              : "Link timing: fast (length-aware reads)");
 
-    const std::string version = GetVersion(link);
+    const std::string version = GetVersion(link).value;
     if (version.empty()) {
         u.TextFieldInfo->setText("It is not supported\r\n in this version !!");
         closeSerialLink(link);
@@ -37,12 +37,12 @@ void ViewController::ButtonConnectPushed() {
     const std::size_t dash = version.find('-');
     u.LabelVersion->setText(QString::fromStdString(version.substr(0, dash)));
 
-    const int mode = GetMode(link);
+    const int mode = GetMode(link).value;
     if (mode == 0) {
-        SetExtModeSw(link, DirToEditMode);
+        (void)SetExtModeSw(link, DirToEditMode);
     } else if (mode == 9) {
-        SetExtModeSw(link, DirToHomeMode);
-        SetExtModeSw(link, DirToEditMode);
+        (void)SetExtModeSw(link, DirToHomeMode);
+        (void)SetExtModeSw(link, DirToEditMode);
     } else {
         showInfoText("Please change Vimbal to home mode!!");
         noticeLinkState();
@@ -57,8 +57,7 @@ void ViewController::ButtonConnectPushed() {
         b->setEnabled(true);
     setGroupEnabled(u.selectionControls(), true);
     setGroupEnabled(u.fileAndProjectButtons(), true);
-    prjToneNameList = ProjectToneNameList{};
-    GetProjectToneName(link, prjToneNameList);
+    prjToneNameList = GetProjectToneName(link).value;
     fillNameCombos();
     cmdGetCurrentToneInfo();
     cmdExtSelectGroup(currentToneInfo.mGrp, currentToneInfo.mNum);

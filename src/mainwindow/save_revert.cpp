@@ -116,7 +116,7 @@ ProjectToneData* ViewController::storedToneAside(int dsp) {
 }
 
 UploadOutcome ViewController::cmdExtSetEditBuff(int dsp) {
-    const UploadOutcome outcome = ExtSetEditBuff(link, dsp, true, currentToneDataCopyForCancel);
+    const UploadOutcome outcome = ExtSetEditBuff(link, dsp, true, currentToneDataCopyForCancel).value;
     noticeLinkState();
     return outcome;
 }

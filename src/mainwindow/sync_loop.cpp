@@ -46,7 +46,10 @@ void ViewController::updateViewOnTimer() {
         updateFileAndProjectButtons();
         return;
     }
-    const bool peakAnswered = GetPeakLevel(link, peakLevel);
+    Reply<std::vector<int>> peak = GetPeakLevel(link);
+    const bool peakAnswered = peak.ok();
+    if (peakAnswered)
+        peakLevel = std::move(peak.value);
     noticeLinkState();
     if (isSerialConnected && !peakAnswered) {
         beginSilentPoll();
@@ -55,7 +58,10 @@ void ViewController::updateViewOnTimer() {
     }
     if (isSerialConnected)
         lightPeakMeters();
-    const bool pressureAnswered = GetGetPressure(link, pressure);
+    Reply<std::vector<int>> pressed = GetGetPressure(link);
+    const bool pressureAnswered = pressed.ok();
+    if (pressureAnswered)
+        pressure = std::move(pressed.value);
     noticeLinkState();
     if (isSerialConnected && !pressureAnswered)
         beginSilentPoll();

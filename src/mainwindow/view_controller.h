@@ -445,8 +445,8 @@ class ViewController : public QMainWindow {
     bool cmdExtWriteEditBuffToProject(int dsp, int slot);
     int cmdExtGetEditBuff(int dsp);
     void cmdGetCurrentToneInfo();
-    // False when the instrument did not answer; the target is then as it was.
-    bool cmdGetProjectGroupList(int group, ProjectGrpList& target);
+    // The group's list as the instrument sent it; groupListFromReply says whether it is a group.
+    Reply<ProjectGrpList> cmdGetProjectGroupList(int group);
     // Reads a group under the rule that says which replies are a group (protocol/group_list.h);
     // a readable group also fills prjGrpList.
     GroupList cmdReadGroupList(int group);

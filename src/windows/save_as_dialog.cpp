@@ -167,7 +167,7 @@ void SaveAsDialog::savePushed() {
     bool written = false;
     {
         WaitCursor busy;
-        renamed = ExtChangeEditBuffName(vc_.link, dsp, true, entry.name);
+        renamed = ExtChangeEditBuffName(vc_.link, dsp, true, entry.name).ok();
         if (renamed) {
             half(vc_.currentToneData, dsp).name = entry.name;
             written = vc_.writeToneToProject(dsp, selectToneIdx);
@@ -235,11 +235,10 @@ void SaveAsDialog::savePushed() {
 }
 
 int SaveAsDialog::playedToneNumber() const {
-    CurrentToneInfo asked = vc_.currentToneInfo;
-    std::int16_t& number = inst() ? asked.instNum : asked.effectNum;
-    number = -1; // stays when the instrument does not answer
-    GetCurrentGroupToneNum(vc_.link, asked);
-    return number;
+    const auto asked = GetCurrentGroupToneNum(vc_.link);
+    if (!asked.ok())
+        return -1;
+    return inst() ? asked.value.instNum : asked.value.effectNum;
 }
 
 // The tone is stored under the chosen number, but the instrument still plays its old number

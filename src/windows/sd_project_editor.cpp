@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace vimbal {
 
@@ -216,14 +215,11 @@ QString EditFormViewController::infoText() const {
 }
 
 bool EditFormViewController::readGroup(int group, ProjectGrpList& target) {
-    // A reply without its count line (a refusal status) or with fewer entries than the count
-    // announces is no group: an old count or a cut-off list must not stand for this group.
-    constexpr auto NoCount = std::numeric_limits<std::int16_t>::min();
-    ProjectGrpList read;
-    read.gMax = NoCount;
-    if (vc_.cmdGetProjectGroupList(group, read) && read.gMax != NoCount &&
-        static_cast<int>(read.instNum.size()) >= std::clamp<int>(read.gMax, 0, DspMemoryNum)) {
-        target = std::move(read);
+    // A reply that is no group (protocol/group_list.h) must not stand for this group: neither an
+    // old count nor a cut-off list.
+    Reply<ProjectGrpList> read = vc_.cmdGetProjectGroupList(group);
+    if (groupListFromReply(read).readable) {
+        target = std::move(read.value);
         return true;
     }
     target = ProjectGrpList{};

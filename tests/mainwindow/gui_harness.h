@@ -142,7 +142,7 @@ class GuiHarness {
     void showTone(int dsp, const ProjectToneData& tone) {
         CurrentToneData upload;
         (dsp == InstProcessor ? upload.instToneData : upload.effectToneData) = tone;
-        ASSERT_EQ(ExtSetEditBuff(vc->link, dsp, true, upload), UploadOutcome::Accepted);
+        ASSERT_TRUE(ExtSetEditBuff(vc->link, dsp, true, upload).ok());
         vc->reloadCurrentEntry();
     }
 
