@@ -75,8 +75,10 @@ bool ViewController::readToneFile(const QString& path) {
     const CurrentToneData snapshotBefore = currentToneDataCopyForCancel;
     currentToneDataCopyForCancel = file.tones;
     std::vector<int> uploaded;
+    UploadOutcome refusal = UploadOutcome::Accepted;
     for (int dsp : {InstProcessor, EffectProcessor}) {
-        if (cmdExtSetEditBuff(dsp) != UploadOutcome::Accepted)
+        refusal = cmdExtSetEditBuff(dsp);
+        if (refusal != UploadOutcome::Accepted)
             break;
         uploaded.push_back(dsp);
     }
@@ -98,8 +100,10 @@ bool ViewController::readToneFile(const QString& path) {
         currentToneDataCopyForCancel = snapshotBefore;
         if (!uploaded.empty())
             setCategoryMuteOnSave();
-        showInfoText(uploaded.size() == 2 ? "[Error] Tone file is not Loaded."
-                                          : "[Error] Tone upload failed.");
+        showInfoText(uploaded.size() == 2
+                         ? QString("[Error] Tone file is not Loaded.")
+                         : "[Error] Tone upload failed: " +
+                               QString::fromStdString(uploadFailureText(refusal)) + ".");
         return false;
     }
     currentToneInfoCopyForCancel = currentToneInfo;

@@ -952,7 +952,7 @@ TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
     EXPECT_EQ(table->item(0, 0)->text(), "01");
     EXPECT_EQ(table->item(0, 1)->text(), "Snare Drum");
     EXPECT_EQ(table->item(0, 2)->text(), "Reverb");
-    EXPECT_EQ(table->item(3, 1)->text(), "Kick");
+    EXPECT_EQ(table->item(3, 1)->text(), "Kick:Hard"); // a name may hold ':
     EXPECT_EQ(table->item(4, 1)->text(), "");
     EXPECT_EQ(table->item(79, 0)->text(), "80");
     EXPECT_EQ(table->item(75, 2)->text(), "");
