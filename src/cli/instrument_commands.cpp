@@ -22,30 +22,6 @@ bool interrupted(const CliContext& context) {
 constexpr const char* NothingWritten = "interrupted; nothing was written";
 constexpr const char* NothingSent = "interrupted; nothing was sent";
 
-std::string uploadFailure(UploadOutcome outcome) {
-    switch (outcome) {
-    case UploadOutcome::Accepted:
-        return {};
-    case UploadOutcome::NoAnswer:
-        return "the instrument did not answer the upload request";
-    case UploadOutcome::Refused:
-        return "the instrument refused the upload";
-    case UploadOutcome::NoFinalStatus:
-        return "the instrument did not confirm the upload";
-    case UploadOutcome::Timeout:
-        return "the instrument reports TIMEOUT (the data did not arrive in time)";
-    case UploadOutcome::DataSizeError:
-        return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
-    case UploadOutcome::CheckSumError:
-        return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
-    case UploadOutcome::NotSent:
-        return "nothing was sent";
-    case UploadOutcome::OtherStatus:
-        break;
-    }
-    return "the instrument answered the upload with an unknown status";
-}
-
 // Downloads the instrument's project with the progress bar; Ctrl-C stops the download.
 std::size_t downloadProject(const CliOutput& io, const CliContext& context,
                             InstrumentSession& session, std::vector<std::uint8_t>& image,
@@ -100,6 +76,30 @@ bool backUpCurrentProject(const CliOutput& io, const CliContext& context,
 }
 
 } // namespace
+
+std::string uploadFailureText(UploadOutcome outcome) {
+    switch (outcome) {
+    case UploadOutcome::Accepted:
+        return {};
+    case UploadOutcome::NoAnswer:
+        return "the instrument did not answer the upload request";
+    case UploadOutcome::Refused:
+        return "the instrument refused the upload";
+    case UploadOutcome::NoFinalStatus:
+        return "the instrument did not confirm the upload";
+    case UploadOutcome::Timeout:
+        return "the instrument reports TIMEOUT (the data did not arrive in time)";
+    case UploadOutcome::DataSizeError:
+        return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
+    case UploadOutcome::CheckSumError:
+        return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
+    case UploadOutcome::NotSent:
+        return "nothing was sent";
+    case UploadOutcome::OtherStatus:
+        break;
+    }
+    return "the instrument answered the upload with an unknown status";
+}
 
 int runBackup(const CliOutput& io, const CliContext& context, const DeviceRequest& request) {
     std::vector<std::uint8_t> image;
@@ -162,7 +162,7 @@ int runRestore(const CliOutput& io, const CliContext& context, const DeviceReque
         ExtSetProject(session.link(), buildProjectPacket(file.image), true, io.progress->callback());
     io.progress->finish();
     if (outcome != UploadOutcome::Accepted) {
-        return io.fail(session.stepFailure(uploadFailure(outcome)));
+        return io.fail(session.stepFailure(uploadFailureText(outcome)));
     }
     if (!ExtSelectGroup(session.link(), file.mGrp, file.mNum, true)) {
         return io.fail(
@@ -227,8 +227,8 @@ int runTonePut(const CliOutput& io, const CliContext& context, const DeviceReque
         const auto outcome = ExtSetEditBuff(session.link(), processor, true, file.tones);
         if (outcome != UploadOutcome::Accepted) {
             return io.fail(session.stepFailure(processor == InstProcessor
-                                                   ? "Inst tone: " + uploadFailure(outcome)
-                                                   : "Effect tone: " + uploadFailure(outcome) +
+                                                   ? "Inst tone: " + uploadFailureText(outcome)
+                                                   : "Effect tone: " + uploadFailureText(outcome) +
                                                          "; only the Inst tone was loaded"));
         }
     }
