@@ -129,7 +129,8 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<std::string> libraryArgs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (command == "library") {
+        const bool global = arg == "--verbose" || arg == "-v" || arg == "--quiet" || arg == "-q";
+        if (command == "library" && !global) {
             libraryArgs.push_back(arg); // its own options and commands
         } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;

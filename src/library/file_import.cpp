@@ -156,8 +156,8 @@ FileImportSummary importPaths(Library& library, const std::vector<fs::path>& pat
 std::string summaryLine(const FileImportSummary& s) {
     return std::to_string(s.filesRead) + " files read, " + std::to_string(s.filesSkipped) +
            " skipped, " + std::to_string(s.counts.slots) + " tone slots seen, " +
-           std::to_string(s.counts.newTones) + " new tones, " +
-           std::to_string(s.counts.knownTones) + " tones already known";
+           std::to_string(s.counts.newTones()) + " new tones, " +
+           std::to_string(s.counts.knownTones()) + " tones already known";
 }
 
 } // namespace vimbal::library

@@ -306,8 +306,12 @@ const char* sourceKindName(SourceKind kind) {
 
 ImportCounts& ImportCounts::operator+=(const ImportCounts& other) {
     slots += other.slots;
-    newTones += other.newTones;
-    knownTones += other.knownTones;
+    added.insert(other.added.begin(), other.added.end());
+    for (const std::int64_t id : other.held) {
+        if (!added.contains(id)) {
+            held.insert(id);
+        }
+    }
     newSource = newSource || other.newSource;
     return *this;
 }
@@ -561,8 +565,8 @@ ImportCounts Library::importSlots(const SourceDescription& source,
     }
     transaction.commit();
     counts.slots = slots.size();
-    counts.newTones = added.size();
-    counts.knownTones = known.size();
+    counts.added = std::move(added);
+    counts.held = std::move(known);
     return counts;
 }
 

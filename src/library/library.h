@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,12 +44,14 @@ struct SourceDescription {
     std::int64_t modified = 0; // the file's modification time, 0 when none
 };
 
-// What one import added.
+// What one import (or several, added up) found.
 struct ImportCounts {
-    std::size_t slots = 0;      // tone slots seen
-    std::size_t newTones = 0;   // distinct tones the library did not hold
-    std::size_t knownTones = 0; // distinct tones it already held
-    bool newSource = false;     // false when the same content from the same place was known
+    std::size_t slots = 0;            // tone slots seen
+    std::set<std::int64_t> added;     // tones the library did not hold
+    std::set<std::int64_t> held;      // tones it held before (added ones left out)
+    bool newSource = false; // false when the same content from the same place was known
+    std::size_t newTones() const { return added.size(); }
+    std::size_t knownTones() const { return held.size(); }
     ImportCounts& operator+=(const ImportCounts& other);
 };
 

@@ -69,7 +69,7 @@ TEST_P(LibraryDedup, StoresEachToneOnceAndLinksTheSameSound) {
         last = importPaths(*library, {dir / "in" / name}).counts;
     }
     EXPECT_EQ(listing(*library), GetParam().listing);
-    EXPECT_EQ(last.newTones, GetParam().lastFileNew);
+    EXPECT_EQ(last.newTones(), GetParam().lastFileNew);
 }
 
 std::string tailedName() {
@@ -117,13 +117,13 @@ TEST(LibraryImport, ReimportAddsNothing) {
     const auto first = importPaths(*library, {dir / "in"});
     EXPECT_EQ(first.filesRead, 2u);
     EXPECT_EQ(first.counts.slots, 162u);
-    EXPECT_EQ(first.counts.newTones, 6u);
+    EXPECT_EQ(first.counts.newTones(), 6u);
     const auto before = listing(*library);
 
     const auto second = importPaths(*library, {dir / "in"});
     EXPECT_EQ(second.counts.slots, 162u);
-    EXPECT_EQ(second.counts.newTones, 0u);
-    EXPECT_EQ(second.counts.knownTones, 6u);
+    EXPECT_EQ(second.counts.newTones(), 0u);
+    EXPECT_EQ(second.counts.knownTones(), 6u);
     EXPECT_FALSE(second.counts.newSource);
     EXPECT_EQ(listing(*library), before);
     EXPECT_EQ(library->sources().size(), 2u);
@@ -467,8 +467,8 @@ TEST(LibraryTone, FactoryTonesAreOneSource) {
     const auto counts = library->importFactoryTones(7);
     EXPECT_EQ(counts.slots, 40u);
     EXPECT_EQ(library->sources().at(0).kind, SourceKind::Factory);
-    EXPECT_EQ(library->count({}), static_cast<std::int64_t>(counts.newTones));
-    EXPECT_EQ(library->importFactoryTones(8).newTones, 0u);
+    EXPECT_EQ(library->count({}), static_cast<std::int64_t>(counts.newTones()));
+    EXPECT_EQ(library->importFactoryTones(8).newTones(), 0u);
 }
 
 } // namespace
