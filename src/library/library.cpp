@@ -30,7 +30,7 @@ constexpr const char* Migrations[] = {
 CREATE TABLE tones(
     id INTEGER PRIMARY KEY,
     hash TEXT NOT NULL UNIQUE,          -- SHA-256 of the kind and the canonical image
-    short_id TEXT NOT NULL UNIQUE,      -- a prefix of hash, unique when it was given
+    short_id TEXT NOT NULL,             -- a prefix of hash, unique when it was given
     kind INTEGER NOT NULL CHECK (kind IN (0, 1)),
     algo INTEGER NOT NULL,
     name TEXT NOT NULL,                 -- as a person reads it
@@ -342,7 +342,22 @@ std::vector<std::uint8_t> canonicalToneImage(const ProjectToneData& tone) {
 
 Library::Library(fs::path path) : path_(std::move(path)) {}
 
-Library::~Library() = default;
+Library::~Library() {
+    // Statements first: the connection closes only when none is left.
+    findTone_.reset();
+    prefixTaken_.reset();
+    insertTone_.reset();
+    insertText_.reset();
+    insertSighting_.reset();
+    addSeen_.reset();
+}
+
+Statement& Library::cached(std::unique_ptr<Statement>& slot, std::string_view sql) {
+    if (!slot) {
+        slot = std::make_unique<Statement>(db_.handle(), sql);
+    }
+    return *slot;
+}
 
 OpenResult Library::open(const fs::path& file, bool create) {
     OpenResult result;
@@ -412,6 +427,14 @@ OpenResult Library::open(const fs::path& file, bool create) {
         db.exec("PRAGMA foreign_keys = ON");
         db.exec("PRAGMA journal_mode = WAL");
         db.exec("PRAGMA synchronous = NORMAL");
+        // Imports insert into indexes of random hashes: keep their pages in memory.
+        db.exec("PRAGMA cache_size = -32768");
+        // Checkpoint after 32 MiB rather than 4: an index page that every file of an import
+        // changes is then copied back to the library once, not after every other file.
+        db.exec("PRAGMA wal_autocheckpoint = 8192");
+        db.exec("PRAGMA journal_size_limit = 33554432");
+        // Nothing in a tone library is secret: spare the writes that zero freed space.
+        db.exec("PRAGMA secure_delete = OFF");
         Transaction migration(db);
         auto version = db.prepare("PRAGMA user_version");
         version.step();
@@ -437,13 +460,17 @@ std::int64_t Library::storeTone(ToneKind kind, const ProjectToneData& tone, bool
     const auto key = keyed(kind, image);
     const std::string hash = sha256Hex(key);
     added = false;
-    auto known = db_.prepare("SELECT id FROM tones WHERE hash = ?");
+    Statement& known = cached(findTone_, "SELECT id FROM tones WHERE hash = ?");
     known.bind(1, hash);
     if (known.step()) {
-        return known.integer(0);
+        const std::int64_t id = known.integer(0);
+        known.reset();
+        return id;
     }
+    known.reset();
     // The shortest prefix (from ShortIdLength) that no stored hash begins with.
-    auto taken = db_.prepare("SELECT 1 FROM tones WHERE hash >= ?1 AND hash < ?1 || 'g' LIMIT 1");
+    Statement& taken = cached(
+        prefixTaken_, "SELECT 1 FROM tones WHERE hash >= ?1 AND hash < ?1 || 'g' LIMIT 1");
     std::size_t length = ShortIdLength;
     for (; length < hash.size(); ++length) {
         taken.reset();
@@ -455,8 +482,9 @@ std::int64_t Library::storeTone(ToneKind kind, const ProjectToneData& tone, bool
     taken.reset();
     const std::string algoName = algorithmName(kind, tone.algo);
     const std::string name = displayName(tone.name);
-    auto insert = db_.prepare("INSERT INTO tones(hash, short_id, kind, algo, name, algo_name, "
-                              "image, sound, added) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement& insert =
+        cached(insertTone_, "INSERT INTO tones(hash, short_id, kind, algo, name, algo_name, "
+                            "image, sound, added) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, hash)
         .bind(2, std::string_view(hash).substr(0, length))
         .bind(3, static_cast<std::int64_t>(kind))
@@ -468,7 +496,7 @@ std::int64_t Library::storeTone(ToneKind kind, const ProjectToneData& tone, bool
         .bind(9, now());
     insert.run();
     const std::int64_t id = db_.lastInsertId();
-    auto text = db_.prepare("INSERT INTO tone_text(rowid, text) VALUES (?, ?)");
+    Statement& text = cached(insertText_, "INSERT INTO tone_text(rowid, text) VALUES (?, ?)");
     text.bind(1, id).bind(2, name + "\n" + algoName);
     text.run();
     added = true;
@@ -530,6 +558,16 @@ ImportCounts Library::importSlots(const SourceDescription& source,
     std::set<std::int64_t> added;
     std::set<std::int64_t> known;
     for (std::size_t i = 0; i < slots.size(); ++i) {
+        // A project often holds a tone in many slots: look it up once.
+        const auto same = std::find_if(slots.begin(), slots.begin() + static_cast<long>(i),
+                                       [&](const Slot& s) {
+                                           return s.kind == slots[i].kind &&
+                                                  *s.tone == *slots[i].tone;
+                                       });
+        if (same != slots.begin() + static_cast<long>(i)) {
+            ids[i] = ids[static_cast<std::size_t>(same - slots.begin())];
+            continue;
+        }
         bool isNew = false;
         ids[i] = storeTone(slots[i].kind, *slots[i].tone, isNew);
         (isNew ? added : known).insert(ids[i]);
@@ -537,8 +575,9 @@ ImportCounts Library::importSlots(const SourceDescription& source,
     for (const std::int64_t id : added) {
         known.erase(id);
     }
-    auto sight = db_.prepare("INSERT OR IGNORE INTO sightings(source_id, kind, slot, tone_id, "
-                             "partner_id) VALUES (?, ?, ?, ?, ?)");
+    Statement& sight =
+        cached(insertSighting_, "INSERT OR IGNORE INTO sightings(source_id, kind, slot, tone_id, "
+                                "partner_id) VALUES (?, ?, ?, ?, ?)");
     std::map<std::int64_t, std::int64_t> newSightings;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         sight.bind(1, sourceId)
@@ -555,7 +594,7 @@ ImportCounts Library::importSlots(const SourceDescription& source,
             ++newSightings[ids[i]];
         }
     }
-    auto seen = db_.prepare("UPDATE tones SET seen = seen + ? WHERE id = ?");
+    Statement& seen = cached(addSeen_, "UPDATE tones SET seen = seen + ? WHERE id = ?");
     for (const auto& [id, n] : newSightings) {
         seen.bind(1, n).bind(2, id);
         seen.run();
@@ -697,7 +736,9 @@ std::optional<StoredTone> Library::find(const std::string& id, std::string& erro
         error = "no tone has the id " + id;
         return std::nullopt;
     }
-    auto exact = db_.prepare("SELECT id FROM tones WHERE short_id = ?");
+    // A short id is a prefix of its hash: the hash index finds it.
+    auto exact = db_.prepare(
+        "SELECT id FROM tones WHERE hash >= ?1 AND hash < ?1 || 'g' AND short_id = ?1");
     exact.bind(1, lower);
     if (exact.step()) {
         return tone(exact.integer(0));

@@ -185,8 +185,13 @@ class Library {
     std::vector<ToneRow> selectRows(const std::string& where, const std::vector<std::string>& texts,
                                     const std::string& tail);
 
+    // Statements an import runs for every slot, prepared once.
+    Statement& cached(std::unique_ptr<Statement>& slot, std::string_view sql);
+
     std::filesystem::path path_;
     Database db_;
+    std::unique_ptr<Statement> findTone_, prefixTaken_, insertTone_, insertText_, insertSighting_,
+        addSeen_;
 };
 
 } // namespace vimbal::library
