@@ -141,6 +141,21 @@ void BM_SearchAsYouType(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAsYouType)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
+// A text that every source's file name holds, and one that every Inst tone's algorithm holds.
+void BM_SearchWide(benchmark::State& state) {
+    auto opened = Library::open(bigLibrary());
+    ToneQuery query;
+    query.text = state.range(0) == 0 ? "prj" : "inst";
+    std::int64_t matches = 0;
+    for (auto _ : state) {
+        matches = opened.library->count(query);
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+    }
+    state.SetLabel("\"" + query.text + "\"");
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_SearchWide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Opening the library (integrity check included), counting the tones and fetching the first
 // page of 100 rows sorted by name, as the Library window's lazy model does.
 void BM_OpenAndFirstPage(benchmark::State& state) {

@@ -181,9 +181,9 @@ std::string whereClause(const ToneQuery& q, std::vector<Bound>& values) {
         where += " AND t.id = (SELECT min(s.id) FROM tones s WHERE s.sound = t.sound)";
     }
     if (!q.text.empty()) {
-        const std::string lower = asciiLower(q.text);
         if (utf8Length(q.text) >= 3) {
-            // The trigram index finds any run of three characters or more.
+            // The trigram index finds any run of three characters or more in the name, the
+            // algorithm name and the tags; the few sources are searched directly.
             std::string phrase = "\"";
             for (char c : q.text) {
                 phrase += c;
@@ -192,18 +192,21 @@ std::string whereClause(const ToneQuery& q, std::vector<Bound>& values) {
                 }
             }
             phrase += '"';
-            where += " AND (t.id IN (SELECT rowid FROM tone_text WHERE tone_text MATCH ?)";
+            where += " AND t.id IN (SELECT rowid FROM tone_text WHERE tone_text MATCH ?"
+                     " UNION SELECT tone_id FROM sightings WHERE source_id IN"
+                     " (SELECT id FROM sources WHERE instr(lower(file_name), ?) > 0))";
             values.emplace_back(phrase);
+            values.emplace_back(asciiLower(q.text));
         } else {
-            where += " AND (instr(lower(t.name), ?) > 0 OR instr(lower(t.algo_name), ?) > 0"
-                     " OR t.id IN (SELECT tone_id FROM tags WHERE instr(lower(tag), ?) > 0)";
+            // One or two characters match nearly every tone anywhere in a name: they find the
+            // names that begin with them, through the name index.
+            const std::string lower = asciiLower(q.text);
+            std::string upper = lower;
+            upper.back() = static_cast<char>(upper.back() + 1);
+            where += " AND t.name >= ? COLLATE NOCASE AND t.name < ? COLLATE NOCASE";
             values.emplace_back(lower);
-            values.emplace_back(lower);
-            values.emplace_back(lower);
+            values.emplace_back(upper);
         }
-        where += " OR t.id IN (SELECT tone_id FROM sightings WHERE source_id IN"
-                 " (SELECT id FROM sources WHERE instr(lower(file_name), ?) > 0)))";
-        values.emplace_back(lower);
     }
     return where;
 }

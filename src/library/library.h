@@ -67,8 +67,9 @@ std::vector<std::uint8_t> canonicalToneImage(const ProjectToneData& tone);
 enum class SortColumn { Name, Kind, Algorithm, Sources, Favourite, Added };
 
 struct ToneQuery {
-    // Matched without regard to (ASCII) case against the name, the algorithm name, the tags and
-    // the file names of the sources; empty matches every tone.
+    // Three characters or more are found anywhere in the name, the algorithm name, the tags
+    // and the file names of the sources; one or two at the start of the name. Without regard
+    // to (ASCII) case; empty matches every tone.
     std::string text;
     std::optional<ToneKind> kind;
     std::optional<int> algo;

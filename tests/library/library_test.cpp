@@ -361,12 +361,14 @@ TEST_F(LibraryFind, MatchesNameAlgorithmTagsAndSourceFileNamesInAnyCase) {
     EXPECT_EQ(names(text("delay")), (Names{"Hall", "Quote\"s"})); // the algorithm's name
     EXPECT_EQ(names(text("GIG-2025")), (Names{"Hall", "Snare Dry"}));
     EXPECT_EQ(names(text("e\"s")), Names{"Quote\"s"});
-    EXPECT_EQ(names(text("ki")), (Names{"Hall", "Kick", "Kick Copy"})); // Hall: from kit.prm
+    EXPECT_EQ(names(text("kit")), (Names{"Hall", "Kick Copy"})); // from kit.prm
+    EXPECT_EQ(names(text("Ki")), (Names{"Kick", "Kick Copy"}));  // short: the name's start
+    EXPECT_EQ(names(text("a")), Names{});
     EXPECT_EQ(names(text("zzz")), Names{});
 
-    ToneQuery effects = text("a");
+    ToneQuery effects = text("kit");
     effects.kind = ToneKind::Effect;
-    EXPECT_EQ(names(effects), (Names{"Hall", "Quote\"s"}));
+    EXPECT_EQ(names(effects), Names{"Hall"});
     ToneQuery favourites;
     favourites.favouritesOnly = true;
     EXPECT_EQ(names(favourites), Names{"Kick"});
