@@ -67,9 +67,10 @@ const std::map<std::string_view, SubcommandInfo>& subcommands() {
         {"find",
          {1, 1, true, false, "needs exactly one TEXT",
           "usage: vimbal library find [--kind inst|effect] [--tsv] TEXT\n"
-          "Lists the tones whose name, algorithm name, tags or source file names hold TEXT,\n"
-          "without regard to case: kind, name, algorithm, number of sources, favourite (*),\n"
-          "tags and id. Fails when no tone matches.\n"
+          "Lists the tones whose name, algorithm name, tags or source file names hold TEXT\n"
+          "(one or two characters: whose name begins with it), without regard to case:\n"
+          "kind, name, algorithm, number of sources, favourite (*), tags and id. Fails when\n"
+          "no tone matches.\n"
           "  --kind inst|effect   only Inst or only Effect tones\n"
           "  --tsv                tab-separated, no header; favourite 1 or 0, tags separated\n"
           "                       by commas\n"}},
