@@ -7,6 +7,7 @@
 #include "catalogue/factory_tones.h"
 #include "mainwindow/view_controller.h"
 #include "sim/sim_instrument.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@ ViewControllerConfig quietConfig() {
 
 void BM_RefreshInstAndEffectView(benchmark::State& state) {
     ViewController vc(quietConfig());
+    installCompanionWindows(vc);
     vc.fillInstComboLists();
     const auto& effects = factoryEffectTones();
     vc.currentToneData.instToneData = toProjectTone(factoryInstTones().at(0));
@@ -49,6 +51,7 @@ BENCHMARK(BM_RefreshInstAndEffectView)->DenseRange(0, 8)->Unit(benchmark::kMilli
 void BM_StartupToShownWindow(benchmark::State& state) {
     for (auto _ : state) {
         ViewController vc(quietConfig());
+        installCompanionWindows(vc);
         vc.show();
         if (!QTest::qWaitForWindowExposed(&vc))
             state.SkipWithError("window not exposed");
@@ -86,6 +89,7 @@ void BM_ConnectToReadyRealLine(benchmark::State& state) {
         config.discovery.requestedPath = sim.path();
         config.ui.connectEnableDelay = std::chrono::milliseconds(0);
         auto vc = std::make_unique<ViewController>(config);
+        installCompanionWindows(*vc);
         QTest::qWait(5);
         sim.clearTranscript();
         state.ResumeTiming();
@@ -119,6 +123,7 @@ void BM_ClickWhileInstrumentSilent(benchmark::State& state) {
     config.discovery.requestedPath = sim.path();
     config.ui.connectEnableDelay = std::chrono::milliseconds(0);
     ViewController vc(config);
+    installCompanionWindows(vc);
     QTest::qWait(5);
     vc.ui().ButtonConnect->click();
     if (!vc.isEditMode) {

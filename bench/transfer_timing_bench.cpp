@@ -12,6 +12,7 @@
 #include "model/project_file.h"
 #include "sim/project_stream.h"
 #include "sim/sim_instrument.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -117,6 +118,7 @@ void BM_ConnectToReady(benchmark::State& state) {
         config.ui.connectEnableDelay = std::chrono::milliseconds(0);
         config.link.strict = strict;
         auto vc = std::make_unique<ViewController>(config);
+        installCompanionWindows(*vc);
         QTest::qWait(5);
         sim.clearTranscript();
         state.ResumeTiming();

@@ -6,6 +6,7 @@
 #include "model/project_backups.h"
 #include "model/atomic_file.h"
 #include "sim/sim_instrument.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
 
     auto owned = std::make_unique<vimbal::ViewController>(config);
     vimbal::ViewController& window = *owned;
+    vimbal::installCompanionWindows(window);
     if (options.demo)
         window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
     QApplication::setWindowIcon(window.windowIcon());

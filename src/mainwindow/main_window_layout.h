@@ -10,7 +10,7 @@
 #include "widgets/radio_group.h"
 #include "widgets/segment_meter.h"
 #include "widgets/stepper.h"
-#include "windows/compressor_curve_view.h"
+#include "widgets/compressor_curve_view.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "mainwindow/sleep_watcher.h"
 #include "widgets/palette_colour.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -41,6 +42,9 @@ ViewController::ViewController(ViewControllerConfig config, QWidget* parent)
     editHistory_ = new EditHistory(*this);
     wireActions();
     buildMenuBar();
+    // Companion buttons and menu entries wait for their windows to be installed.
+    for (std::size_t i = 0; i < CompanionWindowCount; ++i)
+        setCompanionOpener(static_cast<CompanionWindow>(i), nullptr);
     viewDidLoad();
 }
 
@@ -87,9 +91,6 @@ void ViewController::wireActions() {
             [this](int idx) { InstNameComboBoxAction(idx); });
     connect(u.ComboBoxEffectName, &ComboBox::action, this,
             [this](int idx) { EffectNameComboBoxAction(idx); });
-    // Instrument and Effect randomizers
-    connect(u.ButtonInstRnd, &QPushButton::clicked, this, [this] { openInstRandomizer(); });
-    connect(u.ButtonEffectRnd, &QPushButton::clicked, this, [this] { openEffectRandomizer(); });
     for (QWidget* button : u.categoryButtons()) {
         auto* b = qobject_cast<QPushButton*>(button);
         if (!b)
@@ -101,22 +102,7 @@ void ViewController::wireActions() {
     // Inst and Effect editing (the tap selector of slot 0 is one of the effect combos)
     wireInstControls();
     wireEffectControls();
-    // Xtra delay and Xtra Jx editors
-    connect(u.ButtonXtraD, &QPushButton::clicked, this, [this] { openXtraDelayEditor(); });
-    connect(u.ButtonXtraJx, &QPushButton::clicked, this, [this] { openXtraJxEditor(); });
-    // Save As dialogs and factory tone selectors
-    connect(u.ButtonInstSaveAs, &QPushButton::clicked, this, [this] { openSaveAsDialog(0); });
-    connect(u.ButtonEffectSaveAs, &QPushButton::clicked, this, [this] { openSaveAsDialog(1); });
-    connect(u.ButtonInstFactlib, &QPushButton::clicked, this,
-            [this] { openFactoryToneSelector(0); });
-    connect(u.ButtonEffectFactlib, &QPushButton::clicked, this,
-            [this] { openFactoryToneSelector(1); });
-    // Group editor and block diagram
-    setWindowOpener(u.ButtonGrpEdit, [this] { openGroupEditor(); });
-    setWindowOpener(u.ButtonDictionary, [this] { openBlockDiagram(); });
-    // Tone copy editor and SD-card project editor
-    setWindowOpener(u.ButtonPrjEdit, [this] { openToneCopyEditor(); });
-    setWindowOpener(u.ButtonPrjEdit2, [this] { openSdProjectEditor(); });
+    // The buttons of the companion windows get their openers from setCompanionOpener.
 }
 
 void ViewController::setWindowOpener(QPushButton* button, std::function<void()> open) {
@@ -136,6 +122,110 @@ void ViewController::setWindowOpener(QPushButton* button, std::function<void()> 
         button->setToolTip("Not available yet: this window is not part of the editor so far.");
         button->setEnabled(false);
     }
+}
+
+static_assert(static_cast<std::size_t>(CompanionWindow::SdProjectEditor) + 1 ==
+              CompanionWindowCount);
+
+void ViewController::setCompanionOpener(CompanionWindow window, std::function<void()> open) {
+    auto& opener = companionOpeners_[static_cast<std::size_t>(window)];
+    opener = std::move(open);
+    const bool installed = static_cast<bool>(opener);
+    if (QPushButton* button = companionButton(window))
+        setWindowOpener(button,
+                        installed ? std::function<void()>([this, window] { openCompanion(window); })
+                                  : nullptr);
+    if (QAction* entry = companionMenuEntry(window))
+        entry->setEnabled(installed);
+}
+
+void ViewController::openCompanion(CompanionWindow window) {
+    if (const auto& open = companionOpeners_[static_cast<std::size_t>(window)])
+        open();
+}
+
+QPushButton* ViewController::companionButton(CompanionWindow window) const {
+    const MainWindowUi& u = *ui_;
+    switch (window) {
+    case CompanionWindow::InstRandomizer:
+        return u.ButtonInstRnd;
+    case CompanionWindow::EffectRandomizer:
+        return u.ButtonEffectRnd;
+    case CompanionWindow::XtraDelayEditor:
+        return u.ButtonXtraD;
+    case CompanionWindow::XtraJxEditor:
+        return u.ButtonXtraJx;
+    case CompanionWindow::InstSaveAs:
+        return u.ButtonInstSaveAs;
+    case CompanionWindow::EffectSaveAs:
+        return u.ButtonEffectSaveAs;
+    case CompanionWindow::InstFactoryTones:
+        return u.ButtonInstFactlib;
+    case CompanionWindow::EffectFactoryTones:
+        return u.ButtonEffectFactlib;
+    case CompanionWindow::GroupEditor:
+        return u.ButtonGrpEdit;
+    case CompanionWindow::BlockDiagram:
+        return u.ButtonDictionary;
+    case CompanionWindow::ToneCopyEditor:
+        return u.ButtonPrjEdit;
+    case CompanionWindow::SdProjectEditor:
+        return u.ButtonPrjEdit2;
+    case CompanionWindow::ChangesView:
+    case CompanionWindow::HistoryView:
+        break;
+    }
+    return nullptr;
+}
+
+QAction* ViewController::companionMenuEntry(CompanionWindow window) const {
+    switch (window) {
+    case CompanionWindow::ChangesView:
+        return findChild<QAction*>("MenuChanges");
+    case CompanionWindow::HistoryView:
+        return findChild<QAction*>("MenuHistory");
+    default:
+        return nullptr;
+    }
+}
+
+void ViewController::openInstRandomizer() {
+    openCompanion(CompanionWindow::InstRandomizer);
+}
+void ViewController::openEffectRandomizer() {
+    openCompanion(CompanionWindow::EffectRandomizer);
+}
+void ViewController::openXtraDelayEditor() {
+    openCompanion(CompanionWindow::XtraDelayEditor);
+}
+void ViewController::openXtraJxEditor() {
+    openCompanion(CompanionWindow::XtraJxEditor);
+}
+void ViewController::openSaveAsDialog(int dsp) {
+    openCompanion(dsp == InstProcessor ? CompanionWindow::InstSaveAs
+                                       : CompanionWindow::EffectSaveAs);
+}
+void ViewController::openFactoryToneSelector(int dsp) {
+    openCompanion(dsp == InstProcessor ? CompanionWindow::InstFactoryTones
+                                       : CompanionWindow::EffectFactoryTones);
+}
+void ViewController::openChangesView() {
+    openCompanion(CompanionWindow::ChangesView);
+}
+void ViewController::openHistoryView() {
+    openCompanion(CompanionWindow::HistoryView);
+}
+void ViewController::openGroupEditor() {
+    openCompanion(CompanionWindow::GroupEditor);
+}
+void ViewController::openBlockDiagram() {
+    openCompanion(CompanionWindow::BlockDiagram);
+}
+void ViewController::openToneCopyEditor() {
+    openCompanion(CompanionWindow::ToneCopyEditor);
+}
+void ViewController::openSdProjectEditor() {
+    openCompanion(CompanionWindow::SdProjectEditor);
 }
 
 bool ViewController::opensWindow(const QWidget* button) const {

@@ -58,6 +58,26 @@ class SleepWatcher;
 std::shared_ptr<QSettings> openEditorSettings(const QString& file);
 enum class UploadOutcome; // Save, revert and files
 
+// The companion windows the controller opens. They live in the layer above it (windows/), which
+// installs an opener for each (installCompanionWindows).
+enum class CompanionWindow {
+    InstRandomizer,
+    EffectRandomizer,
+    XtraDelayEditor,
+    XtraJxEditor,
+    InstSaveAs,
+    EffectSaveAs,
+    InstFactoryTones,
+    EffectFactoryTones,
+    ChangesView,
+    HistoryView,
+    GroupEditor,
+    BlockDiagram,
+    ToneCopyEditor,
+    SdProjectEditor,
+};
+inline constexpr std::size_t CompanionWindowCount = 14;
+
 struct ViewControllerConfig {
     UiTiming ui;
     LinkTiming link;
@@ -428,8 +448,7 @@ class ViewController : public QMainWindow {
     QAction* actionRestoreBackup = nullptr;
     QAction* actionStrictTiming = nullptr;
 
-    // ---- Instrument and Effect randomizers (windows/inst_randomizer.cpp,
-    // windows/effect_randomizer.cpp)
+    // ---- Instrument and Effect randomizers
     void openInstRandomizer();
     void openEffectRandomizer();
 
@@ -476,24 +495,22 @@ class ViewController : public QMainWindow {
     std::string mainTuneRadioTitle, subTuneRadioTitle, xtraTuneRadioTitle;
     std::string time1RadioTitle, time2RadioTitle, time3RadioTitle;
 
-    // ---- Xtra delay and Xtra Jx editors (windows/xtra_delay_editor.cpp, xtra_jx_editor.cpp)
+    // ---- Xtra delay and Xtra Jx editors
     void openXtraDelayEditor();
     void openXtraJxEditor();
 
-    // ---- Save As dialogs and factory tone selectors (windows/save_as_dialog.cpp,
-    // windows/factory_tone_selector.cpp); dsp 0 Inst, 1 Effect
+    // ---- Save As dialogs and factory tone selectors; dsp 0 Inst, 1 Effect
     void openSaveAsDialog(int dsp);
     void openFactoryToneSelector(int dsp);
 
-    // ---- undo history of the shown tone pair (edit_history.cpp), its views
-    // (windows/changes_view.cpp, windows/history_view.cpp) and the Edit menu
+    // ---- undo history of the shown tone pair (edit_history.cpp), its views and the Edit menu
     EditHistory& editHistory() { return *editHistory_; }
     void openChangesView();
     void openHistoryView();
     QAction* actionUndo = nullptr;
     QAction* actionRedo = nullptr;
 
-    // ---- group editor and block diagram (windows/group_editor.cpp, windows/block_diagram.cpp)
+    // ---- group editor and block diagram
     void openGroupEditor();
     void openBlockDiagram();
 
@@ -505,8 +522,7 @@ class ViewController : public QMainWindow {
     bool restoreWindowGeometry();
     QSettings& settings() { return *settings_; }
 
-    // ---- tone copy editor and SD-card project editor (windows/tone_copy_editor.cpp,
-    // windows/sd_project_editor.cpp), from ButtonPrjEdit and ButtonPrjEdit2
+    // ---- tone copy editor and SD-card project editor, from ButtonPrjEdit and ButtonPrjEdit2
     void openToneCopyEditor();
     void openSdProjectEditor();
     Questions& questions() { return *questions_; }
@@ -517,6 +533,10 @@ class ViewController : public QMainWindow {
     // available yet.
     void setWindowOpener(QPushButton* button, std::function<void()> open);
     bool opensWindow(const QWidget* button) const;
+    // The companion window's opener, for its open...() member, its button and its Edit menu
+    // entry. Without one (null, as before it is installed) the button and the entry stay
+    // disabled and the open...() member does nothing.
+    void setCompanionOpener(CompanionWindow window, std::function<void()> open);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -595,6 +615,10 @@ class ViewController : public QMainWindow {
         QString toolTip;            // the layout's tooltip, shown once there is a window
     };
     std::map<const QWidget*, WindowButton> windowButtons_;
+    std::array<std::function<void()>, CompanionWindowCount> companionOpeners_;
+    void openCompanion(CompanionWindow window);
+    QPushButton* companionButton(CompanionWindow window) const;
+    QAction* companionMenuEntry(CompanionWindow window) const;
 };
 
 // Shows the busy cursor while an operation that takes more than a moment runs.

@@ -217,6 +217,53 @@ bool isSendableToneName(const std::string& name) {
         std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
 }
 
+std::string toneDisplayPrefix(std::string_view letter, int toneIdx) {
+    std::string number = std::to_string(toneIdx + 1);
+    if (number.size() < 2)
+        number.insert(0, 2 - number.size(), '0');
+    return std::string(letter) + number + ":";
+}
+
+ToneNameEntry readToneNameEntry(std::string_view typed, int toneIdx, std::string_view letter,
+                                const CharacterCount& characters) {
+    ToneNameEntry out;
+    // A list entry may carry the zero bytes that pad a stored name; they are no part of it.
+    std::string_view text = typed;
+    while (!text.empty() && text.back() == '\0')
+        text.remove_suffix(1);
+    const std::size_t length = characters(text);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        if (length > static_cast<std::size_t>(BareToneNameLimit)) {
+            out.refusal = "Name length is longger.\nInput within " +
+                          std::to_string(BareToneNameLimit) + " characters.";
+            return out;
+        }
+        out.name = text;
+        out.display = toneDisplayPrefix(letter, toneIdx) + out.name;
+    } else {
+        if (length > static_cast<std::size_t>(DisplayToneNameLimit)) {
+            out.refusal = "Name length is longger.\nInput within " +
+                          std::to_string(DisplayToneNameLimit) + " characters include " +
+                          std::string(letter) + ":XX.";
+            return out;
+        }
+        out.name = text.substr(colon + 1);
+        out.display = text;
+    }
+    // A line break would end the rename command early; no control character is part of a name.
+    if (!isSendableToneName(std::string(text))) {
+        out.refusal = "Name has a control character.\nInput without line breaks or NUL.";
+        return out;
+    }
+    // Characters outside ASCII take several bytes: a name that passes the character limits may
+    // still not fit the tone's name field, and a cut name would not be what the user typed.
+    if (out.name.size() > static_cast<std::size_t>(ToneNameBytes))
+        out.refusal =
+            "Name length is longger.\nInput within " + std::to_string(ToneNameBytes) + " bytes.";
+    return out;
+}
+
 bool isValidUtf8(const std::string& text) {
     return isValidUtf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

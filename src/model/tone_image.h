@@ -5,8 +5,11 @@
 #include "records.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vimbal {
@@ -38,6 +41,32 @@ bool isValidUtf8(const std::string& text);
 // are not held to this: whatever a slot holds is kept and shown with displayName.
 bool isSendableToneName(std::span<const std::uint8_t> bytes);
 bool isSendableToneName(const std::string& name);
+
+// The limits of a tone name typed for Save As.
+inline constexpr int BareToneNameLimit = 12;    // characters of a bare name ("Kick")
+inline constexpr int DisplayToneNameLimit = 16; // characters of a display name ("I05:Kick")
+
+// What a typed Save As entry stands for: the bare tone name and the list's display name, or the
+// message that refuses it.
+struct ToneNameEntry {
+    std::string name;
+    std::string display;
+    std::string refusal; // empty when the entry is accepted
+};
+
+// Counts a text's characters as the user sees them (a letter with its combining marks once).
+using CharacterCount = std::function<std::size_t(std::string_view text)>;
+
+// Reads the UTF-8 entry `typed` for tone index `toneIdx` (0-based) of the list with `letter`
+// ("I" or "E"): a bare name of at most BareToneNameLimit characters, or a display name of at most
+// DisplayToneNameLimit characters whose name is everything after the first ':'. The zero bytes
+// that pad a stored name are dropped first. A name with a control character (line break, NUL)
+// is refused, and so is one longer than the tone's name field, in bytes.
+ToneNameEntry readToneNameEntry(std::string_view typed, int toneIdx, std::string_view letter,
+                                const CharacterCount& characters);
+
+// "I05:" for tone index 4 of the Inst list.
+std::string toneDisplayPrefix(std::string_view letter, int toneIdx);
 
 // Why a stored slot cannot be read as a tone ("claims 300 values; a tone holds 0 to 84"); empty
 // when it can.

@@ -3,6 +3,7 @@
 #include "windows/block_diagram.h"
 
 #include "mainwindow/view_controller.h"
+#include "windows/companion_windows.h"
 #include "windows/single_window.h"
 
 #include <QHBoxLayout>
@@ -91,8 +92,8 @@ void BlockDiagramViewController::ButtonClosePushed() {
     close();
 }
 
-void ViewController::openBlockDiagram() {
-    showSingleWindow<BlockDiagramViewController>(*this);
+void showBlockDiagram(ViewController& vc) {
+    showSingleWindow<BlockDiagramViewController>(vc);
 }
 
 } // namespace vimbal

@@ -3,6 +3,7 @@
 #include "catalogue/tone_differences.h"
 #include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
+#include "windows/companion_windows.h"
 #include "windows/single_window.h"
 
 #include <QEvent>
@@ -112,8 +113,8 @@ QList<QStringList> ChangesView::rows() const {
 }
 
 // Edit > Changes
-void ViewController::openChangesView() {
-    showSingleWindow<ChangesView>(*this);
+void showChangesView(ViewController& vc) {
+    showSingleWindow<ChangesView>(vc);
 }
 
 } // namespace vimbal

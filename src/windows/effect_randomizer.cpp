@@ -5,6 +5,7 @@
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "widgets/radio_group.h"
+#include "windows/companion_windows.h"
 
 #include <QComboBox>
 
@@ -85,8 +86,8 @@ EffectRndForm* openEffectRndForm(ViewController& controller, std::unique_ptr<Ran
     return form;
 }
 
-void ViewController::openEffectRandomizer() {
-    openEffectRndForm(*this, nullptr);
+void showEffectRandomizer(ViewController& vc) {
+    openEffectRndForm(vc, nullptr);
 }
 
 } // namespace vimbal

@@ -4,7 +4,7 @@
 // Effect edit buffer.
 
 #include "model/records.h"
-#include "windows/effect_randomizer_rules.h"
+#include "catalogue/effect_randomizer_rules.h"
 #include "windows/inst_randomizer_form.h"
 
 namespace vimbal {

@@ -6,6 +6,7 @@
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "widgets/combo_box.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -167,8 +168,8 @@ void FactoryToneSelector::done(int result) {
 }
 
 // Opened from ButtonInstFactlib and ButtonEffectFactlib.
-void ViewController::openFactoryToneSelector(int dsp) {
-    auto* selector = new FactoryToneSelector(*this, dsp);
+void showFactoryToneSelector(ViewController& vc, int dsp) {
+    auto* selector = new FactoryToneSelector(vc, dsp);
     selector->open();
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "widgets/stepper.h"
+#include "windows/companion_windows.h"
 #include "windows/tone_info_list.h"
 #include "windows/window_status.h"
 
@@ -1005,21 +1006,21 @@ void GrpEditForm::openToneInfo() {
 
 namespace vimbal {
 
-void ViewController::openGroupEditor() {
-    if (auto* open = findChild<GrpEditForm*>(); open && open->isVisible()) {
+void showGroupEditor(ViewController& vc) {
+    if (auto* open = vc.findChild<GrpEditForm*>(); open && open->isVisible()) {
         open->raise();
         open->activateWindow();
         return;
     }
-    if (!isSerialConnected)
+    if (!vc.isSerialConnected)
         return;
     // Closing the editor selects the main window's entry again, and Write and the tone info
     // list change the tones on the way: edits not saved yet are settled first, as a change of
     // entry does.
-    if (confirmToneDataOverwrite() == ConfirmStop ||
-        alertTonePairChangedAndOperation() == ConfirmStop)
+    if (vc.confirmToneDataOverwrite() == ConfirmStop ||
+        vc.alertTonePairChangedAndOperation() == ConfirmStop)
         return;
-    auto* window = new GrpEditForm(*this, this);
+    auto* window = new GrpEditForm(vc, &vc);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::WindowModal);
     window->show();

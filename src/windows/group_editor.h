@@ -7,7 +7,7 @@
 // while it is open.
 
 #include "model/records.h"
-#include "windows/group_lists.h"
+#include "protocol/group_lists.h"
 
 #include <QDialog>
 #include <QListWidget>

@@ -2,6 +2,7 @@
 
 #include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
+#include "windows/companion_windows.h"
 #include "windows/single_window.h"
 
 #include <QLabel>
@@ -24,8 +25,8 @@ HistoryView::HistoryView(ViewController& presenter, QWidget* parent) : QWidget(p
 }
 
 // Edit > History
-void ViewController::openHistoryView() {
-    showSingleWindow<HistoryView>(*this);
+void showHistoryView(ViewController& vc) {
+    showSingleWindow<HistoryView>(vc);
 }
 
 } // namespace vimbal

@@ -4,6 +4,7 @@
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
+#include "windows/companion_windows.h"
 
 #include <QComboBox>
 
@@ -60,8 +61,8 @@ InstRndForm* openInstRndForm(ViewController& controller, std::unique_ptr<RandomS
     return form;
 }
 
-void ViewController::openInstRandomizer() {
-    openInstRndForm(*this, nullptr);
+void showInstRandomizer(ViewController& vc) {
+    openInstRndForm(vc, nullptr);
 }
 
 } // namespace vimbal

@@ -3,7 +3,7 @@
 // (a stepper and a field, 0..100 %) and Exec. Each randomizer supplies its targets and what
 // Exec and closing do.
 
-#include "windows/inst_randomizer_rules.h"
+#include "catalogue/inst_randomizer_rules.h"
 
 #include <QWidget>
 #include <memory>

@@ -3,21 +3,20 @@
 #include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "model/records.h"
+#include "model/tone_image.h"
 #include "protocol/command_set.h"
 #include "widgets/combo_box.h"
+#include "windows/companion_windows.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <string_view>
 
 namespace vimbal {
 
 namespace {
-
-constexpr int BareNameLimit = 12;
-constexpr int DisplayNameLimit = 16;
 
 // Characters as the user perceives them: a letter with combining marks or an emoji sequence
 // counts once.
@@ -36,51 +35,17 @@ ProjectToneData& half(CurrentToneData& data, int dsp) {
 } // namespace
 
 QString displayPrefix(const QString& letter, int toneIdx) {
-    return letter + QString::number(toneIdx + 1).rightJustified(2, u'0') + ":";
+    return QString::fromStdString(toneDisplayPrefix(letter.toStdString(), toneIdx));
 }
 
 SaveAsName parseSaveAsEntry(const QString& typed, int toneIdx, const QString& letter) {
-    SaveAsName out;
-    // A list entry may carry the zero bytes that pad a stored name; they are no part of it.
-    QString text = typed;
-    while (text.endsWith(QChar(u'\0')))
-        text.chop(1);
-    const int length = perceivedLength(text);
-    const qsizetype colon = text.indexOf(u':');
-    const QString bareLimit = "Name length is longger.\nInput within 12 characters.";
-    const QString displayLimit =
-        "Name length is longger.\nInput within 16 characters include " + letter + ":XX.";
-    QString name;
-    QString display;
-    if (colon < 0) {
-        if (length > BareNameLimit) {
-            out.refusal = bareLimit;
-            return out;
-        }
-        name = text;
-        display = displayPrefix(letter, toneIdx) + text;
-    } else {
-        if (length > DisplayNameLimit) {
-            out.refusal = displayLimit;
-            return out;
-        }
-        name = text.mid(colon + 1);
-        display = text;
-    }
-    out.name = name.toStdString();
-    out.display = display.toStdString();
-    // A line break would end the rename command early; no control character is part of a name.
-    if (std::any_of(text.begin(), text.end(),
-                    [](QChar c) { return c.category() == QChar::Other_Control; })) {
-        out.refusal = "Name has a control character.\nInput without line breaks or NUL.";
-        return out;
-    }
-    // Characters outside ASCII take several bytes: a name that passes the character limits may
-    // still not fit the tone's name field, and a cut name would not be what the user typed.
-    if (out.name.size() > static_cast<std::size_t>(ToneNameBytes))
-        out.refusal =
-            "Name length is longger.\nInput within " + QString::number(ToneNameBytes) + " bytes.";
-    return out;
+    const ToneNameEntry entry =
+        readToneNameEntry(typed.toStdString(), toneIdx, letter.toStdString(),
+                          [](std::string_view text) {
+                              return static_cast<std::size_t>(perceivedLength(QString::fromUtf8(
+                                  text.data(), static_cast<qsizetype>(text.size()))));
+                          });
+    return {entry.name, entry.display, QString::fromStdString(entry.refusal)};
 }
 
 SaveAsDialog::SaveAsDialog(ViewController& presenter, int dsp)
@@ -260,8 +225,8 @@ void SaveAsDialog::keepCurrentNumber(const SaveAsName& entry) {
 }
 
 // Opened from ButtonInstSaveAs and ButtonEffectSaveAs.
-void ViewController::openSaveAsDialog(int dsp) {
-    auto* dialog = new SaveAsDialog(*this, dsp);
+void showSaveAsDialog(ViewController& vc, int dsp) {
+    auto* dialog = new SaveAsDialog(vc, dsp);
     dialog->open();
 }
 

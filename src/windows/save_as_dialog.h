@@ -21,10 +21,8 @@ struct SaveAsName {
 };
 
 // Reads the entry text T for tone index `toneIdx` (0-based) of the list with `letter` ("I" or
-// "E"): a bare name of at most 12 characters, or a display name of at most 16 characters whose
-// name is everything after the first ":". Characters are counted as the user sees them; the
-// zero bytes that pad a stored name are dropped first. A name with a control character (line
-// break, NUL) is refused, and so is one longer than the tone's 20-byte name field, in bytes.
+// "E") under the rules of readToneNameEntry (model/tone_image.h), counting characters as the
+// user sees them.
 SaveAsName parseSaveAsEntry(const QString& text, int toneIdx, const QString& letter);
 
 // "I05:" for tone index 4 of the Inst list.

@@ -10,6 +10,7 @@
 #include "model/tone_image.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "widgets/combo_box.h"
+#include "windows/companion_windows.h"
 #include "windows/project_window.h"
 #include "windows/window_status.h"
 
@@ -738,9 +739,9 @@ void EditFormViewController::reject() {
 
 namespace vimbal {
 
-void ViewController::openSdProjectEditor() {
-    openProjectWindow(*this, findChild<EditFormViewController*>(),
-                      [this] { return new EditFormViewController(*this); });
+void showSdProjectEditor(ViewController& vc) {
+    openProjectWindow(vc, vc.findChild<EditFormViewController*>(),
+                      [&vc] { return new EditFormViewController(vc); });
 }
 
 } // namespace vimbal

@@ -7,6 +7,7 @@
 #include "model/project_file.h"
 #include "model/tone_image.h"
 #include "protocol/edit_buffer_transfer.h"
+#include "windows/companion_windows.h"
 #include "windows/project_window.h"
 #include "windows/tone_copy_table.h"
 #include "windows/window_status.h"
@@ -550,9 +551,9 @@ bool ToneEditForm::eventFilter(QObject* watched, QEvent* event) {
 
 namespace vimbal {
 
-void ViewController::openToneCopyEditor() {
-    openProjectWindow(*this, findChild<ToneEditForm*>(),
-                      [this] { return new ToneEditForm(*this); });
+void showToneCopyEditor(ViewController& vc) {
+    openProjectWindow(vc, vc.findChild<ToneEditForm*>(),
+                      [&vc] { return new ToneEditForm(vc); });
 }
 
 } // namespace vimbal

@@ -9,6 +9,7 @@
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "widgets/stepper.h"
+#include "windows/companion_windows.h"
 #include "windows/single_window.h"
 
 #include <QGridLayout>
@@ -235,8 +236,8 @@ void XtraDelayController::XtraDelayCloseButtonPushed() {
 
 namespace vimbal {
 
-void ViewController::openXtraDelayEditor() {
-    showSingleWindow<XtraDelayController>(*this);
+void showXtraDelayEditor(ViewController& vc) {
+    showSingleWindow<XtraDelayController>(vc);
 }
 
 } // namespace vimbal

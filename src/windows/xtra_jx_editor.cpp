@@ -12,6 +12,7 @@
 #include "widgets/combo_box.h"
 #include "widgets/radio_group.h"
 #include "widgets/stepper.h"
+#include "windows/companion_windows.h"
 #include "windows/single_window.h"
 
 #include <QGridLayout>
@@ -410,8 +411,8 @@ void XtraJxController::XtraCloseButtonPushed() {
 
 namespace vimbal {
 
-void ViewController::openXtraJxEditor() {
-    showSingleWindow<XtraJxController>(*this);
+void showXtraJxEditor(ViewController& vc) {
+    showSingleWindow<XtraJxController>(vc);
 }
 
 } // namespace vimbal

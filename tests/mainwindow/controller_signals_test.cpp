@@ -7,9 +7,11 @@
 #include "windows/xtra_delay_editor.h"
 #include "windows/xtra_jx_editor.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <map>
 
 namespace vimbal::test {
 namespace {
@@ -160,6 +162,60 @@ TEST_F(ControllerSignals, WindowButtonsWithoutAWindowStayDisabled) {
     EXPECT_EQ(button->toolTip(), layoutTip);
     button->click();
     EXPECT_EQ(opened, 1);
+}
+
+// Each button and Edit menu entry of a companion window reaches that window's opener and no
+// other; a companion without one leaves its button and entry disabled.
+TEST_F(ControllerSignals, CompanionButtonsAndEntriesReachTheirOwnOpener) {
+    using W = CompanionWindow;
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{27, 11}}); // shows Delay
+    const MainWindowUi& u = h.ui();
+    auto entry = [&](const char* name) { return h.vc->findChild<QAction*>(name); };
+    struct Case {
+        W window;
+        QPushButton* button;
+        QAction* entry;
+    } cases[] = {
+        {W::InstRandomizer, u.ButtonInstRnd, nullptr},
+        {W::EffectRandomizer, u.ButtonEffectRnd, nullptr},
+        {W::XtraDelayEditor, u.ButtonXtraD, nullptr},
+        {W::XtraJxEditor, u.ButtonXtraJx, nullptr},
+        {W::InstSaveAs, u.ButtonInstSaveAs, nullptr},
+        {W::EffectSaveAs, u.ButtonEffectSaveAs, nullptr},
+        {W::InstFactoryTones, u.ButtonInstFactlib, nullptr},
+        {W::EffectFactoryTones, u.ButtonEffectFactlib, nullptr},
+        {W::ChangesView, nullptr, entry("MenuChanges")},
+        {W::HistoryView, nullptr, entry("MenuHistory")},
+        {W::GroupEditor, u.ButtonGrpEdit, nullptr},
+        {W::BlockDiagram, u.ButtonDictionary, nullptr},
+        {W::ToneCopyEditor, u.ButtonPrjEdit, nullptr},
+        {W::SdProjectEditor, u.ButtonPrjEdit2, nullptr},
+    };
+    std::map<W, int> opened;
+    for (const Case& c : cases)
+        h.vc->setCompanionOpener(c.window, [&opened, w = c.window] { ++opened[w]; });
+    h.vc->updateViewOnTimer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.window));
+        if (c.button) {
+            ASSERT_TRUE(c.button->isEnabled());
+            c.button->click();
+        } else {
+            ASSERT_NE(c.entry, nullptr);
+            ASSERT_TRUE(c.entry->isEnabled());
+            c.entry->trigger();
+        }
+        EXPECT_EQ(opened, (std::map<W, int>{{c.window, 1}}));
+        opened.clear();
+    }
+
+    for (const Case& c : cases)
+        h.vc->setCompanionOpener(c.window, nullptr);
+    h.vc->updateViewOnTimer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.window));
+        EXPECT_FALSE(c.button ? c.button->isEnabled() : c.entry->isEnabled());
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "sim/sim_instrument.h"
 #include "widgets/combo_box.h"
 #include "windows/changes_view.h"
+#include "windows/companion_windows.h"
 #include "windows/history_view.h"
 #include "windows/inst_randomizer.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     config.watchSleep = false;
     config.settingsFile = QDir::temp().filePath("edit_history_preview.conf");
     ViewController window(config);
+    installCompanionWindows(window);
     window.resize(window.ui().content->sizeHint() +
                   QSize(24, 24 + window.menuBar()->sizeHint().height()));
     window.move(0, 0);

@@ -8,7 +8,7 @@
 #include "windows/effect_randomizer.h"
 #include "windows/history_view.h"
 #include "windows/inst_randomizer.h"
-#include "windows/inst_randomizer_draws.h"
+#include "catalogue/inst_randomizer_draws.h"
 #include "windows/xtra_jx_editor.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "sim/sim_instrument.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -115,6 +116,7 @@ class GuiHarness {
         config.settingsFile = settingsFile;
         config.udevRuleDirs = udevRuleDirs;
         vc = std::make_unique<ViewController>(config);
+        installCompanionWindows(*vc);
     }
 
     // Waits (running the event loop) until the condition holds; false after the timeout.

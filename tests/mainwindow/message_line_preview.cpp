@@ -5,6 +5,7 @@
 // poll and grabs the window once the first tick has waited out its read timeout.
 #include "mainwindow/view_controller.h"
 #include "sim/sim_instrument.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     config.settingsFile = dir.filePath("message_line_preview.conf");
     config.backupFolder = dir.filePath("backups").toStdString();
     ViewController window(config);
+    installCompanionWindows(window);
     window.resize(window.ui().content->sizeHint() +
                   QSize(24, 24 + window.menuBar()->sizeHint().height()));
     window.show();

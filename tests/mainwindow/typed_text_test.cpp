@@ -4,7 +4,7 @@
 #include "edit_test_support.h"
 #include "windows/effect_randomizer.h"
 #include "windows/inst_randomizer.h"
-#include "windows/inst_randomizer_draws.h"
+#include "catalogue/inst_randomizer_draws.h"
 #include "windows/xtra_delay_editor.h"
 #include "windows/xtra_jx_editor.h"
 

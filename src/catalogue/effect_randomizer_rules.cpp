@@ -1,4 +1,4 @@
-#include "windows/effect_randomizer_rules.h"
+#include "catalogue/effect_randomizer_rules.h"
 
 #include "catalogue/effect_tables.h"
 #include "catalogue/value_text.h"

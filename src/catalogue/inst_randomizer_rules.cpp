@@ -1,4 +1,4 @@
-#include "windows/inst_randomizer_rules.h"
+#include "catalogue/inst_randomizer_rules.h"
 
 #include "catalogue/inst_map.h"
 #include "catalogue/value_text.h"

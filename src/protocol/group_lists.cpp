@@ -1,4 +1,4 @@
-#include "windows/group_lists.h"
+#include "protocol/group_lists.h"
 
 #include "catalogue/value_text.h"
 

@@ -3,7 +3,7 @@
 // then simple or graded draws for the positions the algorithm names; for the multi-tap delay,
 // the group of positions chosen as target.
 
-#include "windows/inst_randomizer_rules.h"
+#include "catalogue/inst_randomizer_rules.h"
 
 #include <array>
 #include <cstdint>

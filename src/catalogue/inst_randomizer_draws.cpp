@@ -1,4 +1,4 @@
-#include "windows/inst_randomizer_draws.h"
+#include "catalogue/inst_randomizer_draws.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // draws fresh values over each position's whole range, and a graded level that moves each
 // value from its current one towards a random one by a rate in percent.
 
-#include "windows/inst_randomizer_draws.h"
+#include "catalogue/inst_randomizer_draws.h"
 
 #include <cstdint>
 #include <vector>

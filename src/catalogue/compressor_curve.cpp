@@ -1,4 +1,4 @@
-#include "windows/compressor_curve.h"
+#include "catalogue/compressor_curve.h"
 
 #include <algorithm>
 #include <array>

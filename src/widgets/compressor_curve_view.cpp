@@ -1,4 +1,4 @@
-#include "windows/compressor_curve_view.h"
+#include "widgets/compressor_curve_view.h"
 
 #include "model/records.h"
 

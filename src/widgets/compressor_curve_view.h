@@ -2,7 +2,7 @@
 // The compressor curve view of the main window's effect area: a dashed 8x8 grid and the curve
 // of the shown Effect tone. A drawn curve stays on screen until the next curve update.
 
-#include "windows/compressor_curve.h"
+#include "catalogue/compressor_curve.h"
 
 #include <QColor>
 #include <QWidget>
