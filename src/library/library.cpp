@@ -432,9 +432,10 @@ OpenResult Library::open(const fs::path& file, bool create) {
         db.exec("PRAGMA synchronous = NORMAL");
         // Imports insert into indexes of random hashes: keep their pages in memory.
         db.exec("PRAGMA cache_size = -32768");
-        // Checkpoint after 32 MiB rather than 4: an index page that every file of an import
-        // changes is then copied back to the library once, not after every other file.
-        db.exec("PRAGMA wal_autocheckpoint = 8192");
+        // Checkpoint after 128 MiB rather than 4: an index page that many files of an import
+        // change is then copied back to the library once, not after every other file. The
+        // log is cut back to 32 MiB after each checkpoint.
+        db.exec("PRAGMA wal_autocheckpoint = 32768");
         db.exec("PRAGMA journal_size_limit = 33554432");
         // Nothing in a tone library is secret: spare the writes that zero freed space.
         db.exec("PRAGMA secure_delete = OFF");
