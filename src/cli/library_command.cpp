@@ -183,16 +183,19 @@ int runImport(const CliOutput& io, const CliContext& context, Library& library,
                        "; the files before it are in the library");
     }
     io.progress->finish();
-    for (const std::string& problem : summary.problems) {
-        if (!io.quiet || summary.missingPath) {
+    if (!io.quiet) {
+        for (const std::string& problem : summary.problems) {
             io.err << "vimbal: " << problem << "\n";
         }
+    }
+    for (const std::string& problem : summary.pathErrors) {
+        io.err << "vimbal: " << problem << "\n";
     }
     io.out << summaryLine(summary) << "\n";
     if (summary.interrupted) {
         return io.fail("interrupted; the files read before are in the library");
     }
-    if (summary.missingPath) {
+    if (!summary.pathErrors.empty()) {
         return ExitFailure;
     }
     return ExitOK;

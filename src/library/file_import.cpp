@@ -103,9 +103,7 @@ std::vector<fs::path> collectFiles(const std::vector<fs::path>& paths,
 FileImportSummary importPaths(Library& library, const std::vector<fs::path>& paths,
                               const FileImportOptions& options) {
     FileImportSummary summary;
-    const std::size_t problemsBefore = summary.problems.size();
-    const auto files = collectFiles(paths, summary.problems);
-    summary.missingPath = summary.problems.size() > problemsBefore;
+    const auto files = collectFiles(paths, summary.pathErrors);
     const fs::path backups = options.backupFolder.empty() ? fs::path()
                                                           : normalFolder(options.backupFolder);
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(

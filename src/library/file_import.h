@@ -45,9 +45,10 @@ struct FileImportSummary {
     std::size_t filesSkipped = 0; // neither kind, damaged ones included
     std::size_t filesDamaged = 0;
     ImportCounts counts;
-    // One line per damaged file ("FILE: Check Sum is wrong.") and per path that does not exist.
+    // One line per damaged file ("FILE: Check Sum is wrong.").
     std::vector<std::string> problems;
-    bool missingPath = false;
+    // One line per path given that does not exist or a folder that could not be read.
+    std::vector<std::string> pathErrors;
     bool interrupted = false;
 };
 

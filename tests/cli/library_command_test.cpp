@@ -32,11 +32,13 @@ CliContext quickContext() {
     return context;
 }
 
-Outcome vimbalCli(const std::vector<std::string>& args) {
+Outcome vimbalCli(const std::vector<std::string>& args, bool terminal = false) {
     std::ostringstream out;
     std::ostringstream err;
     Outcome run;
-    run.status = runVimbal(args, out, err, quickContext());
+    CliContext context = quickContext();
+    context.progressTerminal = terminal;
+    run.status = runVimbal(args, out, err, context);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -94,6 +96,28 @@ TEST_F(CliLibrary, ImportEndsWithOneSummaryLineAndNamesDamagedFiles) {
     EXPECT_EQ(again.out, "2 files read, 2 skipped, 4 tone slots seen, 0 new tones, "
                          "3 tones already known\n");
     EXPECT_EQ(again.err, "");
+}
+
+TEST_F(CliLibrary, ImportDrawsAProgressBarOnATerminalAndNamesMissingPaths) {
+    const std::vector<std::string> args = {"--library", library.string(), "library", "import",
+                                           (dir / "in/snare.prm").string(),
+                                           (dir / "nowhere").string()};
+    const auto shown = vimbalCli(args, true);
+    EXPECT_EQ(shown.status, ExitFailure);
+    EXPECT_EQ(shown.out, "1 files read, 0 skipped, 2 tone slots seen, 0 new tones, "
+                         "2 tones already known\n");
+    EXPECT_TRUE(shown.err.starts_with("\rImporting  [##############################] 100%  "
+                                      "1 of 1 files"))
+        << ::testing::PrintToString(shown.err);
+    EXPECT_TRUE(shown.err.ends_with("\nvimbal: " + (dir / "nowhere").string() +
+                                    ": no such file or folder\n"))
+        << shown.err;
+
+    auto quiet = args;
+    quiet.insert(quiet.begin(), "--quiet");
+    const auto plain = vimbalCli(quiet, true);
+    EXPECT_EQ(plain.status, ExitFailure);
+    EXPECT_EQ(plain.err, "vimbal: " + (dir / "nowhere").string() + ": no such file or folder\n");
 }
 
 struct ListCase {
