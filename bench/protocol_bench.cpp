@@ -52,7 +52,7 @@ void measure(benchmark::State& state, Bench& b, std::chrono::microseconds pause,
 void BM_StatusExchange(benchmark::State& state) {
     Bench b;
     measure(state, b, b.link.timing().pause,
-            [&] { return vimbal::ExtSelectGroup(b.link, 0, 0, true); });
+            [&] { return vimbal::ExtSelectGroup(b.link, 0, 0, true).ok(); });
 }
 BENCHMARK(BM_StatusExchange)
     ->Unit(benchmark::kMillisecond)
@@ -63,11 +63,8 @@ BENCHMARK(BM_StatusExchange)
 
 void BM_EditBufferRead(benchmark::State& state) {
     Bench b;
-    vimbal::CurrentToneData data;
-    measure(state, b, b.link.timing().pause, [&] {
-        return vimbal::ExtGetEditBuff(b.link, vimbal::InstProcessor, true, data) ==
-               vimbal::StatusOK;
-    });
+    measure(state, b, b.link.timing().pause,
+            [&] { return vimbal::ExtGetEditBuff(b.link, vimbal::InstProcessor, true).ok(); });
 }
 BENCHMARK(BM_EditBufferRead)
     ->Unit(benchmark::kMillisecond)
@@ -89,7 +86,7 @@ void BM_ProjectDownloadRealtime(benchmark::State& state) {
     const double limitMs =
         packetBytes / 11.520 + 50.0 + 100.0 * static_cast<double>(state.range(0));
     measure(state, b, std::chrono::microseconds(static_cast<long>(limitMs * 1000)),
-            [&] { return vimbal::ExtGetProject(b.link, buffer, true) == 32512; });
+            [&] { return vimbal::ExtGetProject(b.link, buffer, true).value == 32512; });
     state.counters["packet_bytes"] = packetBytes;
     state.counters["limit_ms"] = limitMs;
 }

@@ -11,7 +11,8 @@ namespace vimbal::cli {
 namespace {
 
 constexpr const char* MainUsage =
-    "usage: vimbal [--verbose] [--quiet] [--strict-timing] COMMAND [options] [FILE]\n"
+    "usage: vimbal [--verbose] [--quiet] [--strict-timing] [--library FILE] COMMAND [options]\n"
+    "              [FILE]\n"
     "\n"
     "commands:\n"
     "  ports                           list the serial devices, the instrument's bridge marked\n"
@@ -24,10 +25,14 @@ constexpr const char* MainUsage =
     "  tone-get [--port PATH] FILE.prm save both edit buffers to a tone file\n"
     "  tone-put [--port PATH] FILE.prm load a tone file into both edit buffers\n"
     "  groups [--port PATH] [--tsv]    list the entries of the instrument's eight groups\n"
+    "  library COMMAND                 the tone library: import, find, list, put, export\n"
+    "                                  (\"vimbal library --help\")\n"
     "\n"
     "  --verbose        also print the instrument dialogue's console log (on standard error)\n"
     "  --quiet          no progress bar and no notes beside the result\n"
     "  --strict-timing  keep to the instrument's documented pauses and quiet times (slower)\n"
+    "  --library FILE   the tone library to use instead of\n"
+    "                   $XDG_DATA_HOME/vimbal-editor/library.sqlite\n"
     "  -h, --help       show this help and quit\n"
     "Run \"vimbal COMMAND --help\" for one command.\n";
 
@@ -119,10 +124,15 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
     bool noBackup = false;
     std::optional<std::string> command;
     std::optional<std::string> port;
+    std::optional<std::string> library;
     std::vector<std::string> files;
+    std::vector<std::string> libraryArgs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--verbose" || arg == "-v") {
+        const bool global = arg == "--verbose" || arg == "-v" || arg == "--quiet" || arg == "-q";
+        if (command == "library" && !global) {
+            libraryArgs.push_back(arg); // its own options and commands
+        } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             help = true;
@@ -141,6 +151,14 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
             port = args[++i];
         } else if (arg.starts_with("--port=")) {
             port = arg.substr(7);
+        } else if (arg == "--library" || arg.starts_with("--library=")) {
+            if (arg == "--library" && i + 1 >= args.size()) {
+                return usageError(err, "--library needs a FILE", MainUsage);
+            }
+            library = arg == "--library" ? args[++i] : arg.substr(10);
+            if (library->empty()) {
+                return usageError(err, "--library needs a FILE", MainUsage);
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError(err, "unknown option " + arg, MainUsage);
         } else if (!command) {
@@ -155,6 +173,30 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return ExitOK;
         }
         return usageError(err, "no command given", MainUsage);
+    }
+    const auto makeOutput = [&](ProgressBar& bar) {
+        return CliOutput{out, err,
+                         verbose ? ConsoleSink([&err, &bar](const std::string& line) {
+                             bar.finish(); // a log line never lands in the middle of the bar
+                             err << line << "\n";
+                         })
+                                 : silentConsole(),
+                         &bar, quiet};
+    };
+    if (*command == "library") {
+        if (port || noBackup || tsv) {
+            return usageError(err,
+                              std::string("library takes ") +
+                                  (port ? "--port" : noBackup ? "--no-backup" : "--tsv") +
+                                  " after its command",
+                              libraryUsage());
+        }
+        ProgressBar bar(err, context.progressTerminal && !quiet);
+        return runLibrary(libraryArgs, makeOutput(bar), context,
+                          {help, strictTiming, library.value_or("")});
+    }
+    if (library) {
+        return usageError(err, "--library is for the library command", MainUsage);
     }
     const auto found = commands().find(*command);
     if (found == commands().end()) {
@@ -188,13 +230,7 @@ int runVimbal(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     ProgressBar bar(err, context.progressTerminal && !quiet);
-    const CliOutput io{out, err,
-                       verbose ? ConsoleSink([&err, &bar](const std::string& line) {
-                           bar.finish(); // a log line never lands in the middle of the bar
-                           err << line << "\n";
-                       })
-                               : silentConsole(),
-                       &bar, quiet};
+    const CliOutput io = makeOutput(bar);
     if (*command == "ports") {
         return runPorts(io, context);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The `vimbal` command line: inspect tone and project files, back up and restore the
-// instrument's project, fetch and send tone files, list serial ports.
+// instrument's project, fetch and send tone files, list serial ports, keep a tone library.
 
 #include "serial/link_timing.h"
 #include "serial/port_discovery.h"
@@ -27,6 +27,9 @@ struct CliContext {
     // Where `restore` keeps the project it replaces and `backups` looks; empty means
     // defaultBackupFolder() ($XDG_DATA_HOME/vimbal-editor/backups).
     std::filesystem::path backupFolder;
+    // The tone library; empty means defaultLibraryPath()
+    // ($XDG_DATA_HOME/vimbal-editor/library.sqlite). --library overrides it.
+    std::filesystem::path libraryFile;
     // Standard error is a terminal: long transfers draw a progress bar there (not with --quiet).
     bool progressTerminal = false;
 };

@@ -3,10 +3,12 @@
 
 #include "cli.h"
 #include "progress_bar.h"
+#include "protocol/edit_buffer_transfer.h"
 #include "serial/console.h"
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vimbal::cli {
 
@@ -36,5 +38,16 @@ int runToneGet(const CliOutput& io, const CliContext& context, const DeviceReque
 int runTonePut(const CliOutput& io, const CliContext& context, const DeviceRequest& request);
 int runGroups(const CliOutput& io, const CliContext& context, const std::string& port, bool tsv);
 int runBackups(const CliOutput& io, const CliContext& context);
+
+// What the main command line gave before "library".
+struct LibraryGlobals {
+    bool help = false;
+    bool strictTiming = false;
+    std::string libraryFile; // --library
+};
+// `vimbal library ...`: `args` are the words after "library".
+int runLibrary(const std::vector<std::string>& args, const CliOutput& io,
+               const CliContext& context, const LibraryGlobals& globals);
+const char* libraryUsage();
 
 } // namespace vimbal::cli

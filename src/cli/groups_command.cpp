@@ -26,9 +26,7 @@ std::string nameOf(const std::vector<std::string>& names, int tone) {
     if (tone < 0 || tone >= static_cast<int>(names.size())) {
         return {};
     }
-    const std::string& entry = names[static_cast<std::size_t>(tone)];
-    const auto colon = entry.find(':');
-    return colon == std::string::npos ? entry : entry.substr(colon + 1);
+    return toneNameOfEntry(names[static_cast<std::size_t>(tone)]);
 }
 
 // Characters as a terminal shows them, not bytes: continuation bytes of UTF-8 do not count.
@@ -72,16 +70,17 @@ int runGroups(const CliOutput& io, const CliContext& context, const std::string&
                 return io.fail("interrupted");
             }
             // The group editor's rule: what it shows as "not read" is no group here either.
-            groups[static_cast<std::size_t>(g)] = readGroupList(session.link(), g);
+            groups[static_cast<std::size_t>(g)] = readGroupList(session.link(), g).value;
             if (!groups[static_cast<std::size_t>(g)].readable) {
                 return io.fail(session.stepFailure("could not read group " + groupTitle(g) +
                                                    " from the instrument"));
             }
         }
-        GetProjectToneName(session.link(), names);
+        const Reply<ProjectToneNameList> read = GetProjectToneName(session.link());
+        names = read.value;
         const bool inst = names.instNames.size() == static_cast<std::size_t>(Dsp1PatchNum);
         const bool effect = names.effectNames.size() == static_cast<std::size_t>(Dsp2PatchNum);
-        if (!inst || !effect) {
+        if (!read.ok()) {
             const std::string which = !inst && !effect ? "tone names"
                                       : !inst          ? "Inst tone names"
                                                        : "Effect tone names";

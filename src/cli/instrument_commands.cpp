@@ -22,40 +22,16 @@ bool interrupted(const CliContext& context) {
 constexpr const char* NothingWritten = "interrupted; nothing was written";
 constexpr const char* NothingSent = "interrupted; nothing was sent";
 
-std::string uploadFailure(UploadOutcome outcome) {
-    switch (outcome) {
-    case UploadOutcome::Accepted:
-        return {};
-    case UploadOutcome::NoAnswer:
-        return "the instrument did not answer the upload request";
-    case UploadOutcome::Refused:
-        return "the instrument refused the upload";
-    case UploadOutcome::NoFinalStatus:
-        return "the instrument did not confirm the upload";
-    case UploadOutcome::Timeout:
-        return "the instrument reports TIMEOUT (the data did not arrive in time)";
-    case UploadOutcome::DataSizeError:
-        return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
-    case UploadOutcome::CheckSumError:
-        return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
-    case UploadOutcome::NotSent:
-        return "nothing was sent";
-    case UploadOutcome::OtherStatus:
-        break;
-    }
-    return "the instrument answered the upload with an unknown status";
-}
-
 // Downloads the instrument's project with the progress bar; Ctrl-C stops the download.
-std::size_t downloadProject(const CliOutput& io, const CliContext& context,
+Reply<std::size_t> downloadProject(const CliOutput& io, const CliContext& context,
                             InstrumentSession& session, std::vector<std::uint8_t>& image,
                             std::string what) {
     io.progress->start(std::move(what));
-    const std::size_t size = ExtGetProject(session.link(), image, true, io.progress->callback([&] {
-        return !interrupted(context);
-    }));
+    Reply<std::size_t> download =
+        ExtGetProject(session.link(), image, true,
+                      io.progress->callback([&] { return !interrupted(context); }));
     io.progress->finish();
-    return size;
+    return download;
 }
 
 std::filesystem::path backupFolder(const CliContext& context) {
@@ -67,7 +43,7 @@ std::filesystem::path backupFolder(const CliContext& context) {
 bool backUpCurrentProject(const CliOutput& io, const CliContext& context,
                           InstrumentSession& session, std::string& failure) {
     std::vector<std::uint8_t> current;
-    const std::size_t size =
+    const Reply<std::size_t> download =
         downloadProject(io, context, session, current, "Backing up the instrument's project");
     if (interrupted(context)) {
         failure = NothingSent;
@@ -75,18 +51,13 @@ bool backUpCurrentProject(const CliOutput& io, const CliContext& context,
     }
     const std::string advice = "; nothing was sent (--no-backup replaces the project without a "
                                "backup)";
-    if (size != ProjectImageSize) {
-        failure = session.stepFailure("the backup download of the instrument's project failed" +
-                                      advice);
+    const ProjectDownloadCheck check = checkProjectDownload(download, current);
+    if (!check.usable()) {
+        failure = session.stepFailure("the backup failed: the instrument's project " +
+                                      check.reason + advice);
         return false;
     }
-    current.resize(size);
-    const auto check = checkProjectTransfer(current);
-    if (!check.accepted()) {
-        failure = "the instrument's project arrived damaged for the backup (" +
-                  projectFileFailureText(check.check).console + ")" + advice;
-        return false;
-    }
+    current.resize(ProjectImageSize);
     const BackupSaveResult saved =
         saveProjectBackup(backupFolder(context), current, std::chrono::system_clock::now());
     if (!saved.ok) {
@@ -112,23 +83,18 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
-        const std::size_t size =
+        const Reply<std::size_t> download =
             downloadProject(io, context, session, image, "Downloading the project");
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
-        if (size == 0) {
-            return io.fail(session.stepFailure("the project download failed; " + request.file +
-                                               " was not written"));
+        // The same checks as a file the editor reads: a damaged image is no backup.
+        const ProjectDownloadCheck check = checkProjectDownload(download, image);
+        if (!check.usable()) {
+            return io.fail(session.stepFailure("the instrument's project " + check.reason + "; " +
+                                               request.file + " was not written"));
         }
-        image.resize(size);
-    }
-    // The same checks as a file the editor reads: a damaged image is no backup.
-    const auto check = checkDownloadedProject(image);
-    if (!check.accepted()) {
-        return io.fail("the downloaded project is damaged (" +
-                       projectFileFailureText(check.check).console + "); " + request.file +
-                       " was not written");
+        image.resize(ProjectImageSize);
     }
     std::string failure;
     if (!writeUserFile(io, request.file, image, ProjectFileWriteErrorLine, failure)) {
@@ -158,13 +124,13 @@ int runRestore(const CliOutput& io, const CliContext& context, const DeviceReque
         return io.fail(NothingSent);
     }
     io.progress->start("Loading the project");
-    const auto outcome =
+    const UploadReply upload =
         ExtSetProject(session.link(), buildProjectPacket(file.image), true, io.progress->callback());
     io.progress->finish();
-    if (outcome != UploadOutcome::Accepted) {
-        return io.fail(session.stepFailure(uploadFailure(outcome)));
+    if (!upload.ok()) {
+        return io.fail(session.stepFailure(uploadFailureText(upload.value)));
     }
-    if (!ExtSelectGroup(session.link(), file.mGrp, file.mNum, true)) {
+    if (!ExtSelectGroup(session.link(), file.mGrp, file.mNum, true).ok()) {
         return io.fail(
             session.stepFailure("the project was loaded, but selecting its current entry failed"));
     }
@@ -183,14 +149,18 @@ int runToneGet(const CliOutput& io, const CliContext& context, const DeviceReque
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
-        if (ExtGetEditBuff(session.link(), InstProcessor, true, tones) != StatusOK) {
+        Reply<ProjectToneData> inst = ExtGetEditBuff(session.link(), InstProcessor, true);
+        if (!inst.ok()) {
             return io.fail(session.stepFailure("could not read the Inst edit buffer; " +
                                                request.file + " was not written"));
         }
-        if (ExtGetEditBuff(session.link(), EffectProcessor, true, tones) != StatusOK) {
+        tones.instToneData = std::move(inst.value);
+        Reply<ProjectToneData> effect = ExtGetEditBuff(session.link(), EffectProcessor, true);
+        if (!effect.ok()) {
             return io.fail(session.stepFailure("could not read the Effect edit buffer; " +
                                                request.file + " was not written"));
         }
+        tones.effectToneData = std::move(effect.value);
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
@@ -224,11 +194,12 @@ int runTonePut(const CliOutput& io, const CliContext& context, const DeviceReque
                                ? NothingSent
                                : "interrupted; only the Inst tone was loaded");
         }
-        const auto outcome = ExtSetEditBuff(session.link(), processor, true, file.tones);
-        if (outcome != UploadOutcome::Accepted) {
+        const UploadReply upload = ExtSetEditBuff(session.link(), processor, true, file.tones);
+        if (!upload.ok()) {
+            const std::string why = uploadFailureText(upload.value);
             return io.fail(session.stepFailure(processor == InstProcessor
-                                                   ? "Inst tone: " + uploadFailure(outcome)
-                                                   : "Effect tone: " + uploadFailure(outcome) +
+                                                   ? "Inst tone: " + why
+                                                   : "Effect tone: " + why +
                                                          "; only the Inst tone was loaded"));
         }
     }

@@ -10,9 +10,10 @@ constexpr int BarWidth = 30;
 
 } // namespace
 
-void ProgressBar::start(std::string what) {
+void ProgressBar::start(std::string what, std::string unit) {
     finish();
     what_ = std::move(what);
+    unit_ = std::move(unit);
     lastPercent_ = -2;
     lastDone_ = 0;
 }
@@ -44,9 +45,9 @@ void ProgressBar::draw(std::size_t done, std::size_t total) {
         std::string figure = std::to_string(percent) + "%";
         line += std::string(5 - std::min<std::size_t>(4, figure.size()), ' ') + figure;
         line += "  " + std::to_string(std::min(done, total)) + " of " + std::to_string(total) +
-                " bytes";
+                " " + unit_;
     } else {
-        line += "  " + std::to_string(done) + " bytes";
+        line += "  " + std::to_string(done) + " " + unit_;
     }
     line += "\x1b[K"; // clear what a longer previous line left behind
     terminal_ << line << std::flush;

@@ -17,8 +17,8 @@ class ProgressBar {
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    // Starts a new bar for `what`; ends the previous one.
-    void start(std::string what);
+    // Starts a new bar for `what`, counting `unit`; ends the previous one.
+    void start(std::string what, std::string unit = "bytes");
     // Reports into the bar; `keepGoing` is what the callback returns (false stops a read).
     TransferProgress callback(std::function<bool()> keepGoing = {});
     // Ends the current bar with a line break (nothing when none is drawn).
@@ -30,6 +30,7 @@ class ProgressBar {
     std::ostream& terminal_;
     bool enabled_;
     std::string what_;
+    std::string unit_ = "bytes";
     bool drawn_ = false;
     int lastPercent_ = -2;
     std::size_t lastDone_ = 0;

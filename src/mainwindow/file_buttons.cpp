@@ -75,8 +75,10 @@ bool ViewController::readToneFile(const QString& path) {
     const CurrentToneData snapshotBefore = rec_.currentToneDataCopyForCancel;
     rec_.currentToneDataCopyForCancel = file.tones;
     std::vector<int> uploaded;
+    UploadOutcome refusal = UploadOutcome::Accepted;
     for (int dsp : {InstProcessor, EffectProcessor}) {
-        if (session_.sendSnapshot(dsp) != UploadOutcome::Accepted)
+        refusal = session_.sendSnapshot(dsp);
+        if (refusal != UploadOutcome::Accepted)
             break;
         uploaded.push_back(dsp);
     }
@@ -98,8 +100,10 @@ bool ViewController::readToneFile(const QString& path) {
         rec_.currentToneDataCopyForCancel = snapshotBefore;
         if (!uploaded.empty())
             session_.setCategoryMuteOnSave();
-        showInfoText(uploaded.size() == 2 ? "[Error] Tone file is not Loaded."
-                                          : "[Error] Tone upload failed.");
+        showInfoText(uploaded.size() == 2
+                         ? QString("[Error] Tone file is not Loaded.")
+                         : "[Error] Tone upload failed: " +
+                               QString::fromStdString(uploadFailureText(refusal)) + ".");
         return false;
     }
     rec_.currentToneInfoCopyForCancel = rec_.currentToneInfo;

@@ -135,21 +135,10 @@ void ViewController::runProjectTransfer(const std::function<void(TransferReporte
 
 namespace {
 
-QString projectDownloadFailure(std::size_t size, std::span<const std::uint8_t> image) {
-    if (size == 0)
-        return "[Error] The Vimbal's project could not be read.";
-    if (size != ProjectImageSize)
-        return QString("[Error] The Vimbal's project came in with %1 of %2 bytes.")
-            .arg(size)
-            .arg(ProjectImageSize);
-    switch (checkProjectTransfer(image).check) {
-    case ProjectFileCheck::Accepted:
+QString projectDownloadFailure(const ProjectDownloadCheck& check) {
+    if (check.usable())
         return {};
-    case ProjectFileCheck::BadIdentifier:
-        return "[Error] The Vimbal's project has an unknown ID.";
-    default:
-        return "[Error] The Vimbal's project failed its check sum.";
-    }
+    return "[Error] The Vimbal's project " + QString::fromStdString(check.reason) + ".";
 }
 
 } // namespace
@@ -159,17 +148,15 @@ ProjectDownload ViewController::downloadProject(bool flag) {
     runProjectTransfer([&](TransferReporter& r) {
         r.step("Downloading the instrument's project", true);
         std::vector<std::uint8_t> buffer;
-        const std::size_t size = ExtGetProject(rec_.link, buffer, flag, r.progress());
+        const Reply<std::size_t> download = ExtGetProject(rec_.link, buffer, flag, r.progress());
         if (r.cancelled()) {
             result.cancelled = true;
             result.failure = "Cancelled; the Vimbal's project was not read.";
             return;
         }
-        const auto image =
-            std::span<const std::uint8_t>(buffer).first(std::min(size, buffer.size()));
-        result.failure = projectDownloadFailure(size, image);
+        result.failure = projectDownloadFailure(checkProjectDownload(download, buffer));
         if (result.ok())
-            result.image.assign(image.begin(), image.end());
+            result.image.assign(buffer.begin(), buffer.begin() + ProjectImageSize);
     });
     return result;
 }
@@ -182,21 +169,18 @@ template <class Reporter>
 bool downloadForBackup(SerialLink& link, Reporter& r, std::vector<std::uint8_t>& current,
                        ProjectReplace& result) {
     r.step("Backing up the instrument's project", true);
-    const std::size_t size = ExtGetProject(link, current, true, r.progress());
+    const Reply<std::size_t> download = ExtGetProject(link, current, true, r.progress());
     if (r.cancelled()) {
         result.end = ProjectTransferEnd::Cancelled;
         return false;
     }
     result.end = ProjectTransferEnd::BackupFailed;
-    if (size != ProjectImageSize) {
-        result.failure = "the download of the current project failed";
+    const ProjectDownloadCheck check = checkProjectDownload(download, current);
+    if (!check.usable()) {
+        result.failure = "the current project " + check.reason;
         return false;
     }
-    current.resize(size);
-    if (!checkProjectTransfer(current).accepted()) {
-        result.failure = "the current project arrived damaged";
-        return false;
-    }
+    current.resize(ProjectImageSize);
     return true;
 }
 
@@ -256,7 +240,7 @@ void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet
     runProjectTransfer([&](TransferReporter& r) {
         r.commit();
         r.step("Loading the project into the instrument", false);
-        result.upload = ExtSetProject(rec_.link, packet, flag, r.progress());
+        result.upload = ExtSetProject(rec_.link, packet, flag, r.progress()).value;
     });
     settleUpload(result);
 }
@@ -277,7 +261,8 @@ void ViewController::settleUpload(ProjectReplace& result) {
         result.end = ProjectTransferEnd::Unconfirmed;
     } else {
         result.end = ProjectTransferEnd::Failed;
-        result.failure = "[Error] Project upload failed. The instrument's project was not replaced.";
+        result.failure = "[Error] Project upload failed: " + uploadFailureText(result.upload) +
+                         ". The instrument's project was not replaced.";
     }
 }
 
@@ -308,7 +293,7 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
         }
         backedUp = true;
         r.step("Loading the project into the instrument", false);
-        result.upload = ExtSetProject(rec_.link, packet, flag, r.progress());
+        result.upload = ExtSetProject(rec_.link, packet, flag, r.progress()).value;
     });
     if (backedUp) {
         settleUpload(result);

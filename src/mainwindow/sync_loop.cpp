@@ -46,7 +46,10 @@ void ViewController::updateViewOnTimer() {
         updateFileAndProjectButtons();
         return;
     }
-    const bool peakAnswered = GetPeakLevel(rec_.link, peakLevel);
+    Reply<std::vector<int>> peak = GetPeakLevel(rec_.link);
+    const bool peakAnswered = peak.ok();
+    if (peakAnswered)
+        peakLevel = std::move(peak.value);
     noticeLinkState();
     if (rec_.isSerialConnected && !peakAnswered) {
         beginSilentPoll();
@@ -55,7 +58,10 @@ void ViewController::updateViewOnTimer() {
     }
     if (rec_.isSerialConnected)
         lightPeakMeters();
-    const bool pressureAnswered = GetGetPressure(rec_.link, pressure);
+    Reply<std::vector<int>> pressed = GetGetPressure(rec_.link);
+    const bool pressureAnswered = pressed.ok();
+    if (pressureAnswered)
+        pressure = std::move(pressed.value);
     noticeLinkState();
     if (rec_.isSerialConnected && !pressureAnswered)
         beginSilentPoll();

@@ -21,6 +21,19 @@ std::string query(SerialLink& link, std::string_view command) {
     return readReplyOnce(link);
 }
 
+Reply<> statusReply(SerialLink& link, std::string_view command, const StatusLines& lines,
+                    PauseKind pause = PauseKind::Short) {
+    switch (exchangeStatus(link, command, lines, pause)) {
+    case StatusResult::Accepted:
+        return {ReplyStatus::Ok};
+    case StatusResult::Refused:
+        return replyOn(link, ReplyStatus::Refused);
+    case StatusResult::NoAnswer:
+        break;
+    }
+    return replyOn(link, ReplyStatus::NoAnswer);
+}
+
 } // namespace
 
 std::string selectGroupCommand(int group, int entry, bool flag) {
@@ -36,34 +49,32 @@ std::string changeEditBuffParamLogText(int processor, int valueIndex, int value,
            "\r\n";
 }
 
-bool ExtSelectGroup(SerialLink& link, int group, int entry, bool flag) {
-    return statusExchange(link, selectGroupCommand(group, entry, flag),
+Reply<> ExtSelectGroup(SerialLink& link, int group, int entry, bool flag) {
+    return statusReply(link, selectGroupCommand(group, entry, flag),
                           {"[ERR] ExtSelectGroup", "[ERR: ExtSelectGroup status: "});
 }
 
-bool ExtWriteGroup(SerialLink& link, int group, int entry, int count, bool flag) {
+Reply<> ExtWriteGroup(SerialLink& link, int group, int entry, int count, bool flag) {
     const std::string command =
         "vME1:" + num(group) + "," + num(entry) + "," + num(count) + "," + digit(flag) + "\r\n";
-    return statusExchange(link, command, {"[ERR] ExtWriteGroup", "[ERR: ExtWriteGroup status: "});
+    return statusReply(link, command, {"[ERR] ExtWriteGroup", "[ERR: ExtWriteGroup status: "});
 }
 
-int ExtChangeToneNum(SerialLink& link, int processor, int toneIndex, bool flag) {
+Reply<> ExtChangeToneNum(SerialLink& link, int processor, int toneIndex, bool flag) {
     const std::string command =
         "vME2:" + num(processor) + "," + num(toneIndex) + "," + digit(flag) + "\r\n";
-    const bool ok = statusExchange(link, command,
-                                   {"[ERR] ExtChangToenNum", "[ERR: ExtChangeToneNum: status: "});
-    return ok ? StatusOK : StatusERR;
+    return statusReply(link, command,
+                       {"[ERR] ExtChangToenNum", "[ERR: ExtChangeToneNum: status: "});
 }
 
-int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value, bool flag) {
+Reply<> ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value, bool flag) {
     link.log(changeEditBuffParamLogText(processor, valueIndex, value, flag));
-    const bool ok =
-        statusExchange(link, changeEditBuffParamCommand(processor, valueIndex, value),
-                       {"[ERR] ExtChangeEditBuffParam", "[ERR: ExtChangeEditBuffParam: status: "});
-    return ok ? StatusOK : StatusERR;
+    return statusReply(
+        link, changeEditBuffParamCommand(processor, valueIndex, value),
+        {"[ERR] ExtChangeEditBuffParam", "[ERR: ExtChangeEditBuffParam: status: "});
 }
 
-bool ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::string_view name) {
+Reply<> ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::string_view name) {
     // A name read from a slot carries the zero bytes (and blanks) that pad it to 20 bytes, and
     // may keep an old tail after its first zero byte; the instrument is told the name alone, as
     // the window shows it, whoever asks.
@@ -74,99 +85,109 @@ bool ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::stri
     // unintended command; other control characters are no name either.
     if (!isSendableToneName(std::string(name))) {
         link.log("[ERR] ExtChangeEditBuffName: the name contains a control character");
-        return false;
+        return {ReplyStatus::Refused};
     }
     const std::string command =
         "vME4:" + num(processor) + "," + digit(flag) + "," + std::string(name) + "\r\n";
-    return statusExchange(link, command,
+    return statusReply(link, command,
                           {"[ERR] ExtChangeEditBuffName", "[ERR: ExtChangeEditBuffName: status: "},
                           PauseKind::Long);
 }
 
-bool ExtWriteEditBuffToProject(SerialLink& link, int processor, int slot, bool flag) {
+Reply<> ExtWriteEditBuffToProject(SerialLink& link, int processor, int slot, bool flag) {
     const std::string command =
         "vME5:" + num(processor) + "," + num(slot) + "," + digit(flag) + "\r\n";
-    return statusExchange(
+    return statusReply(
         link, command,
         {"[ERR] ExtWriteEditBuffToProject", "[ERR: ExtWriteEditBuffToProject status: "});
 }
 
-bool SetExtModeSw(SerialLink& link, int mode) {
-    return statusExchange(link, "vMS1:" + num(mode) + "\r\n",
+Reply<> SetExtModeSw(SerialLink& link, int mode) {
+    return statusReply(link, "vMS1:" + num(mode) + "\r\n",
                           {"[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "});
 }
 
-std::string GetVersion(SerialLink& link) {
+Reply<std::string> GetVersion(SerialLink& link) {
     writeCommandText(link, "vMG0\r\n");
     link.timing().sleepPause();
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::string reply = readReplyOnce(link);
         if (!reply.empty()) {
-            return reply;
+            return {ReplyStatus::Ok, std::move(reply)};
         }
     }
-    return {};
+    return replyOn(link, ReplyStatus::NoAnswer, std::string{});
 }
 
-int GetMode(SerialLink& link) {
+Reply<int> GetMode(SerialLink& link) {
     const std::string reply = query(link, "vMG1\r\n");
     if (reply.empty()) {
-        return -1;
+        return replyOn(link, ReplyStatus::NoAnswer, -1);
     }
-    return parseModeReply(reply).value_or(-1);
+    const auto mode = parseModeReply(reply);
+    return mode ? Reply<int>{ReplyStatus::Ok, *mode} : replyOn(link, ReplyStatus::Refused, -1);
 }
 
 namespace {
 
 constexpr std::string_view PeakLevelQuery = "vMG8\r\n";
 
-bool readMeter(SerialLink& link, std::string_view command, std::string_view noAnswer,
-               std::vector<int>& target) {
+Reply<std::vector<int>> readMeter(SerialLink& link, std::string_view command,
+                                  std::string_view noAnswer) {
     const std::string reply = query(link, command);
     if (reply.empty()) {
         link.log(std::string(noAnswer));
-        return false;
+        return replyOn(link, ReplyStatus::NoAnswer, std::vector<int>{});
     }
-    target = parseIntList(reply);
-    return true;
+    return {ReplyStatus::Ok, parseIntList(reply)};
 }
 
 } // namespace
 
-bool GetPeakLevel(SerialLink& link, std::vector<int>& peakLevel) {
-    return readMeter(link, PeakLevelQuery, "[ERR] GetPeakLevel", peakLevel);
+Reply<std::vector<int>> GetPeakLevel(SerialLink& link) {
+    return readMeter(link, PeakLevelQuery, "[ERR] GetPeakLevel");
 }
 
-bool GetGetPressure(SerialLink& link, std::vector<int>& pressure) {
-    return readMeter(link, "vMG9\r\n", "[ERR] GetGetPressure", pressure);
+Reply<std::vector<int>> GetGetPressure(SerialLink& link) {
+    return readMeter(link, "vMG9\r\n", "[ERR] GetGetPressure");
 }
 
 void sendPeakLevelQuery(SerialLink& link) {
     writeCommandText(link, PeakLevelQuery);
 }
 
-void GetCurrentGroupToneNum(SerialLink& link, CurrentToneInfo& currentToneInfo) {
+Reply<CurrentGroupToneNum> GetCurrentGroupToneNum(SerialLink& link) {
     const std::string reply = query(link, "vMGA\r\n");
     if (reply.empty()) {
         link.log("[ERR] GetCurrentGroupToneNum");
-        return;
+        return replyOn(link, ReplyStatus::NoAnswer, CurrentGroupToneNum{});
     }
-    if (const auto v = parseCurrentGroupToneNum(reply)) {
-        currentToneInfo.mGrp = (*v)[0];
-        currentToneInfo.mNum = (*v)[1];
-        currentToneInfo.mMax = (*v)[2];
-        currentToneInfo.instNum = (*v)[3];
-        currentToneInfo.effectNum = (*v)[4];
+    const auto v = parseCurrentGroupToneNum(reply);
+    if (!v) {
+        return replyOn(link, ReplyStatus::Refused, CurrentGroupToneNum{});
     }
+    return {ReplyStatus::Ok, {(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4]}};
 }
 
-void GetCurrentToneName(SerialLink& link, CurrentToneInfo& currentToneInfo) {
+void setCurrentGroupToneNum(CurrentToneInfo& info, const CurrentGroupToneNum& read) {
+    info.mGrp = read.mGrp;
+    info.mNum = read.mNum;
+    info.mMax = read.mMax;
+    info.instNum = read.instNum;
+    info.effectNum = read.effectNum;
+}
+
+Reply<ToneName> GetCurrentToneName(SerialLink& link) {
     const std::string reply = query(link, "vMGB\r\n");
     if (reply.empty()) {
         link.log("[ERR] GetCurrentToneName");
-        return;
+        return replyOn(link, ReplyStatus::NoAnswer, ToneName{});
     }
-    applyCurrentToneName(reply, currentToneInfo.toneName);
+    ToneName names;
+    if (!applyCurrentToneName(reply, names)) {
+        return replyOn(link, ReplyStatus::Refused, ToneName{});
+    }
+    return {ReplyStatus::Ok, std::move(names)};
 }
 
 } // namespace vimbal

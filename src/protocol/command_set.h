@@ -3,41 +3,52 @@
 // logs through the link's console. Commands work on the records the caller passes in.
 
 #include "model/records.h"
+#include "protocol/reply.h"
 #include "serial/command_exchange.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vimbal {
 
-// Status commands; true when the instrument answered "0".
-bool ExtSelectGroup(SerialLink& link, int group, int entry, bool flag);
-bool ExtWriteGroup(SerialLink& link, int group, int entry, int count, bool flag);
-bool ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::string_view name);
-bool ExtWriteEditBuffToProject(SerialLink& link, int processor, int slot, bool flag);
-bool SetExtModeSw(SerialLink& link, int mode);
+// Status commands: Ok when the instrument answered "0".
+Reply<> ExtSelectGroup(SerialLink& link, int group, int entry, bool flag);
+Reply<> ExtWriteGroup(SerialLink& link, int group, int entry, int count, bool flag);
+Reply<> ExtChangeEditBuffName(SerialLink& link, int processor, bool flag, std::string_view name);
+Reply<> ExtWriteEditBuffToProject(SerialLink& link, int processor, int slot, bool flag);
+Reply<> SetExtModeSw(SerialLink& link, int mode);
+Reply<> ExtChangeToneNum(SerialLink& link, int processor, int toneIndex, bool flag);
+Reply<> ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value,
+                               bool flag);
 
-// StatusOK or StatusERR.
-int ExtChangeToneNum(SerialLink& link, int processor, int toneIndex, bool flag);
-int ExtChangeEditBuffParam(SerialLink& link, int processor, int valueIndex, int value, bool flag);
+// The version text as received (CR LF included).
+Reply<std::string> GetVersion(SerialLink& link);
+// The mode number (0 home, 1 edit, 9 ...); Refused when the reply is not a number.
+Reply<int> GetMode(SerialLink& link);
 
-// The version text as received (CR LF included); empty when the instrument did not answer.
-std::string GetVersion(SerialLink& link);
-// The mode number (0 home, 1 edit, 9 ...); -1 when there is no reply or it is not a number.
-int GetMode(SerialLink& link);
-
-// Fill the meter arrays; the array is kept when there is no reply. False when nothing came.
-bool GetPeakLevel(SerialLink& link, std::vector<int>& peakLevel);
-bool GetGetPressure(SerialLink& link, std::vector<int>& pressure);
+// The meter values, up to the first part of the reply that is not a number.
+Reply<std::vector<int>> GetPeakLevel(SerialLink& link);
+Reply<std::vector<int>> GetGetPressure(SerialLink& link);
 
 // The peak query ("vMG8") written on its own, for an instrument that is not waited for: its
 // reply is picked up when it comes (readWhatHasArrived).
 void sendPeakLevelQuery(SerialLink& link);
 
-// Fill the selection and the names of currentToneInfo; kept when the reply does not fit.
-void GetCurrentGroupToneNum(SerialLink& link, CurrentToneInfo& currentToneInfo);
-void GetCurrentToneName(SerialLink& link, CurrentToneInfo& currentToneInfo);
+// The instrument's current selection; Refused when the reply does not fit.
+struct CurrentGroupToneNum {
+    std::int16_t mGrp = 0;
+    std::int16_t mNum = 0;
+    std::int16_t mMax = 0;
+    std::int16_t instNum = 0;
+    std::int16_t effectNum = 0;
+};
+Reply<CurrentGroupToneNum> GetCurrentGroupToneNum(SerialLink& link);
+// Puts a selection read into the record's five selection fields.
+void setCurrentGroupToneNum(CurrentToneInfo& info, const CurrentGroupToneNum& read);
+// The names of the tones in the two edit buffers; Refused unless both lines came.
+Reply<ToneName> GetCurrentToneName(SerialLink& link);
 
 // Command texts, CR LF included.
 std::string selectGroupCommand(int group, int entry, bool flag);

@@ -44,8 +44,8 @@ bool checkSumAndSetPatchData(const std::vector<std::string>& lines, ProjectToneD
     return true;
 }
 
-int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& currentToneData,
-                   const InfoSink& showInfoText) {
+Reply<ProjectToneData> ExtGetEditBuff(SerialLink& link, int processor, bool flag,
+                                      const InfoSink& showInfoText) {
     const std::string command =
         std::string(processor == InstProcessor ? "vME6:0,2," : "vME6:1,2,") + (flag ? '1' : '0') +
         "\r\n";
@@ -65,24 +65,23 @@ int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& 
         }
     }
     if (reply.empty()) {
-        return StatusERR;
+        return replyOn(link, ReplyStatus::NoAnswer, ProjectToneData{});
     }
     const auto lines = replyLines(reply);
     for (const auto& line : lines) {
         link.log(line);
     }
-    ProjectToneData& target =
-        processor == InstProcessor ? currentToneData.instToneData : currentToneData.effectToneData;
+    ProjectToneData target;
     const std::string prefix = std::string("ExtGetEditBuff --> ") + processorName(processor);
     if (checkSumAndSetPatchData(lines, target, link.console() ? link.console() : silentConsole())) {
         link.log(prefix + ": OK");
-        return StatusOK;
+        return {ReplyStatus::Ok, std::move(target)};
     }
     link.log(prefix + ": CheckSum Error");
     if (showInfoText) {
         showInfoText("Failed to get Inst Data.\nParameters are not updated.");
     }
-    return StatusERR;
+    return replyOn(link, ReplyStatus::Refused, ProjectToneData{});
 }
 
 std::vector<std::uint8_t> editBuffUploadPacket(const ProjectToneData& tone) {
@@ -134,21 +133,63 @@ UploadOutcome requestUpload(SerialLink& link, std::string_view command, const St
     return UploadOutcome::Refused;
 }
 
-UploadOutcome ExtSetEditBuff(SerialLink& link, int processor, bool flag,
-                             const CurrentToneData& currentToneDataCopyForCancel) {
+UploadReply uploadReply(const SerialLink& link, UploadOutcome outcome) {
+    switch (outcome) {
+    case UploadOutcome::Accepted:
+        return {ReplyStatus::Ok, outcome};
+    case UploadOutcome::NoAnswer:
+    case UploadOutcome::NoFinalStatus:
+        return replyOn(link, ReplyStatus::NoAnswer, outcome);
+    case UploadOutcome::NotSent:
+    case UploadOutcome::Refused:
+    case UploadOutcome::Timeout:
+    case UploadOutcome::DataSizeError:
+    case UploadOutcome::CheckSumError:
+    case UploadOutcome::OtherStatus:
+        break;
+    }
+    return replyOn(link, ReplyStatus::Refused, outcome);
+}
+
+std::string uploadFailureText(UploadOutcome outcome) {
+    switch (outcome) {
+    case UploadOutcome::Accepted:
+        return {};
+    case UploadOutcome::NoAnswer:
+        return replyFailureText(ReplyStatus::NoAnswer, "the upload request");
+    case UploadOutcome::Refused:
+        return replyFailureText(ReplyStatus::Refused, "the upload");
+    case UploadOutcome::NoFinalStatus:
+        return "the instrument did not confirm the upload";
+    case UploadOutcome::Timeout:
+        return "the instrument reports TIMEOUT (the data did not arrive in time)";
+    case UploadOutcome::DataSizeError:
+        return "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
+    case UploadOutcome::CheckSumError:
+        return "the instrument reports CHECK_SUM_ERR (the data arrived damaged)";
+    case UploadOutcome::NotSent:
+        return "nothing was sent";
+    case UploadOutcome::OtherStatus:
+        break;
+    }
+    return "the instrument answered the upload with an unknown status";
+}
+
+UploadReply ExtSetEditBuff(SerialLink& link, int processor, bool flag,
+                           const CurrentToneData& currentToneDataCopyForCancel) {
     const std::string command =
         std::string(processor == InstProcessor ? "vME7:0,0," : "vME7:1,0,") + (flag ? '1' : '0') +
         "\r\n";
     const auto request =
         requestUpload(link, command, {"[ERR] ExtSetEditBuff", "[ERR: ExtSetEditBuff status: "});
     if (request != UploadOutcome::Accepted) {
-        return request;
+        return uploadReply(link, request);
     }
     const ProjectToneData& tone = processor == InstProcessor
                                       ? currentToneDataCopyForCancel.instToneData
                                       : currentToneDataCopyForCancel.effectToneData;
     writeCommandBytes(link, editBuffUploadPacket(tone));
-    return readFinalUploadStatus(link);
+    return uploadReply(link, readFinalUploadStatus(link));
 }
 
 } // namespace vimbal

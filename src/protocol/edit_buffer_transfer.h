@@ -3,6 +3,7 @@
 // length-prefixed binary packet.
 
 #include "model/records.h"
+#include "protocol/reply.h"
 #include "serial/command_exchange.h"
 
 #include <cstdint>
@@ -28,10 +29,10 @@ enum class UploadOutcome {
     NotSent,       // nothing was sent: a step before the upload (the backup) failed
 };
 
-// Reads the processor's edit buffer into currentToneData (its Inst or Effect half) after
-// checking the checksum. StatusOK, or StatusERR when there was no reply or the check failed.
-int ExtGetEditBuff(SerialLink& link, int processor, bool flag, CurrentToneData& currentToneData,
-                   const InfoSink& showInfoText = {});
+// The processor's edit buffer as a tone (all change marks cleared); Refused when the reply
+// fails its checksum or does not fit.
+Reply<ProjectToneData> ExtGetEditBuff(SerialLink& link, int processor, bool flag,
+                                      const InfoSink& showInfoText = {});
 
 // Checks the five reply lines and, when the checksum matches, replaces `target` with the tone
 // (all change marks cleared). Logs the mismatch otherwise.
@@ -41,9 +42,19 @@ bool checkSumAndSetPatchData(const std::vector<std::string>& lines, ProjectToneD
 // Length field, tone image, byteSum16 of the image.
 std::vector<std::uint8_t> editBuffUploadPacket(const ProjectToneData& tone);
 
+// How an upload ended, as a reply: Ok when accepted; NoAnswer for no reply to the request or
+// no final status; Refused for a refused request or a final status other than 0. The value
+// is the outcome in detail, also when the upload failed.
+using UploadReply = Reply<UploadOutcome>;
+UploadReply uploadReply(const SerialLink& link, UploadOutcome outcome);
+
+// Why an upload failed, for the user ("the instrument refused the upload", "the instrument
+// reports TIMEOUT (the data did not arrive in time)"); empty when it was accepted.
+std::string uploadFailureText(UploadOutcome outcome);
+
 // Uploads the processor's tone of currentToneDataCopyForCancel into its edit buffer.
-UploadOutcome ExtSetEditBuff(SerialLink& link, int processor, bool flag,
-                             const CurrentToneData& currentToneDataCopyForCancel);
+UploadReply ExtSetEditBuff(SerialLink& link, int processor, bool flag,
+                           const CurrentToneData& currentToneDataCopyForCancel);
 
 // The request stage of an upload: NoAnswer, Refused or Accepted (go on with the packet).
 UploadOutcome requestUpload(SerialLink& link, std::string_view command, const StatusLines& lines);

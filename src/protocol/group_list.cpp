@@ -14,10 +14,11 @@ bool isToneIndex(int tone) {
 
 } // namespace
 
-GroupList groupListFromReply(bool answered, const ProjectGrpList& reply) {
+GroupList groupListFromReply(const Reply<ProjectGrpList>& read) {
     GroupList list;
+    const ProjectGrpList& reply = read.value;
     const int count = reply.gMax;
-    if (!answered || count == NoGroupCount || count > DspMemoryNum ||
+    if (!read.ok() || count > DspMemoryNum ||
         count > static_cast<int>(reply.instNum.size()) ||
         reply.instNum.size() != reply.effectNum.size()) {
         list.readable = false;
@@ -33,15 +34,12 @@ GroupList groupListFromReply(bool answered, const ProjectGrpList& reply) {
     return list;
 }
 
-GroupList readGroupList(SerialLink& link, int group, ProjectGrpList* reply) {
-    ProjectGrpList read;
-    // A reply without its count line leaves this in place: it must not pass for a count.
-    read.gMax = NoGroupCount;
-    const bool answered = GetProjectGroupList(link, group, read);
-    GroupList list = groupListFromReply(answered, read);
-    if (reply && list.readable)
-        *reply = read;
-    return list;
+Reply<GroupList> readGroupList(SerialLink& link, int group) {
+    const Reply<ProjectGrpList> read = GetProjectGroupList(link, group);
+    GroupList list = groupListFromReply(read);
+    const ReplyStatus status =
+        !read.ok() ? read.status : list.readable ? ReplyStatus::Ok : ReplyStatus::Refused;
+    return {status, std::move(list)};
 }
 
 } // namespace vimbal

@@ -4,11 +4,10 @@
 // they agree on which groups were read.
 
 #include "model/records.h"
+#include "protocol/reply.h"
 #include "serial/serial_link.h"
 
 #include <array>
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace vimbal {
@@ -30,17 +29,13 @@ struct GroupList {
 
 using GroupLists = std::array<GroupList, DspMemoryGrp>;
 
-// Put into a group record before reading it: still there afterwards, no count line came.
-inline constexpr std::int16_t NoGroupCount = std::numeric_limits<std::int16_t>::min();
+// The list of a group as the instrument reported it (GetProjectGroupList). A read that failed,
+// a count above DspMemoryNum or above its entry lines, or an entry naming a tone outside the
+// project (shown as 00 or above 80) is unreadable. A negative count is an empty group.
+GroupList groupListFromReply(const Reply<ProjectGrpList>& reply);
 
-// The list of a group as the instrument reported it. `answered` is false when it did not
-// answer. A reply without its count line, with a count above DspMemoryNum or above its entry
-// lines, or naming a tone outside the project (shown as 00 or above 80) is unreadable. A
-// negative count is an empty group.
-GroupList groupListFromReply(bool answered, const ProjectGrpList& reply);
-
-// Reads group `group` (0 to 7) from the instrument and applies the rule above. `reply`, when
-// given, receives the reply as parsed when the group is readable.
-GroupList readGroupList(SerialLink& link, int group, ProjectGrpList* reply = nullptr);
+// Reads group `group` (0 to 7) from the instrument and applies the rule above: a reply that
+// fails it is Refused. The value is the group, unreadable when the read failed.
+Reply<GroupList> readGroupList(SerialLink& link, int group);
 
 } // namespace vimbal

@@ -4,9 +4,18 @@
 #include "model/project_file.h"
 #include "reply_parsers.h"
 
+#include <limits>
+
 namespace vimbal {
 
-bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
+namespace {
+
+// Put into the count before a reply is applied: still there afterwards, no count line came.
+constexpr std::int16_t NoGroupCount = std::numeric_limits<std::int16_t>::min();
+
+} // namespace
+
+Reply<ProjectGrpList> GetProjectGroupList(SerialLink& link, int group) {
     const std::string command = "vMGD:" + std::to_string(group) + "\r\n";
     writeCommandText(link, command);
     link.timing().sleepPause();
@@ -15,7 +24,7 @@ bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     // read timeout and gets the same answer.
     if (const std::string status = stripCrLf(reply); parseInt16(status)) {
         link.log("[ERR: GetProjectGroupList status:  " + status);
-        return true;
+        return replyOn(link, ReplyStatus::Refused, ProjectGrpList{});
     }
     if (!reply.empty() && !groupListReplyComplete(reply) && !link.timing().strict) {
         link.log("GetProjectGroupList: incomplete reply, asking again with strict timing");
@@ -26,15 +35,20 @@ bool GetProjectGroupList(SerialLink& link, int group, ProjectGrpList& target) {
     }
     if (reply.empty()) {
         link.log("[ERR] GetProjectGroupList");
-        return false;
+        return replyOn(link, ReplyStatus::NoAnswer, ProjectGrpList{});
     }
-    applyGroupListReply(reply, target);
-    return true;
+    ProjectGrpList list;
+    list.gMax = NoGroupCount;
+    applyGroupListReply(reply, list);
+    if (list.gMax == NoGroupCount) {
+        return replyOn(link, ReplyStatus::Refused, ProjectGrpList{});
+    }
+    return {ReplyStatus::Ok, std::move(list)};
 }
 
 namespace {
 
-void readToneNames(SerialLink& link, int processor, std::vector<std::string>& target) {
+ReplyStatus readToneNames(SerialLink& link, int processor, std::vector<std::string>& target) {
     const bool inst = processor == InstProcessor;
     const int count = inst ? Dsp1PatchNum : Dsp2PatchNum;
     const char letter = inst ? 'I' : 'E';
@@ -61,21 +75,32 @@ void readToneNames(SerialLink& link, int processor, std::vector<std::string>& ta
     if (reply.empty()) {
         link.log(inst ? "[ERR] GetProjectToneName ---> Inst"
                       : "[ERR] GetProjectToneName ---> Effect");
-        return;
+        return settledStatus(link, ReplyStatus::NoAnswer);
     }
     if (!names) {
         link.log(inst ? "[ERR] GetProjectToneName ---> cout is less than Dsp1PatchNum"
                       : "[ERR] GetProjectToneName ---> cout is less than Dsp2PatchNum");
-        return;
+        return settledStatus(link, ReplyStatus::Refused);
     }
-    target.insert(target.end(), names->begin(), names->end());
+    target = std::move(*names);
+    return ReplyStatus::Ok;
 }
 
 } // namespace
 
-void GetProjectToneName(SerialLink& link, ProjectToneNameList& list) {
-    readToneNames(link, InstProcessor, list.instNames);
-    readToneNames(link, EffectProcessor, list.effectNames);
+Reply<ProjectToneNameList> GetProjectToneName(SerialLink& link) {
+    Reply<ProjectToneNameList> reply;
+    const ReplyStatus inst = readToneNames(link, InstProcessor, reply.value.instNames);
+    const ReplyStatus effect = readToneNames(link, EffectProcessor, reply.value.effectNames);
+    // The Inst list's failure is the one to tell; a line lost on the way is told in any case.
+    reply.status = inst != ReplyStatus::Ok ? inst : effect;
+    reply.status = settledStatus(link, reply.status);
+    return reply;
+}
+
+std::string toneNameOfEntry(std::string_view entry) {
+    const auto colon = entry.find(':');
+    return colon == std::string_view::npos ? std::string{} : std::string(entry.substr(colon + 1));
 }
 
 namespace {
@@ -125,8 +150,8 @@ DownloadEnd downloadProjectOnce(SerialLink& link, std::vector<std::uint8_t>& buf
 
 } // namespace
 
-std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag,
-                          const TransferProgress& progress) {
+Reply<std::size_t> ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, bool flag,
+                                 const TransferProgress& progress) {
     std::size_t size = 0;
     DownloadEnd end = downloadProjectOnce(link, buffer, flag, progress, size);
     if (end == DownloadEnd::Malformed && !link.timing().strict) {
@@ -135,10 +160,37 @@ std::size_t ExtGetProject(SerialLink& link, std::vector<std::uint8_t>& buffer, b
         size = 0;
         end = downloadProjectOnce(link, buffer, flag, progress, size);
     }
-    if (end == DownloadEnd::Failed || end == DownloadEnd::Cancelled) {
-        return 0;
+    switch (end) {
+    case DownloadEnd::Decoded:
+        return {ReplyStatus::Ok, size};
+    case DownloadEnd::Malformed:
+        return replyOn(link, ReplyStatus::Refused, size);
+    case DownloadEnd::Failed:
+    case DownloadEnd::Cancelled:
+        break;
     }
-    return size;
+    return replyOn(link, ReplyStatus::NoAnswer, std::size_t{0});
+}
+
+ProjectDownloadCheck checkProjectDownload(const Reply<std::size_t>& download,
+                                          std::span<const std::uint8_t> buffer) {
+    const std::size_t size = download.value;
+    if (size == 0 || size > buffer.size()) {
+        return {ProjectFileCheck::Unreadable, "could not be read"};
+    }
+    const auto image = buffer.first(size);
+    const ProjectFileCheck check = checkDownloadedProject(image).check;
+    switch (check) {
+    case ProjectFileCheck::Accepted:
+        return {check, {}};
+    case ProjectFileCheck::TooShort:
+        return {check, "came in with " + std::to_string(size) + " of " +
+                           std::to_string(ProjectImageSize) + " bytes"};
+    case ProjectFileCheck::BadIdentifier:
+        return {check, "has an unknown ID"};
+    default:
+        return {check, "failed its check sum"};
+    }
 }
 
 std::vector<std::uint8_t> buildProjectPacket(std::span<const std::uint8_t> image) {
@@ -155,20 +207,20 @@ std::vector<std::uint8_t> buildProjectPacket(std::span<const std::uint8_t> image
     return packet;
 }
 
-UploadOutcome ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag,
+UploadReply ExtSetProject(SerialLink& link, std::span<const std::uint8_t> packet, bool flag,
                             const TransferProgress& progress) {
     if (packet.size() < 2 + LZSSHeaderSize) {
         // Nothing usable to send: do not put the instrument into its receiving state.
         link.log("[ERR] ExtSetProject");
-        return UploadOutcome::Refused;
+        return uploadReply(link, UploadOutcome::Refused);
     }
     const auto request = requestUpload(link, std::string("vME9:") + (flag ? '1' : '0') + "\r\n",
                                        {"[ERR] ExtSetProject", "[ERR: ExtSetProject status: "});
     if (request != UploadOutcome::Accepted) {
-        return request;
+        return uploadReply(link, request);
     }
     writeCommandBytes(link, packet, progress);
-    return readFinalUploadStatus(link);
+    return uploadReply(link, readFinalUploadStatus(link));
 }
 
 } // namespace vimbal

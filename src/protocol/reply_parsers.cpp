@@ -95,7 +95,7 @@ std::optional<std::array<std::int16_t, 5>> parseCurrentGroupToneNum(std::string_
     return out;
 }
 
-void applyCurrentToneName(std::string_view reply, ToneName& target) {
+bool applyCurrentToneName(std::string_view reply, ToneName& target) {
     auto parts = split(reply, "\r\n");
     if (parts.size() > 1 && parts.back().empty()) {
         parts.pop_back();
@@ -104,6 +104,7 @@ void applyCurrentToneName(std::string_view reply, ToneName& target) {
     if (parts.size() > 1) {
         target.effectName = std::string(parts[1]);
     }
+    return parts.size() > 1;
 }
 
 void applyGroupListReply(std::string_view reply, ProjectGrpList& target) {

@@ -33,8 +33,9 @@ std::vector<int> parseIntList(std::string_view reply);
 // parts are all numbers.
 std::optional<std::array<std::int16_t, 5>> parseCurrentGroupToneNum(std::string_view reply);
 
-// GetCurrentToneName: first line Inst name, second (when present) Effect name.
-void applyCurrentToneName(std::string_view reply, ToneName& target);
+// GetCurrentToneName: first line Inst name, second (when present) Effect name. True when both
+// were there.
+bool applyCurrentToneName(std::string_view reply, ToneName& target);
 
 // GetProjectGroupList: fills instNum/effectNum from the entry lines and gMax from the "Gmax:"
 // line; lines that do not parse are skipped. The entry arrays are emptied first.

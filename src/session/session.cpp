@@ -119,17 +119,18 @@ ConnectResult Session::enterEditMode() {
         result.end = lineLost() ? ConnectEnd::LineLost : otherwise;
         return result;
     };
-    result.version = GetVersion(r_.link);
+    result.version = GetVersion(r_.link).value;
     if (result.version.empty())
         return lost(ConnectEnd::NoVersion);
-    result.mode = GetMode(r_.link);
+    const Reply<int> mode = GetMode(r_.link);
+    result.mode = mode.ok() ? mode.value : -1;
     if (result.mode != DirToHomeMode && result.mode != InstrumentBusyMode)
         return lost(ConnectEnd::NotInHomeMode);
     // From here the instrument may have left home mode, so the way out returns it there.
     r_.isEditMode = true;
     const bool switched =
-        (result.mode == DirToHomeMode || SetExtModeSw(r_.link, DirToHomeMode)) &&
-        SetExtModeSw(r_.link, DirToEditMode);
+        (result.mode == DirToHomeMode || SetExtModeSw(r_.link, DirToHomeMode).ok()) &&
+        SetExtModeSw(r_.link, DirToEditMode).ok();
     if (!switched)
         return lost(ConnectEnd::ModeRefused);
     result.end = ConnectEnd::Done;
@@ -160,7 +161,7 @@ ConnectResult Session::connect() {
 }
 
 bool Session::returnToHomeMode() {
-    if (!SetExtModeSw(r_.link, DirToHomeMode)) {
+    if (!SetExtModeSw(r_.link, DirToHomeMode).ok()) {
         noticeLinkState();
         return false;
     }
@@ -178,29 +179,32 @@ void Session::disconnect() {
 // ---- single commands
 
 bool Session::selectEntry(int group, int entry, bool flag) {
-    const bool ok = ExtSelectGroup(r_.link, group, entry, flag);
+    const bool ok = ExtSelectGroup(r_.link, group, entry, flag).ok();
     noticeLinkState();
     return ok;
 }
 
 bool Session::writeGroup(int group, int entry, int count, bool flag) {
-    const bool ok = ExtWriteGroup(r_.link, group, entry, count, flag);
+    const bool ok = ExtWriteGroup(r_.link, group, entry, count, flag).ok();
     noticeLinkState();
     return ok;
 }
 
 int Session::changeToneNum(int dsp, int tone, bool flag) {
-    const int status = ExtChangeToneNum(r_.link, dsp, tone, flag);
+    const int status = ExtChangeToneNum(r_.link, dsp, tone, flag).ok() ? StatusOK : StatusERR;
     noticeLinkState();
     return status;
 }
 
 int Session::readEditBuffer(int dsp) {
-    const int status = ExtGetEditBuff(r_.link, dsp, true, r_.currentToneData,
-                                      [this](const std::string& m) {
-                                          if (listener_)
-                                              listener_->infoText(m);
-                                      });
+    Reply<ProjectToneData> read = ExtGetEditBuff(r_.link, dsp, true, [this](const std::string& m) {
+        if (listener_)
+            listener_->infoText(m);
+    });
+    if (read.ok())
+        (dsp == InstProcessor ? r_.currentToneData.instToneData
+                              : r_.currentToneData.effectToneData) = std::move(read.value);
+    const int status = read.ok() ? StatusOK : StatusERR;
     noticeLinkState();
     // The view starts again from what the instrument holds: a stored tone put aside for a
     // window is not given back any more.
@@ -210,19 +214,21 @@ int Session::readEditBuffer(int dsp) {
 }
 
 void Session::readToneInfo() {
-    GetCurrentGroupToneNum(r_.link, r_.currentToneInfo);
-    GetCurrentToneName(r_.link, r_.currentToneInfo);
+    if (const auto selection = GetCurrentGroupToneNum(r_.link); selection.ok())
+        setCurrentGroupToneNum(r_.currentToneInfo, selection.value);
+    if (auto names = GetCurrentToneName(r_.link); names.ok())
+        r_.currentToneInfo.toneName = std::move(names.value);
     noticeLinkState();
 }
 
-bool Session::readGroupRecord(int group, ProjectGrpList& target) {
-    const bool ok = GetProjectGroupList(r_.link, group, target);
+Reply<ProjectGrpList> Session::readGroupRecord(int group) {
+    Reply<ProjectGrpList> read = GetProjectGroupList(r_.link, group);
     noticeLinkState();
-    return ok;
+    return read;
 }
 
 bool Session::writeEditBuffToProject(int dsp, int slot) {
-    const bool ok = ExtWriteEditBuffToProject(r_.link, dsp, slot, true);
+    const bool ok = ExtWriteEditBuffToProject(r_.link, dsp, slot, true).ok();
     noticeLinkState();
     return ok;
 }
@@ -230,7 +236,8 @@ bool Session::writeEditBuffToProject(int dsp, int slot) {
 // ---- operations
 
 int Session::sendValue(int dsp, int position, int value) {
-    const int status = ExtChangeEditBuffParam(r_.link, dsp, position, value, true);
+    const int status =
+        ExtChangeEditBuffParam(r_.link, dsp, position, value, true).ok() ? StatusOK : StatusERR;
     noticeLinkState();
     return status;
 }
@@ -255,7 +262,7 @@ int Session::changeValue(int dsp, int position, int value, ValueSource source) {
 UploadOutcome Session::sendTone(int dsp, const ProjectToneData& tone) {
     CurrentToneData carrier;
     (dsp == InstProcessor ? carrier.instToneData : carrier.effectToneData) = tone;
-    const UploadOutcome outcome = ExtSetEditBuff(r_.link, dsp, true, carrier);
+    const UploadOutcome outcome = ExtSetEditBuff(r_.link, dsp, true, carrier).value;
     noticeLinkState();
     return outcome;
 }
@@ -275,7 +282,8 @@ UploadOutcome Session::playInSnapshot(int dsp, const ProjectToneData& tone) {
 }
 
 UploadOutcome Session::sendSnapshot(int dsp) {
-    const UploadOutcome outcome = ExtSetEditBuff(r_.link, dsp, true, r_.currentToneDataCopyForCancel);
+    const UploadOutcome outcome =
+        ExtSetEditBuff(r_.link, dsp, true, r_.currentToneDataCopyForCancel).value;
     noticeLinkState();
     return outcome;
 }
@@ -283,7 +291,7 @@ UploadOutcome Session::sendSnapshot(int dsp) {
 bool Session::storeTone(int dsp, int slot, const std::string* name) {
     auto rename = [&] {
         if (name) {
-            ExtChangeEditBuffName(r_.link, dsp, true, *name);
+            (void)ExtChangeEditBuffName(r_.link, dsp, true, *name); // the write itself is checked
             noticeLinkState();
         }
     };
@@ -312,7 +320,7 @@ Session::SaveAsEnd Session::saveToneAs(int dsp, int slot, const std::string& nam
     const bool inst = dsp == InstProcessor;
     // The name goes to the edit buffer first; a buffer that did not take it is not saved under
     // a name the project would then not hold.
-    const bool renamed = ExtChangeEditBuffName(r_.link, dsp, true, name);
+    const bool renamed = ExtChangeEditBuffName(r_.link, dsp, true, name).ok();
     noticeLinkState();
     if (!renamed)
         return SaveAsEnd::NotSaved;
@@ -330,11 +338,9 @@ Session::SaveAsEnd Session::saveToneAs(int dsp, int slot, const std::string& nam
     if (moves && changeToneNum(dsp, slot) != StatusOK) {
         log("[Err] changeToneNum");
         // What the instrument reports counts, not the number it was asked for.
-        CurrentToneInfo asked = r_.currentToneInfo;
-        std::int16_t& number = inst ? asked.instNum : asked.effectNum;
-        number = -1; // stays when the instrument does not answer
-        GetCurrentGroupToneNum(r_.link, asked);
+        const auto asked = GetCurrentGroupToneNum(r_.link);
         noticeLinkState();
+        const int number = !asked.ok() ? -1 : inst ? asked.value.instNum : asked.value.effectNum;
         if (number != slot) {
             markEdited(dsp);
             return SaveAsEnd::NumberKept;
@@ -354,8 +360,10 @@ Session::SaveAsEnd Session::saveToneAs(int dsp, int slot, const std::string& nam
 }
 
 GroupList Session::readGroup(int group) {
-    GroupList list = readGroupList(r_.link, group, &r_.prjGrpList);
-    noticeLinkState();
+    Reply<ProjectGrpList> read = readGroupRecord(group);
+    GroupList list = groupListFromReply(read);
+    if (list.readable)
+        r_.prjGrpList = std::move(read.value);
     return list;
 }
 
@@ -374,15 +382,12 @@ bool Session::playEntry(int group, int entry) {
 }
 
 bool Session::reloadNames() {
-    ProjectToneNameList read;
-    GetProjectToneName(r_.link, read);
+    Reply<ProjectToneNameList> read = GetProjectToneName(r_.link);
     noticeLinkState();
-    const bool whole = read.instNames.size() == static_cast<std::size_t>(Dsp1PatchNum) &&
-                       read.effectNames.size() == static_cast<std::size_t>(Dsp2PatchNum);
     // Lists cut short name the wrong tones: the names known so far stay instead.
-    if (whole)
-        r_.prjToneNameList = std::move(read);
-    return whole;
+    if (read.ok())
+        r_.prjToneNameList = std::move(read.value);
+    return read.ok();
 }
 
 bool Session::loadEditBuffer(int dsp) {

@@ -8,6 +8,7 @@
 #include "model/records.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "protocol/group_list.h"
+#include "protocol/reply.h"
 #include "serial/console.h"
 #include "serial/link_timing.h"
 #include "serial/serial_link.h"
@@ -168,7 +169,8 @@ class Session {
     int readEditBuffer(int dsp);
     // The selection and the shown names read from the instrument.
     void readToneInfo();
-    bool readGroupRecord(int group, ProjectGrpList& target);
+    // A group's list as the instrument sent it; groupListFromReply says whether it is a group.
+    Reply<ProjectGrpList> readGroupRecord(int group);
     // The edit buffer of dsp written into project slot `slot` as it is (storeTone keeps the
     // mute rule).
     bool writeEditBuffToProject(int dsp, int slot);

@@ -5,6 +5,7 @@
 #include "catalogue/text_entry.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "protocol/project_transfer.h"
 #include "widgets/stepper.h"
 #include "windows/companion_windows.h"
 #include "windows/tone_info_list.h"
@@ -45,13 +46,11 @@ QString twoDigits(int n) {
     return QString::asprintf("%02d", n);
 }
 
-// The name part of "I05:Kick" (up to a further ":"); empty when there is no such entry.
+// The name part of "I05:Kick"; empty when there is no such entry.
 QString toneNameOf(const std::vector<std::string>& names, int tone) {
     if (tone < 0 || tone >= static_cast<int>(names.size()))
         return {};
-    const QString entry = QString::fromStdString(names[static_cast<std::size_t>(tone)]);
-    const qsizetype colon = entry.indexOf(':');
-    return colon < 0 ? QString() : entry.mid(colon + 1).section(':', 0, 0);
+    return QString::fromStdString(toneNameOfEntry(names[static_cast<std::size_t>(tone)]));
 }
 
 // Draws an entry as its position, its tone number(s) and, below the number, the names of its

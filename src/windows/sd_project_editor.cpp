@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace vimbal {
 

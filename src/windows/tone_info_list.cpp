@@ -3,6 +3,7 @@
 #include "windows/tone_info_list.h"
 
 #include "mainwindow/view_controller.h"
+#include "protocol/project_transfer.h"
 #include "windows/group_editor.h"
 
 #include <QHeaderView>
@@ -21,7 +22,7 @@ namespace {
 QString nameAt(const std::vector<std::string>& names, int i) {
     if (i < 0 || i >= static_cast<int>(names.size()))
         return {};
-    return QString::fromStdString(toneInfoName(names[static_cast<std::size_t>(i)]));
+    return QString::fromStdString(toneNameOfEntry(names[static_cast<std::size_t>(i)]));
 }
 
 // The list's table. A click, or Return, on a row chooses it, also the row already selected;
@@ -61,14 +62,6 @@ class ToneTable : public QTableWidget {
 };
 
 } // namespace
-
-std::string toneInfoName(const std::string& entry) {
-    const auto colon = entry.find(':');
-    if (colon == std::string::npos)
-        return {};
-    const std::string rest = entry.substr(colon + 1);
-    return rest.substr(0, rest.find(':'));
-}
 
 ToneInfoForm::ToneInfoForm(GrpEditForm& presenter, ViewController& vc, QWidget* parent)
     : QDialog(parent), presenter_(presenter), vc_(vc) {

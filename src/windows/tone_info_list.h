@@ -17,10 +17,6 @@ namespace vimbal {
 class GrpEditForm;
 class ViewController;
 
-// The name shown for a list entry "I05:Kick": the part after the first ":" up to the next one;
-// empty for an entry without ":".
-std::string toneInfoName(const std::string& entry);
-
 class ToneInfoForm : public QDialog {
     Q_OBJECT
 

@@ -303,21 +303,24 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         // backup: the download fails or arrives; the old backup stays unless a whole, checked
         // project arrived.
         {{"backup", "Silence"},
-         {"the project download failed; FILE was not written", c + "vME8:0,1 vMS1:0"}},
+         {"the instrument's project could not be read; FILE was not written",
+          c + "vME8:0,1 vMS1:0"}},
         // A malformed answer to a query is asked once more, with the documented timing.
         {{"backup", "BadStatus"},
-         {"the project download failed; FILE was not written", c + "vME8:0,1 vME8:0,1 vMS1:0"}},
+         {"the instrument's project could not be read; FILE was not written",
+          c + "vME8:0,1 vME8:0,1 vMS1:0"}},
         {{"backup", "HangUpMidReply"},
-         {"the project download failed; FILE was not written" + Lost, c + "vME8:0,1"}},
+         {"the instrument's project could not be read; FILE was not written" + Lost,
+          c + "vME8:0,1"}},
         {{"backup", "KilledMidTransfer"},
-         {"the project download failed; FILE was not written" + Lost, c + "vME8:0,1"}},
+         {"the instrument's project could not be read; FILE was not written" + Lost,
+          c + "vME8:0,1"}},
         {{"backup", "WrongMode"}, {NotHome, "vMG0 vMG1"}},
         {{"backup", "NoVersion"}, {NoAnswer, "vMG0"}},
         {{"backup", "RefusedUpload"}, {}},
         {{"backup", "BadChecksum"}, {}},
         {{"backup", "FlippedDownloadBit"},
-         {"the downloaded project is damaged (Read Project Data: CSum error!!); FILE was not "
-          "written",
+         {"the instrument's project failed its check sum; FILE was not written",
           c + "vME8:0,1 vME8:0,1 vMS1:0"}},
 
         // restore: the project it replaces is kept first; nothing is sent unless that worked,
@@ -337,8 +340,8 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
           c + "vME8:0,1 vME9:1 [packet] vMS1:0"}},
         {{"restore", "BadChecksum"}, {}},
         {{"restore", "FlippedDownloadBit"},
-         {"the instrument's project arrived damaged for the backup (Read Project Data: CSum "
-          "error!!); nothing was sent (--no-backup replaces the project without a backup)",
+         {"the backup failed: the instrument's project failed its check sum; nothing was sent "
+          "(--no-backup replaces the project without a backup)",
           c + "vME8:0,1 vME8:0,1 vMS1:0"}},
 
         // tone-get: both edit buffers must arrive checked before the file is replaced.

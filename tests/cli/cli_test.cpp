@@ -780,7 +780,7 @@ INSTANTIATE_TEST_SUITE_P(
                     faultsWith([](SimFaults& f) { f.silentOn = {"vME8"}; }),
                     "old.prj",
                     OldBackup,
-                    "vimbal: the project download failed; FILE was not written\n",
+                    "vimbal: the instrument's project could not be read; FILE was not written\n",
                     "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
         RefusalCase{"DownloadCutShort",
                     {"backup"},
@@ -788,8 +788,8 @@ INSTANTIATE_TEST_SUITE_P(
                     faultsWith([](SimFaults& f) { f.hangUpOn = {"vME8"}; }),
                     "new.prj",
                     {},
-                    "vimbal: the project download failed; FILE was not written (the connection "
-                    "to the instrument was lost)\n",
+                    "vimbal: the instrument's project could not be read; FILE was not written "
+                    "(the connection to the instrument was lost)\n",
                     "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\n"},
         RefusalCase{"LineDroppedBeforeTheUpload",
                     {"tone-put"},
@@ -824,8 +824,7 @@ INSTANTIATE_TEST_SUITE_P(
                     faultsWith([](SimFaults& f) { f.flipDownloadBit = true; }),
                     "old.prj",
                     OldBackup,
-                    "vimbal: the downloaded project is damaged (Read Project Data: CSum "
-                    "error!!); FILE was not written\n",
+                    "vimbal: the instrument's project failed its check sum; FILE was not written\n",
                     // a damaged download is asked for once more, with the documented timing
                     "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvME8:0,1\r\nvMS1:0\r\n"},
         RefusalCase{"DamagedSlotIsNotRestored",
@@ -845,18 +844,19 @@ INSTANTIATE_TEST_SUITE_P(
                     toneFileBytes(),
                     "vimbal: FILE: [Error] Data file is too short.\n",
                     ""},
-        RefusalCase{"RestoreWhoseBackupFails",
-                    {"restore"},
-                    0,
-                    faultsWith([](SimFaults& f) { f.silentOn = {"vME8"}; }),
-                    "ok.prj",
-                    [] {
-                        SimInstrument sim;
-                        return sim.projectImage();
-                    }(),
-                    "vimbal: the backup download of the instrument's project failed; nothing was "
-                    "sent (--no-backup replaces the project without a backup)\n",
-                    "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
+        RefusalCase{
+            "RestoreWhoseBackupFails",
+            {"restore"},
+            0,
+            faultsWith([](SimFaults& f) { f.silentOn = {"vME8"}; }),
+            "ok.prj",
+            [] {
+                SimInstrument sim;
+                return sim.projectImage();
+            }(),
+            "vimbal: the backup failed: the instrument's project could not be read; nothing "
+            "was sent (--no-backup replaces the project without a backup)\n",
+            "vMG0\r\nvMG1\r\nvMS1:1\r\nvME8:0,1\r\nvMS1:0\r\n"},
         RefusalCase{"ProjectUploadRefused",
                     {"restore", "--quiet"},
                     0,

@@ -27,7 +27,7 @@ expect() {
 
 expect "ports"                           vimbal po
 expect "tone-get tone-put"               vimbal tone
-expect "--help --quiet --strict-timing --verbose" vimbal --
+expect "--help --library --quiet --strict-timing --verbose" vimbal --
 expect "show"                            vimbal --verbose sh
 expect "--help --tsv --verbose"          vimbal show --
 expect "--help --port --verbose"         vimbal backup --
@@ -39,4 +39,13 @@ expect "b.prj sub"                       vimbal backup ""
 expect "a.prm sub"                       vimbal tone-put ""
 expect "a.prm sub"                       vimbal --port /dev/ttyUSB0 tone-get ""
 expect "a.prm sub"                       vimbal tone-get --port /dev/ttyUSB0 ""
+expect "library"                         vimbal li
+expect "library"                         vimbal --library lib.sqlite li
+expect "export find import list put"     vimbal library ""
+expect "--help --kind --library --quiet --tsv --verbose" vimbal library find --
+expect "--help --library --port --quiet --strict-timing --verbose" vimbal library put --
+expect "effect inst"                     vimbal library list --kind ""
+expect "a.prm b.prj c.txt sub"           vimbal library import ""
+expect ""                                vimbal library export 3fa9c1e ""
+expect "a.prm sub"                       vimbal library export 3fa9c1e 5b2e0d4 ""
 exit $status

@@ -15,6 +15,12 @@ for program in "$@"; do
         [[ -z $warnings ]] || { echo "$name.1: $warnings"; status=1; }
     fi
     help=$("$program" --help)
+    if [[ $name == vimbal ]]; then
+        # The library's commands have their own help.
+        for command in "" import find list put export; do
+            help+=$'\n'$("$program" library $command --help)
+        done
+    fi
     for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
         grep -qF -- "${option//-/\\-}" "$page" || { echo "$name.1 lacks $option"; status=1; }
     done

@@ -106,8 +106,18 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         "and Connect again to read them.";
     static const QString LostConnecting = "[Error] The line to the Vimbal was lost while connecting.";
     static const QString NotRead = "[Error] The Vimbal's project could not be read. old.prj is not Saved.";
-    static const QString NotReplaced =
-        "[Error] Project upload failed. The instrument's project was not replaced.";
+    const auto notReplaced = [](const char* why) {
+        return "[Error] Project upload failed: " + QString(why) +
+               ". The instrument's project was not replaced.";
+    };
+    const auto notUploaded = [](const char* why) {
+        return "[Error] Tone upload failed: " + QString(why) + ".";
+    };
+    static const char* const NoAnswer = "the instrument did not answer the upload request";
+    static const char* const Refused = "the instrument refused the upload";
+    static const char* const NotConfirmed = "the instrument did not confirm the upload";
+    static const char* const DataSize =
+        "the instrument reports DATA_SIZE_ERR (the data has the wrong size)";
     static const QString MayBeIncomplete =
         "[Error] The line to the Vimbal dropped during the upload: the Vimbal's project may be "
         "incomplete. The project it held before is kept as backup {backup}: once the Vimbal is "
@@ -122,11 +132,11 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"Connect", "BadChecksum"}, {"", false}},
         {{"Connect", "NoVersion"}, {"It is not supported\r\n in this version !!", false}},
 
-        {{"ToneIn", "Silence"}, {"[Error] Tone upload failed.", false}},
-        {{"ToneIn", "BadStatus"}, {"[Error] Tone upload failed.", false}},
-        {{"ToneIn", "HangUpMidReply"}, {"[Error] Tone upload failed.", true}},
-        {{"ToneIn", "LineDeadMidTransfer"}, {"[Error] Tone upload failed.", true}},
-        {{"ToneIn", "RefusedUpload"}, {"[Error] Tone upload failed.", false}},
+        {{"ToneIn", "Silence"}, {notUploaded(NoAnswer), false}},
+        {{"ToneIn", "BadStatus"}, {notUploaded(Refused), false}},
+        {{"ToneIn", "HangUpMidReply"}, {notUploaded(NotConfirmed), true}},
+        {{"ToneIn", "LineDeadMidTransfer"}, {notUploaded(NotConfirmed), true}},
+        {{"ToneIn", "RefusedUpload"}, {notUploaded(DataSize), false}},
         {{"ToneIn", "BadChecksum"}, {"[Error] Tone file is not Loaded.", false}},
 
         // The pair shown is written from the window's records: the instrument is not asked.
@@ -134,11 +144,11 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"ToneOut", "LineDeadMidTransfer"}, {"old.prm is Saved.", false, true}},
 
         // Beside the message line, naming the backup taken ({backup}).
-        {{"ProjectIn", "Silence"}, {NotReplaced, false}},
-        {{"ProjectIn", "BadStatus"}, {NotReplaced, false}},
+        {{"ProjectIn", "Silence"}, {notReplaced(NoAnswer), false}},
+        {{"ProjectIn", "BadStatus"}, {notReplaced(Refused), false}},
         {{"ProjectIn", "HangUpMidReply"}, {MayBeIncomplete, true}},
         {{"ProjectIn", "LineDeadMidTransfer"}, {MayBeIncomplete, true}},
-        {{"ProjectIn", "RefusedUpload"}, {NotReplaced, false}},
+        {{"ProjectIn", "RefusedUpload"}, {notReplaced(DataSize), false}},
         {{"ProjectIn", "BadChecksum"},
          {"mine.prj is Loaded. The project as it was before is kept as backup {backup}; File > "
           "Restore Backup... brings it back.",

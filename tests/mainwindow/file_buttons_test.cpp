@@ -216,7 +216,8 @@ TEST_F(FileButtons, ToneInThatTheInstrumentRefusesIsNoLoad) {
     h.sim.setFaults(faults);
     const CurrentToneData buffers = h.sim.editBuffers();
     h.ui().ButtonToneIn->click();
-    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Tone upload failed.");
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Tone upload failed: the instrument reports "
+                                       "CHECK_SUM_ERR (the data arrived damaged).");
     EXPECT_EQ(h.sim.editBuffers(), buffers);
     // The window shows what the instrument still plays.
     EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal, buffers.instToneData.pVal);
@@ -268,17 +269,22 @@ TEST_P(ToneInFailing, LeavesEverythingAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ToneInFailing,
-    ::testing::Values(
-        ToneInFault{"InstUploadRefused", [](sim::SimFaults& f) { f.statusOn = {{"vME7:0", "1"}}; },
-                    "[Error] Tone upload failed."},
-        ToneInFault{"EffectUploadRefused",
-                    [](sim::SimFaults& f) { f.statusOn = {{"vME7:1", "1"}}; },
-                    "[Error] Tone upload failed."},
-        ToneInFault{"InstReadBackFails", [](sim::SimFaults& f) { f.silentOn = {"vME6:0"}; },
-                    "[Error] Tone file is not Loaded."},
-        ToneInFault{"ReadBackChecksumWrong",
-                    [](sim::SimFaults& f) { f.corruptEditBuffChecksum = true; },
-                    "[Error] Tone file is not Loaded."}),
+    ::testing::Values(ToneInFault{"InstUploadRefused",
+                                  [](sim::SimFaults& f) {
+                                      f.statusOn = {{"vME7:0", "1"}};
+                                  },
+                                  "[Error] Tone upload failed: the instrument refused the upload."},
+                      ToneInFault{"EffectUploadRefused",
+                                  [](sim::SimFaults& f) {
+                                      f.statusOn = {{"vME7:1", "1"}};
+                                  },
+                                  "[Error] Tone upload failed: the instrument refused the upload."},
+                      ToneInFault{"InstReadBackFails",
+                                  [](sim::SimFaults& f) { f.silentOn = {"vME6:0"}; },
+                                  "[Error] Tone file is not Loaded."},
+                      ToneInFault{"ReadBackChecksumWrong",
+                                  [](sim::SimFaults& f) { f.corruptEditBuffChecksum = true; },
+                                  "[Error] Tone file is not Loaded."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectedFile {
@@ -644,8 +650,8 @@ TEST_F(FileButtons, ARefusedProjectUploadIsNoLoad) {
     offerProjectRefusing(3, std::nullopt, "vME9", "5");
     const CurrentToneInfo before = h.sim.currentInfo();
     h.ui().ButtonPrjIn->click();
-    EXPECT_EQ(h.text("LabelOutcome"),
-              "[Error] Project upload failed. The instrument's project was not replaced.");
+    EXPECT_EQ(h.text("LabelOutcome"), "[Error] Project upload failed: the instrument refused the "
+                                      "upload. The instrument's project was not replaced.");
     EXPECT_FALSE(sent("vME0:"));
     EXPECT_EQ(h.sim.currentInfo(), before);
     EXPECT_TRUE(h.vc->syncTimer()->isActive());

@@ -964,7 +964,7 @@ TEST_F(GroupEditor, ToneInfoListShowsNamesAndPlaysThePair) {
     EXPECT_EQ(table->item(0, 0)->text(), "01");
     EXPECT_EQ(table->item(0, 1)->text(), "Snare Drum");
     EXPECT_EQ(table->item(0, 2)->text(), "Reverb");
-    EXPECT_EQ(table->item(3, 1)->text(), "Kick");
+    EXPECT_EQ(table->item(3, 1)->text(), "Kick:Hard"); // a name may hold ':'
     EXPECT_EQ(table->item(79, 0)->text(), "80");
     // Row 0 starts selected and plays nothing.
     EXPECT_EQ(table->currentRow(), 0);

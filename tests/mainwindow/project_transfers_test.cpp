@@ -174,21 +174,20 @@ TEST_P(FailedBackup, StopsTheOverwriteAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedBackup,
-    ::testing::Values(
-        BackupFault{"downloadSilent",
-                    [](GuiHarness& h) {
-                        sim::SimFaults faults;
-                        faults.silentOn = {"vME8"};
-                        h.sim.setFaults(faults);
-                    },
-                    "the download of the current project failed"},
-        // The backups folder cannot be made: a file stands where it should be.
-        BackupFault{"folderUnusable",
-                    [](GuiHarness& h) {
-                        QDir(h.backups.path()).removeRecursively();
-                        writeBytes(h.backups.path(), {1});
-                    },
-                    nullptr}),
+    ::testing::Values(BackupFault{"downloadSilent",
+                                  [](GuiHarness& h) {
+                                      sim::SimFaults faults;
+                                      faults.silentOn = {"vME8"};
+                                      h.sim.setFaults(faults);
+                                  },
+                                  "the current project could not be read"},
+                      // The backups folder cannot be made: a file stands where it should be.
+                      BackupFault{"folderUnusable",
+                                  [](GuiHarness& h) {
+                                      QDir(h.backups.path()).removeRecursively();
+                                      writeBytes(h.backups.path(), {1});
+                                  },
+                                  nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RealLineTransfers : public Transfers {

@@ -464,7 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "bring it back.",
                   false, true},
         UploadEnd{"Refused", [](sim::SimFaults& f) { f.uploadFinalStatus = 2; },
-                  "[Error] Project upload failed. The instrument's project was not replaced.",
+                  "[Error] Project upload failed: the instrument reports DATA_SIZE_ERR (the data "
+                  "has the wrong size). The instrument's project was not replaced.",
                   false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

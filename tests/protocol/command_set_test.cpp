@@ -55,32 +55,32 @@ TEST_P(StatusCommands, SendExactTextAndJudgeAcceptedRefusedAndSilent) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, StatusCommands,
     ::testing::Values(
-        StatusCommand{"ExtSelectGroup", [](SerialLink& l) { return ExtSelectGroup(l, 2, 5, true); },
+        StatusCommand{"ExtSelectGroup", [](SerialLink& l) { return ExtSelectGroup(l, 2, 5, true).ok(); },
                       "vME0:2,5,1\r\n", "[ERR] ExtSelectGroup", "[ERR: ExtSelectGroup status: "},
         StatusCommand{"ExtWriteGroup",
-                      [](SerialLink& l) { return ExtWriteGroup(l, 7, 39, 40, false); },
+                      [](SerialLink& l) { return ExtWriteGroup(l, 7, 39, 40, false).ok(); },
                       "vME1:7,39,40,0\r\n", "[ERR] ExtWriteGroup", "[ERR: ExtWriteGroup status: "},
         StatusCommand{"ExtChangeToneNum",
-                      [](SerialLink& l) { return ExtChangeToneNum(l, 1, 79, true) == StatusOK; },
+                      [](SerialLink& l) { return ExtChangeToneNum(l, 1, 79, true).ok(); },
                       "vME2:1,79,1\r\n", "[ERR] ExtChangToenNum",
                       "[ERR: ExtChangeToneNum: status: "},
         StatusCommand{
             "ExtChangeEditBuffParam",
-            [](SerialLink& l) { return ExtChangeEditBuffParam(l, 0, 55, -3, false) == StatusOK; },
+            [](SerialLink& l) { return ExtChangeEditBuffParam(l, 0, 55, -3, false).ok(); },
             "vME3:0, 55,-3,1\r\n",
             "[ERR] ExtChangeEditBuffParam",
             "[ERR: ExtChangeEditBuffParam: status: ",
             // The console shows the flag the wire leaves out, with the command's own CR LF.
             {"vME3:0,55,-3,0\r\n"}},
         StatusCommand{"ExtChangeEditBuffName",
-                      [](SerialLink& l) { return ExtChangeEditBuffName(l, 1, true, "Hall 2"); },
+                      [](SerialLink& l) { return ExtChangeEditBuffName(l, 1, true, "Hall 2").ok(); },
                       "vME4:1,1,Hall 2\r\n", "[ERR] ExtChangeEditBuffName",
                       "[ERR: ExtChangeEditBuffName: status: "},
         StatusCommand{"ExtWriteEditBuffToProject",
-                      [](SerialLink& l) { return ExtWriteEditBuffToProject(l, 0, 12, true); },
+                      [](SerialLink& l) { return ExtWriteEditBuffToProject(l, 0, 12, true).ok(); },
                       "vME5:0,12,1\r\n", "[ERR] ExtWriteEditBuffToProject",
                       "[ERR: ExtWriteEditBuffToProject status: "},
-        StatusCommand{"SetExtModeSw", [](SerialLink& l) { return SetExtModeSw(l, DirToEditMode); },
+        StatusCommand{"SetExtModeSw", [](SerialLink& l) { return SetExtModeSw(l, DirToEditMode).ok(); },
                       "vMS1:1\r\n", "[ERR] SetExtModeSw", "[ERR: SetExtModeSw: status: "}),
     [](const auto& info) { return info.param.name; });
 
@@ -89,7 +89,7 @@ TEST(CommandSet, ARenameThatIsNoNameSendsNothing) {
     for (const std::string& name :
          {"Kick\r\nvMS1:0"s, "Kick\t1"s, "Kick\x7F"s, "\xFF"s}) {
         ScriptedLink s({});
-        EXPECT_FALSE(ExtChangeEditBuffName(s.link, 0, true, name)) << name;
+        EXPECT_FALSE(ExtChangeEditBuffName(s.link, 0, true, name).ok()) << name;
         EXPECT_THAT(s.fake.finish(), IsEmpty());
         EXPECT_EQ(s.fake.received(), "") << name;
     }
@@ -109,7 +109,7 @@ TEST(CommandSet, ARenameSendsTheNameWithoutItsPadding) {
     };
     for (const auto& [name, wire] : rows) {
         ScriptedLink s({{wire, "0\r\n"}});
-        EXPECT_TRUE(ExtChangeEditBuffName(s.link, 0, true, name)) << wire;
+        EXPECT_TRUE(ExtChangeEditBuffName(s.link, 0, true, name).ok()) << wire;
         EXPECT_THAT(s.fake.finish(), IsEmpty());
         EXPECT_EQ(s.fake.received(), wire);
     }
@@ -148,25 +148,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PauseCase{"select",
                   {{"vME0:0,0,1\r\n", "0\r\n"}},
-                  [](SerialLink& l) { ExtSelectGroup(l, 0, 0, true); },
+                  [](SerialLink& l) { (void)ExtSelectGroup(l, 0, 0, true); },
                   {1000us}},
         PauseCase{"rename",
                   {{"vME4:0,1,Kick\r\n", "0\r\n"}},
-                  [](SerialLink& l) { ExtChangeEditBuffName(l, 0, true, "Kick"); },
+                  [](SerialLink& l) { (void)ExtChangeEditBuffName(l, 0, true, "Kick"); },
                   {3000us}},
-        PauseCase{"mode", {{"vMG1\r\n", "1\r\n"}}, [](SerialLink& l) { GetMode(l); }, {1000us}},
+        PauseCase{"mode", {{"vMG1\r\n", "1\r\n"}}, [](SerialLink& l) { (void)GetMode(l); }, {1000us}},
         PauseCase{"toneNames",
                   {{"vMGE:0\r\n", ""}, {"vMGE:1\r\n", ""}},
                   [](SerialLink& l) {
-                      ProjectToneNameList names;
-                      GetProjectToneName(l, names);
+                      (void)GetProjectToneName(l);
                   },
                   {3000us, 3000us}},
         PauseCase{"projectRead",
                   {{"vME8:0,0\r\n", ""}},
                   [](SerialLink& l) {
                       std::vector<std::uint8_t> buffer;
-                      ExtGetProject(l, buffer, false);
+                      (void)ExtGetProject(l, buffer, false);
                   },
                   {3000us}},
         PauseCase{"editBufferUpload",
@@ -174,41 +173,47 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SerialLink& l) {
                       CurrentToneData snapshot;
                       snapshot.instToneData = makeTone(0, "Kick", {1});
-                      ExtSetEditBuff(l, InstProcessor, true, snapshot);
+                      (void)ExtSetEditBuff(l, InstProcessor, true, snapshot);
                   },
                   {1000us, 1000us}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CommandSet, VersionIsReadUpToFourTimesAndReturnedAsReceived) {
     ScriptedLink late({{"vMG0\r\n", "Ver1.20-\r\n", 150ms}});
-    EXPECT_EQ(GetVersion(late.link), "Ver1.20-\r\n");
+    EXPECT_EQ(GetVersion(late.link).value, "Ver1.20-\r\n");
     EXPECT_THAT(late.fake.finish(), IsEmpty());
 
     ScriptedLink silent({{"vMG0\r\n", ""}});
-    EXPECT_EQ(GetVersion(silent.link), "");
+    EXPECT_EQ(GetVersion(silent.link).status, ReplyStatus::NoAnswer);
     EXPECT_THAT(silent.console.lines, IsEmpty());
 }
 
-TEST(CommandSet, ModeIsTheNumberOrMinusOne) {
-    const std::pair<std::string, int> cases[] = {
-        {"0\r\n", 0}, {"1\r\n", 1}, {"9\r\n", 9}, {"x\r\n", -1}, {"\r\n", -1}, {"", -1},
+TEST(CommandSet, ModeIsTheNumberOrRefused) {
+    const std::tuple<std::string, ReplyStatus, int> cases[] = {
+        {"0\r\n", ReplyStatus::Ok, 0},
+        {"1\r\n", ReplyStatus::Ok, 1},
+        {"9\r\n", ReplyStatus::Ok, 9},
+        {"x\r\n", ReplyStatus::Refused, -1},
+        {"\r\n", ReplyStatus::Refused, -1},
+        {"", ReplyStatus::NoAnswer, -1},
     };
-    for (const auto& [reply, mode] : cases) {
+    for (const auto& [reply, status, mode] : cases) {
         ScriptedLink s({{"vMG1\r\n", reply}});
-        EXPECT_EQ(GetMode(s.link), mode) << testing::visible(reply);
+        const Reply<int> read = GetMode(s.link);
+        EXPECT_EQ(read.status, status) << testing::visible(reply);
+        EXPECT_EQ(read.value, mode) << testing::visible(reply);
     }
 }
 
-TEST(CommandSet, MetersStopAtTheFirstNonNumberAndKeepTheirValuesOnSilence) {
+TEST(CommandSet, MetersStopAtTheFirstNonNumberAndSilenceIsNoAnswer) {
     ScriptedLink s({{"vMG8\r\n", "10,20,x,30\r\n"}, {"vMG9\r\n", "5,-1\r\n"}, {"vMG8\r\n", ""}});
-    std::vector<int> peak{1, 2, 3, 4, 5};
-    std::vector<int> pressure;
-    GetPeakLevel(s.link, peak);
-    EXPECT_THAT(peak, ElementsAre(10, 20));
-    GetGetPressure(s.link, pressure);
-    EXPECT_THAT(pressure, ElementsAre(5, -1));
-    GetPeakLevel(s.link, peak);
-    EXPECT_THAT(peak, ElementsAre(10, 20));
+    const auto peak = GetPeakLevel(s.link);
+    EXPECT_TRUE(peak.ok());
+    EXPECT_THAT(peak.value, ElementsAre(10, 20));
+    const auto pressure = GetGetPressure(s.link);
+    EXPECT_TRUE(pressure.ok());
+    EXPECT_THAT(pressure.value, ElementsAre(5, -1));
+    EXPECT_EQ(GetPeakLevel(s.link).status, ReplyStatus::NoAnswer);
     EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetPeakLevel"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -216,38 +221,32 @@ TEST(CommandSet, MetersStopAtTheFirstNonNumberAndKeepTheirValuesOnSilence) {
 TEST(CommandSet, CurrentSelectionAndNamesFillTheInfo) {
     ScriptedLink s({{"vMGA\r\n", "3,0,12,41,7\r\n"}, {"vMGB\r\n", "Kick\r\nHall\r\n"}});
     CurrentToneInfo info;
-    GetCurrentGroupToneNum(s.link, info);
-    GetCurrentToneName(s.link, info);
+    const auto selection = GetCurrentGroupToneNum(s.link);
+    ASSERT_TRUE(selection.ok());
+    setCurrentGroupToneNum(info, selection.value);
+    const auto names = GetCurrentToneName(s.link);
+    ASSERT_TRUE(names.ok());
     EXPECT_EQ(info.mGrp, 3);
     EXPECT_EQ(info.mNum, 0);
     EXPECT_EQ(info.mMax, 12);
     EXPECT_EQ(info.instNum, 41);
     EXPECT_EQ(info.effectNum, 7);
-    EXPECT_EQ(info.toneName.instName, "Kick");
-    EXPECT_EQ(info.toneName.effectName, "Hall");
+    EXPECT_EQ(names.value.instName, "Kick");
+    EXPECT_EQ(names.value.effectName, "Hall");
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
 
-TEST(CommandSet, MisshapenSelectionRepliesLeaveTheInfoAsItWas) {
-    CurrentToneInfo before;
-    before.mGrp = 1;
-    before.mNum = 2;
-    before.mMax = 3;
-    before.instNum = 4;
-    before.effectNum = 5;
-    before.toneName = {"Snare", "Room"};
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"3,0,12\r\n", {}},
-        {"3,0,x,41,7\r\n", {}},
-        {"3,0,12,41,99999\r\n", {}},
-        {"", {"[ERR] GetCurrentGroupToneNum"}},
+TEST(CommandSet, MisshapenSelectionRepliesAreRefused) {
+    const std::tuple<std::string, ReplyStatus, std::vector<std::string>> cases[] = {
+        {"3,0,12\r\n", ReplyStatus::Refused, {}},
+        {"3,0,x,41,7\r\n", ReplyStatus::Refused, {}},
+        {"3,0,12,41,99999\r\n", ReplyStatus::Refused, {}},
+        {"", ReplyStatus::NoAnswer, {"[ERR] GetCurrentGroupToneNum"}},
     };
-    for (const auto& [reply, lines] : cases) {
+    for (const auto& [reply, status, lines] : cases) {
         ScriptedLink s({{"vMGA\r\n", reply}, {"vMGB\r\n", ""}});
-        CurrentToneInfo info = before;
-        GetCurrentGroupToneNum(s.link, info);
-        GetCurrentToneName(s.link, info);
-        EXPECT_EQ(info, before) << testing::visible(reply);
+        EXPECT_EQ(GetCurrentGroupToneNum(s.link).status, status) << testing::visible(reply);
+        EXPECT_EQ(GetCurrentToneName(s.link).status, ReplyStatus::NoAnswer);
         std::vector<std::string> expected = lines;
         expected.push_back("[ERR] GetCurrentToneName");
         EXPECT_EQ(s.console.lines, expected);

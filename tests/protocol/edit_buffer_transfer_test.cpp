@@ -43,9 +43,11 @@ TEST_P(GetEditBuff, StoresTheToneOnlyWhenTheChecksumMatches) {
     data.effectToneData = untouched();
     data.effectToneData.isChanged = {true, true};
     std::vector<std::string> info;
-    const int result = ExtGetEditBuff(s.link, EffectProcessor, true, data,
-                                      [&](const std::string& text) { info.push_back(text); });
-    EXPECT_EQ(result, c.result);
+    Reply<ProjectToneData> read = ExtGetEditBuff(
+        s.link, EffectProcessor, true, [&](const std::string& text) { info.push_back(text); });
+    if (read.ok())
+        data.effectToneData = std::move(read.value);
+    EXPECT_EQ(read.ok() ? StatusOK : StatusERR, c.result);
     EXPECT_EQ(data.instToneData, untouched());
     if (c.stored) {
         EXPECT_EQ(data.effectToneData.algo, 2);
@@ -160,7 +162,7 @@ TEST_P(SetEditBuff, SendsTheSnapshotToneAndReportsTheFinalStatus) {
     const auto packet = editBuffUploadPacket(snapshot.effectToneData);
     ScriptedLink s(
         {{"vME7:1,0,1\r\n", "0\r\n"}, {std::string(packet.begin(), packet.end()), c.finalReply}});
-    EXPECT_EQ(ExtSetEditBuff(s.link, EffectProcessor, true, snapshot), c.outcome);
+    EXPECT_EQ(ExtSetEditBuff(s.link, EffectProcessor, true, snapshot).value, c.outcome);
     EXPECT_EQ(s.console.lines, c.lines);
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -190,13 +192,17 @@ TEST(SetEditBuffRequest, ARefusedOrSilentRequestSendsNoPacket) {
     snapshot.instToneData = makeTone(0, "Kick", std::vector<std::int16_t>(79, 0));
     {
         ScriptedLink s({{"vME7:0,0,1\r\n", "5\r\n"}});
-        EXPECT_EQ(ExtSetEditBuff(s.link, InstProcessor, true, snapshot), UploadOutcome::Refused);
+        const UploadReply upload = ExtSetEditBuff(s.link, InstProcessor, true, snapshot);
+        EXPECT_EQ(upload.status, ReplyStatus::Refused);
+        EXPECT_EQ(upload.value, UploadOutcome::Refused);
         EXPECT_THAT(s.console.lines, ElementsAre("[ERR: ExtSetEditBuff status:  5"));
         EXPECT_THAT(s.fake.finish(), IsEmpty());
     }
     {
         ScriptedLink s({{"vME7:0,0,1\r\n", ""}});
-        EXPECT_EQ(ExtSetEditBuff(s.link, InstProcessor, true, snapshot), UploadOutcome::NoAnswer);
+        const UploadReply upload = ExtSetEditBuff(s.link, InstProcessor, true, snapshot);
+        EXPECT_EQ(upload.status, ReplyStatus::NoAnswer);
+        EXPECT_EQ(upload.value, UploadOutcome::NoAnswer);
         EXPECT_THAT(s.console.lines, ElementsAre("[ERR] ExtSetEditBuff"));
         EXPECT_THAT(s.fake.finish(), IsEmpty());
     }
@@ -211,9 +217,9 @@ TEST(GetEditBuffRetry, AMalformedReplyIsAskedForOnceMoreWithStrictTiming) {
         if (!strict)
             script.push_back({"vME6:1,2,1\r\n", DelayReply});
         ScriptedLink s(script, timing);
-        CurrentToneData data;
-        EXPECT_EQ(ExtGetEditBuff(s.link, EffectProcessor, true, data), strict ? StatusERR : StatusOK);
-        EXPECT_EQ(data.effectToneData.name, strict ? "" : "Delay");
+        const Reply<ProjectToneData> read = ExtGetEditBuff(s.link, EffectProcessor, true);
+        EXPECT_EQ(read.status, strict ? ReplyStatus::Refused : ReplyStatus::Ok);
+        EXPECT_EQ(read.value.name, strict ? "" : "Delay");
         EXPECT_EQ(s.console.lines.front() ==
                       "ExtGetEditBuff --> Effect: malformed reply, asking again with strict timing",
                   !strict);

@@ -43,7 +43,7 @@ TEST_P(PacedReplies, AreReadWholeAndLeaveNothingForTheNextCommand) {
                    timing);
     c.readAndCheck(s.link);
     s.console.lines.clear();
-    EXPECT_TRUE(SetExtModeSw(s.link, DirToHomeMode));
+    EXPECT_TRUE(SetExtModeSw(s.link, DirToHomeMode).ok());
     EXPECT_THAT(s.console.lines, IsEmpty());
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -51,16 +51,16 @@ TEST_P(PacedReplies, AreReadWholeAndLeaveNothingForTheNextCommand) {
 // Inst tone "Pad", algo 0, values 100, -150, 7. Sum by hand: 0 + (80+97+100) + 3 +
 // (100+0) + (106+255) + (7+0) = 748.
 void readInstBuffer(SerialLink& link) {
-    CurrentToneData data;
-    EXPECT_EQ(ExtGetEditBuff(link, InstProcessor, true, data), StatusOK);
-    EXPECT_EQ(data.instToneData.name, "Pad");
-    EXPECT_THAT(data.instToneData.pVal, ElementsAre(100, -150, 7));
+    const Reply<ProjectToneData> read = ExtGetEditBuff(link, InstProcessor, true);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.value.name, "Pad");
+    EXPECT_THAT(read.value.pVal, ElementsAre(100, -150, 7));
 }
 
 void readGroupThree(SerialLink& link) {
-    ProjectGrpList target;
-    GetProjectGroupList(link, 3, target);
-    EXPECT_EQ(target, (ProjectGrpList{3, {1, 3, 5}, {2, 4, 6}}));
+    const Reply<ProjectGrpList> read = GetProjectGroupList(link, 3);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.value, (ProjectGrpList{3, {1, 3, 5}, {2, 4, 6}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,13 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                   readGroupThree},
         PacedCase{"groupListCutInsideALine", "vMGD:3\r\n", "Gmax:3\r\n1,2\r\n3,", "4\r\n5,6\r\n",
                   readGroupThree},
-        // Without its Gmax line the list cannot tell its end: it is taken when the line is quiet
-        // (with strict timing; otherwise it is asked for once more, see project_transfer_test).
+        // Without its Gmax line the list cannot tell its end: it is read until the line is quiet
+        // (with strict timing; otherwise it is asked for once more, see project_transfer_test),
+        // and refused, having no count.
         PacedCase{"groupListWithoutGmax", "vMGD:3\r\n", "1,2\r\n", "3,4\r\n",
                   [](SerialLink& link) {
-                      ProjectGrpList target{7, {9}, {9}};
-                      GetProjectGroupList(link, 3, target);
-                      EXPECT_EQ(target, (ProjectGrpList{7, {1, 3}, {2, 4}}));
+                      EXPECT_EQ(GetProjectGroupList(link, 3).status, ReplyStatus::Refused);
                   },
                   true}),
     [](const auto& info) { return info.param.name; });

@@ -46,7 +46,7 @@ TEST_P(Download, DecodesTheStreamOrRejectsTheDownload) {
     timing.strict = true; // the documented reading; the default one is tested below
     ScriptedLink s({{"vME8:0,1\r\n", c.reply, std::chrono::milliseconds(0), c.hangUp}}, timing);
     std::vector<std::uint8_t> buffer{1, 2, 3};
-    EXPECT_EQ(ExtGetProject(s.link, buffer, true), c.size);
+    EXPECT_EQ(ExtGetProject(s.link, buffer, true).value, c.size);
     ASSERT_EQ(buffer.size(), 32768u);
     if (c.size == 8) {
         EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), "ABCDABCD");
@@ -120,7 +120,7 @@ TEST_P(ProjectUpload, SendsThePacketOnlyAfterTheRequestIsAccepted) {
     const UploadCase& c = GetParam();
     ScriptedLink s(c.script);
     const std::vector<std::uint8_t> packet(AbcdPacket.begin(), AbcdPacket.end());
-    EXPECT_EQ(ExtSetProject(s.link, packet, true), c.outcome);
+    EXPECT_EQ(ExtSetProject(s.link, packet, true).value, c.outcome);
     EXPECT_EQ(s.console.lines, c.lines);
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -159,8 +159,9 @@ TEST(ToneNames, AppendsBothListsAndRefusesAWrongCount) {
         ScriptedLink s({{"vMGE:0\r\n", nameLines(80, "Inst ")},
                         {"vMGE:1\r\n", nameLines(wrongCount, "Fx ")},
                         {"vMGE:1\r\n", nameLines(wrongCount, "Fx ")}});
-        ProjectToneNameList list;
-        GetProjectToneName(s.link, list);
+        const Reply<ProjectToneNameList> read = GetProjectToneName(s.link);
+        EXPECT_EQ(read.status, ReplyStatus::Refused);
+        const ProjectToneNameList& list = read.value;
         ASSERT_EQ(list.instNames.size(), 80u);
         EXPECT_EQ(list.instNames[6], "I07:Inst 7");
         EXPECT_THAT(list.effectNames, IsEmpty());
@@ -181,8 +182,9 @@ TEST(ToneNames, AMalformedListIsAskedForOnceMoreOnlyWithoutStrictTiming) {
             script.push_back({"vMGE:0\r\n", nameLines(80, "Inst ")});
         script.push_back({"vMGE:1\r\n", nameLines(80, "Fx ")});
         ScriptedLink s(script, timing);
-        ProjectToneNameList list;
-        GetProjectToneName(s.link, list);
+        const Reply<ProjectToneNameList> read = GetProjectToneName(s.link);
+        EXPECT_EQ(read.ok(), !strict);
+        const ProjectToneNameList& list = read.value;
         EXPECT_EQ(list.instNames.size(), strict ? 0u : 80u);
         EXPECT_EQ(list.effectNames.size(), 80u);
         EXPECT_EQ(s.console.lines.size(), 1u);
@@ -204,8 +206,8 @@ TEST(ToneNames, StrictTimingWaitsForQuietWhereTheDefaultEndsWithTheListAndItsGua
                         {"vMGE:1\r\n", nameLines(80, "Fx ")},
                         {"", "stray\r\n", std::chrono::milliseconds(300)}},
                        timing);
-        ProjectToneNameList list;
-        GetProjectToneName(s.link, list);
+        const Reply<ProjectToneNameList> read = GetProjectToneName(s.link);
+        const ProjectToneNameList& list = read.value;
         EXPECT_THAT(s.fake.finish(), IsEmpty());
         EXPECT_EQ(s.fake.received(), "vMGE:0\r\nvMGE:1\r\n");
         EXPECT_EQ(pauses, std::vector<std::chrono::microseconds>(2, timing.longPause));
@@ -214,13 +216,12 @@ TEST(ToneNames, StrictTimingWaitsForQuietWhereTheDefaultEndsWithTheListAndItsGua
     }
 }
 
-TEST(GroupListCommand, FillsTheTargetOrKeepsItOnSilence) {
+TEST(GroupListCommand, GivesTheListOrNoAnswerOnSilence) {
     ScriptedLink s({{"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n11,21\r\n"}, {"vMGD:4\r\n", ""}});
-    ProjectGrpList target;
-    EXPECT_TRUE(GetProjectGroupList(s.link, 3, target));
-    EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
-    EXPECT_FALSE(GetProjectGroupList(s.link, 4, target));
-    EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
+    const Reply<ProjectGrpList> read = GetProjectGroupList(s.link, 3);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.value, (ProjectGrpList{2, {10, 11}, {20, 21}}));
+    EXPECT_EQ(GetProjectGroupList(s.link, 4).status, ReplyStatus::NoAnswer);
     EXPECT_THAT(s.console.lines, ElementsAre("[ERR] GetProjectGroupList"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -228,9 +229,7 @@ TEST(GroupListCommand, FillsTheTargetOrKeepsItOnSilence) {
 TEST(GroupListCommand, AnIncompleteListIsAskedForOnceMore) {
     ScriptedLink s({{"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n"},
                     {"vMGD:3\r\n", "Gmax:2\r\n10,20\r\n11,21\r\n"}});
-    ProjectGrpList target;
-    GetProjectGroupList(s.link, 3, target);
-    EXPECT_EQ(target, (ProjectGrpList{2, {10, 11}, {20, 21}}));
+    EXPECT_EQ(GetProjectGroupList(s.link, 3).value, (ProjectGrpList{2, {10, 11}, {20, 21}}));
     EXPECT_THAT(s.console.lines,
                 ElementsAre("GetProjectGroupList: incomplete reply, asking again with strict timing"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
@@ -243,7 +242,7 @@ TEST(GroupListCommand, ARefusalEndsTheReadAtOnce) {
     timing.readTimeoutDeciseconds = 30;
     ScriptedLink s({{"vMGD:2\r\n", "1\r\n"}}, timing);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(readGroupList(s.link, 2), (GroupList{{}, false}));
+    EXPECT_EQ(readGroupList(s.link, 2).value, (GroupList{{}, false}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -283,7 +282,7 @@ TEST_P(GroupRead, AppliesTheOneRule) {
     for (const std::string& reply : c.replies)
         script.push_back({"vMGD:2\r\n", reply});
     ScriptedLink s(script);
-    EXPECT_EQ(readGroupList(s.link, 2), c.list);
+    EXPECT_EQ(readGroupList(s.link, 2).value, c.list);
     EXPECT_EQ(s.console.lines, c.console);
     EXPECT_THAT(s.fake.finish(), IsEmpty());
 }
@@ -329,9 +328,9 @@ TEST(ProjectDownloadLengthAware, EndsWithTheAnnouncedBytesAndLeavesLaterOnesForT
     std::vector<std::uint8_t> buffer;
     std::size_t lastTotal = 0;
     const std::size_t size = ExtGetProject(s.link, buffer, true, [&](std::size_t, std::size_t t) {
-        lastTotal = t;
-        return true;
-    });
+                                 lastTotal = t;
+                                 return true;
+                             }).value;
     ASSERT_EQ(size, image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), buffer.begin()));
     EXPECT_EQ(lastTotal, packetOf(image).size());
@@ -347,7 +346,7 @@ TEST(ProjectDownloadLengthAware, AShortOrDamagedDownloadIsAskedForOnceMore) {
     for (const std::string& bad : {good.substr(0, good.size() - 40), flipped}) {
         ScriptedLink s({{"vME8:0,1\r\n", bad}, {"vME8:0,1\r\n", good}});
         std::vector<std::uint8_t> buffer;
-        ASSERT_EQ(ExtGetProject(s.link, buffer, true), image.size());
+        ASSERT_EQ(ExtGetProject(s.link, buffer, true).value, image.size());
         EXPECT_TRUE(std::equal(image.begin(), image.end(), buffer.begin()));
         EXPECT_THAT(s.console.lines,
                     ::testing::Contains("ExtGetProject: damaged reply, asking again with strict "
@@ -360,8 +359,9 @@ TEST(ProjectDownloadLengthAware, AStoppedDownloadReturnsNothing) {
     const auto image = sim::SimInstrument().projectImage();
     ScriptedLink s({{"vME8:0,1\r\n", packetOf(image)}});
     std::vector<std::uint8_t> buffer;
-    EXPECT_EQ(ExtGetProject(s.link, buffer, true, [](std::size_t, std::size_t) { return false; }),
-              0u);
+    EXPECT_EQ(
+        ExtGetProject(s.link, buffer, true, [](std::size_t, std::size_t) { return false; }).value,
+        0u);
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), static_cast<long>(buffer.size()));
     EXPECT_THAT(s.console.lines, ElementsAre("ExtGetProject: cancelled"));
     EXPECT_THAT(s.fake.finish(), IsEmpty());

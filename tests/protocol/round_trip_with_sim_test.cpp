@@ -29,7 +29,7 @@ class WithSim : public ::testing::Test {
 
     std::vector<std::uint8_t> download() {
         std::vector<std::uint8_t> buffer;
-        const std::size_t size = ExtGetProject(link_, buffer, true);
+        const std::size_t size = ExtGetProject(link_, buffer, true).value;
         buffer.resize(size);
         return buffer;
     }
@@ -54,7 +54,7 @@ TEST_F(WithSim, AProjectUploadedAndDownloadedBackIsByteIdentical) {
     updateProjectChecksum(changed);
     ASSERT_NE(changed, original);
 
-    EXPECT_EQ(ExtSetProject(link_, buildProjectPacket(changed), true), UploadOutcome::Accepted);
+    EXPECT_TRUE(ExtSetProject(link_, buildProjectPacket(changed), true).ok());
     EXPECT_EQ(sim_->projectImage(), changed);
     EXPECT_EQ(download(), changed);
     EXPECT_THAT(console_.lines, ::testing::Contains("Decoded Size: 32512 bytes"));
@@ -62,8 +62,12 @@ TEST_F(WithSim, AProjectUploadedAndDownloadedBackIsByteIdentical) {
 
 TEST_F(WithSim, EditBuffersReadBackWhatWasUploaded) {
     CurrentToneData data;
-    ASSERT_EQ(ExtGetEditBuff(link_, InstProcessor, true, data), StatusOK);
-    ASSERT_EQ(ExtGetEditBuff(link_, EffectProcessor, true, data), StatusOK);
+    auto inst = ExtGetEditBuff(link_, InstProcessor, true);
+    ASSERT_TRUE(inst.ok());
+    data.instToneData = inst.value;
+    auto effect = ExtGetEditBuff(link_, EffectProcessor, true);
+    ASSERT_TRUE(effect.ok());
+    data.effectToneData = effect.value;
     EXPECT_EQ(sim_->transcriptText(), "vME6:0,2,1\r\nvME6:1,2,1\r\n");
     EXPECT_EQ(data.instToneData.pVal, sim_->editBuffers().instToneData.pVal);
     EXPECT_EQ(data.effectToneData.name, sim_->editBuffers().effectToneData.name);
@@ -71,41 +75,37 @@ TEST_F(WithSim, EditBuffersReadBackWhatWasUploaded) {
     CurrentToneData snapshot = data;
     snapshot.instToneData.name = "Round";
     snapshot.instToneData.pVal[3] = -7;
-    EXPECT_EQ(ExtSetEditBuff(link_, InstProcessor, true, snapshot), UploadOutcome::Accepted);
-    CurrentToneData again;
-    ASSERT_EQ(ExtGetEditBuff(link_, InstProcessor, true, again), StatusOK);
-    EXPECT_EQ(again.instToneData.pVal, snapshot.instToneData.pVal);
-    EXPECT_EQ(again.instToneData.name.substr(0, 5), "Round");
+    EXPECT_TRUE(ExtSetEditBuff(link_, InstProcessor, true, snapshot).ok());
+    const auto again = ExtGetEditBuff(link_, InstProcessor, true);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value.pVal, snapshot.instToneData.pVal);
+    EXPECT_EQ(again.value.name.substr(0, 5), "Round");
 }
 
 TEST_F(WithSim, ACorruptedChecksumLeavesTheToneUnchanged) {
     sim::SimFaults faults;
     faults.corruptEditBuffChecksum = true;
     sim_->setFaults(faults);
-    CurrentToneData data;
-    data.instToneData = makeTone(0, "Mine", {1, 2});
-    EXPECT_EQ(ExtGetEditBuff(link_, InstProcessor, true, data), StatusERR);
-    EXPECT_EQ(data.instToneData.name, "Mine");
+    EXPECT_EQ(ExtGetEditBuff(link_, InstProcessor, true).status, ReplyStatus::Refused);
     EXPECT_EQ(console_.lines.back(), "ExtGetEditBuff --> Inst: CheckSum Error");
 }
 
 TEST_F(WithSim, AParameterChangeReachesTheEditBuffer) {
-    EXPECT_EQ(ExtChangeEditBuffParam(link_, InstProcessor, 55, -3, false), StatusOK);
+    EXPECT_TRUE(ExtChangeEditBuffParam(link_, InstProcessor, 55, -3, false).ok());
     EXPECT_EQ(sim_->transcriptText(), "vME3:0, 55,-3,1\r\n");
     EXPECT_EQ(sim_->editBuffers().instToneData.pVal.at(55), -3);
 }
 
 TEST_F(WithSim, NamesAndGroupsMatchTheStoredProject) {
-    ProjectToneNameList names;
-    GetProjectToneName(link_, names);
+    const Reply<ProjectToneNameList> read = GetProjectToneName(link_);
+    EXPECT_TRUE(read.ok());
+    const ProjectToneNameList& names = read.value;
     ASSERT_EQ(names.instNames.size(), 80u);
     ASSERT_EQ(names.effectNames.size(), 80u);
     EXPECT_EQ(names.instNames[6].substr(0, 4), "I07:");
     EXPECT_EQ(names.effectNames[79].substr(0, 4), "E80:");
 
-    ProjectGrpList group;
-    GetProjectGroupList(link_, 0, group);
-    EXPECT_EQ(group, sim_->group(0));
+    EXPECT_EQ(GetProjectGroupList(link_, 0).value, sim_->group(0));
     EXPECT_THAT(console_.lines, IsEmpty());
 }
 
@@ -123,20 +123,20 @@ TEST(WithRealtimeSim, LongRepliesAreReadWholeAtTheLineRate) {
     SerialLink link = openSerialLink(sim.path(), console.sink(), timing);
     ASSERT_TRUE(link.isOpen());
 
-    CurrentToneData data;
-    ASSERT_EQ(ExtGetEditBuff(link, InstProcessor, true, data), StatusOK);
-    EXPECT_EQ(data.instToneData.pVal, sim.editBuffers().instToneData.pVal);
-    ASSERT_EQ(ExtGetEditBuff(link, EffectProcessor, true, data), StatusOK);
-    EXPECT_EQ(data.effectToneData.pVal, sim.editBuffers().effectToneData.pVal);
+    const auto inst = ExtGetEditBuff(link, InstProcessor, true);
+    ASSERT_TRUE(inst.ok());
+    EXPECT_EQ(inst.value.pVal, sim.editBuffers().instToneData.pVal);
+    const auto effect = ExtGetEditBuff(link, EffectProcessor, true);
+    ASSERT_TRUE(effect.ok());
+    EXPECT_EQ(effect.value.pVal, sim.editBuffers().effectToneData.pVal);
 
     // A group of 40 entries: about 300 bytes on the line.
-    ASSERT_TRUE(ExtSelectGroup(link, 1, 0, true));
-    ASSERT_TRUE(ExtWriteGroup(link, 1, 39, 40, true));
-    ProjectGrpList group;
-    GetProjectGroupList(link, 1, group);
-    EXPECT_EQ(group.gMax, 40);
-    EXPECT_EQ(group, sim.group(1));
-    EXPECT_EQ(GetMode(link), DirToEditMode); // nothing of the earlier replies is left over
+    ASSERT_TRUE(ExtSelectGroup(link, 1, 0, true).ok());
+    ASSERT_TRUE(ExtWriteGroup(link, 1, 39, 40, true).ok());
+    const Reply<ProjectGrpList> group = GetProjectGroupList(link, 1);
+    EXPECT_EQ(group.value.gMax, 40);
+    EXPECT_EQ(group.value, sim.group(1));
+    EXPECT_EQ(GetMode(link).value, DirToEditMode); // nothing of the earlier replies is left over
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+// The tone library's figures: importing 1,000 project files (160,000 tone slots), a search as
+// the user types over 100,000 tones, and what a table that fetches rows lazily asks for first
+// (opening the library, counting, the first page).
+
+#include "catalogue/effect_tables.h"
+#include "library/file_import.h"
+#include "library/library.h"
+#include "model/project_builder.h"
+#include "model/tone_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace vimbal;
+using namespace vimbal::library;
+
+namespace {
+
+constexpr std::array<const char*, 16> Words = {"Snare", "Kick",  "Tom",   "Hat",  "Ride",  "Crash",
+                                               "Clap",  "Conga", "Bongo", "Rim",  "Cajon", "Shaker",
+                                               "Tabla", "Bell",  "Block", "Djembe"};
+
+// Tone `n` of a family of distinct tones with searchable names.
+ProjectToneData instTone(std::uint32_t n) {
+    std::vector<std::int16_t> v(79);
+    std::mt19937 random(n);
+    for (auto& x : v) {
+        x = static_cast<std::int16_t>(random() % 200);
+    }
+    const std::string name = std::string(Words[n % Words.size()]) + " " + std::to_string(n);
+    return makeTone(0, name, v);
+}
+
+ProjectToneData effectTone(std::uint32_t n) {
+    const int algo = static_cast<int>(n % 9) + 1;
+    std::vector<std::int16_t> v(static_cast<std::size_t>(effectParamCount(algo)));
+    std::mt19937 random(n + 7'000'000);
+    for (auto& x : v) {
+        x = static_cast<std::int16_t>(random() % 100);
+    }
+    return makeTone(static_cast<std::int16_t>(algo), "Fx " + std::to_string(n), v);
+}
+
+// Project p: 80 + 80 slots from a pool so that about half the slots repeat tones seen before.
+std::vector<std::uint8_t> project(std::uint32_t p, std::uint32_t pool) {
+    ProjectContent content;
+    std::mt19937 random(p);
+    for (int k = 0; k < 80; ++k) {
+        content.instTones.push_back(instTone(random() % pool));
+        content.effectTones.push_back(effectTone(random() % pool));
+    }
+    return buildProjectImage(content).value();
+}
+
+struct Scratch {
+    fs::path dir = fs::temp_directory_path() /
+                   ("vimbal-library-bench-" + std::to_string(::getpid()));
+    Scratch() { fs::create_directories(dir); }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Scratch& scratch() {
+    static Scratch s;
+    return s;
+}
+
+void BM_Import1000ProjectFiles(benchmark::State& state) {
+    const fs::path folder = scratch().dir / "projects";
+    if (!fs::exists(folder)) {
+        fs::create_directories(folder);
+        for (std::uint32_t p = 0; p < 1000; ++p) {
+            const auto image = project(p, 80'000);
+            std::ofstream out(folder / ("gig-" + std::to_string(p) + ".prj"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(image.data()),
+                      static_cast<std::streamsize>(image.size()));
+        }
+    }
+    ImportCounts counts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path file = scratch().dir / "import.sqlite";
+        fs::remove(file);
+        auto opened = Library::open(file);
+        state.ResumeTiming();
+        counts = importPaths(*opened.library, {folder}).counts;
+        state.PauseTiming();
+        opened.library.reset();
+        fs::remove(file);
+        fs::remove(file.string() + "-wal");
+        fs::remove(file.string() + "-shm");
+        state.ResumeTiming();
+    }
+    state.counters["slots"] = static_cast<double>(counts.slots);
+    state.counters["new_tones"] = static_cast<double>(counts.newTones());
+}
+BENCHMARK(BM_Import1000ProjectFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A library of 100,000 distinct tones (625 projects of 160), made once.
+fs::path bigLibrary() {
+    const fs::path file = scratch().dir / "big.sqlite";
+    if (!fs::exists(file)) {
+        auto opened = Library::open(file);
+        for (std::uint32_t p = 0; p < 625; ++p) {
+            ProjectContent content;
+            for (std::uint32_t k = 0; k < 80; ++k) {
+                content.instTones.push_back(instTone(p * 80 + k));
+                content.effectTones.push_back(effectTone(p * 80 + k));
+            }
+            const auto image = buildProjectImage(content).value();
+            opened.library->importProject({SourceKind::ProjectFile,
+                                           "/music/set-" + std::to_string(p) + ".prj", 1, 0},
+                                          image);
+        }
+    }
+    return file;
+}
+
+// One keystroke of "snare 4": the count and the first 100 rows of the new filter.
+void BM_SearchAsYouType(benchmark::State& state) {
+    auto opened = Library::open(bigLibrary());
+    const std::string typed = std::string("snare 4").substr(0, static_cast<std::size_t>(state.range(0)));
+    ToneQuery query;
+    query.text = typed;
+    std::int64_t matches = 0;
+    for (auto _ : state) {
+        matches = opened.library->count(query);
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+    }
+    state.SetLabel("\"" + typed + "\"");
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["tones"] = static_cast<double>(opened.library->count({}));
+}
+BENCHMARK(BM_SearchAsYouType)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+
+// A text that every source's file name holds, and one that every Inst tone's algorithm holds.
+void BM_SearchWide(benchmark::State& state) {
+    auto opened = Library::open(bigLibrary());
+    ToneQuery query;
+    query.text = state.range(0) == 0 ? "prj" : "inst";
+    std::int64_t matches = 0;
+    for (auto _ : state) {
+        matches = opened.library->count(query);
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+    }
+    state.SetLabel("\"" + query.text + "\"");
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_SearchWide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the library (integrity check included), counting the tones and fetching the first
+// page of 100 rows sorted by name, as the Library window's lazy model does.
+void BM_OpenAndFirstPage(benchmark::State& state) {
+    const fs::path file = bigLibrary();
+    for (auto _ : state) {
+        auto opened = Library::open(file, false);
+        const std::int64_t n = opened.library->count({});
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(opened.library->rows({}, 0, 100));
+    }
+}
+BENCHMARK(BM_OpenAndFirstPage)->Unit(benchmark::kMillisecond);
+
+// The first page alone, for a library already open; sorted by name and by sources.
+void BM_FirstPage(benchmark::State& state) {
+    auto opened = Library::open(bigLibrary());
+    ToneQuery query;
+    query.sort = state.range(0) == 0 ? SortColumn::Name : SortColumn::Sources;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(opened.library->count(query));
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+    }
+    state.SetLabel(state.range(0) == 0 ? "by name" : "by sources");
+}
+BENCHMARK(BM_FirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
