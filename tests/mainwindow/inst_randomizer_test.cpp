@@ -82,6 +82,35 @@ TEST_F(InstRandomizerWindow, ClosingAfterAnotherToneWasLoadedLeavesItsSnapshot) 
     EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, loaded);
 }
 
+// An Exec the instrument does not take changes nothing the window shows, and closing gives
+// back what was there (nothing was put aside for it).
+TEST_F(InstRandomizerWindow, AnExecTheInstrumentDoesNotTakeChangesNothing) {
+    const std::pair<const char*, std::function<void(sim::SimFaults&)>> faults[] = {
+        {"refused", [](sim::SimFaults& f) { f.uploadFinalStatus = 3; }},
+        {"unanswered", [](sim::SimFaults& f) { f.silentOn = {"vME7"}; }},
+    };
+    for (const auto& [name, set] : faults) {
+        SCOPED_TRACE(name);
+        const ProjectToneData before = h.vc->session().currentToneData().instToneData;
+        InstRndForm* form = open(std::deque<std::uint64_t>(18, 0)); // a closed form comes back
+        sim::SimFaults f;
+        set(f);
+        h.sim.setFaults(f);
+        form->Button_Exec->click();
+        h.sim.setFaults({});
+        EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Tone upload failed.");
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData, before);
+        EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, before);
+        EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, before.pVal);
+        EXPECT_FALSE(h.vc->session().isToneInstEdited());
+        EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
+        form->close();
+        EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, before);
+        EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
+        EXPECT_FALSE(h.vc->session().isToneInstEdited());
+    }
+}
+
 TEST_F(InstRandomizerWindow, LevelBoxAndRateField) {
     InstRndForm* form = open({});
     form->Button_Check->click();
