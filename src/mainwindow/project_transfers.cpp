@@ -158,6 +158,8 @@ ProjectDownload ViewController::downloadProject(bool flag) {
         if (result.ok())
             result.image.assign(buffer.begin(), buffer.begin() + ProjectImageSize);
     });
+    if (result.ok())
+        emit projectPassed(PassedProject::Instrument, {}, result.image);
     return result;
 }
 
@@ -232,7 +234,11 @@ KeptBackup ViewController::keepProjectBackup(std::span<const std::uint8_t> curre
     // A backup is a byte copy: only what a transfer breaks makes it no backup.
     if (current.size() != ProjectImageSize || !checkProjectTransfer(current).accepted())
         return {{}, "the current project arrived damaged"};
-    return saveBackup(config_.backupFolder, current, rec_.link);
+    KeptBackup kept = saveBackup(config_.backupFolder, current, rec_.link);
+    if (kept.ok())
+        emit projectPassed(PassedProject::Backup, QString::fromStdString(kept.path),
+                           std::vector<std::uint8_t>(current.begin(), current.end()));
+    return kept;
 }
 
 void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet, bool flag,
@@ -277,8 +283,8 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
     }
     const std::filesystem::path folder = config_.backupFolder;
     bool backedUp = false;
+    std::vector<std::uint8_t> current;
     runProjectTransfer([&](TransferReporter& r) {
-        std::vector<std::uint8_t> current;
         if (!downloadForBackup(rec_.link, r, current, result))
             return;
         const KeptBackup kept = saveBackup(folder, current, rec_.link);
@@ -295,6 +301,9 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
         r.step("Loading the project into the instrument", false);
         result.upload = ExtSetProject(rec_.link, packet, flag, r.progress()).value;
     });
+    if (!result.backupPath.empty())
+        emit projectPassed(PassedProject::Backup, QString::fromStdString(result.backupPath),
+                           current);
     if (backedUp) {
         settleUpload(result);
         return result;
