@@ -536,8 +536,16 @@ void LibraryWindow::applyFilters() {
                                          : QString("%1 tones").arg(model_->total()));
 }
 
+// The rows chosen stay chosen when they are still among the rows read.
 void LibraryWindow::refresh() {
+    const std::vector<std::int64_t> chosen = selectedIds();
     model_->reload();
+    QItemSelection selection;
+    for (int r = 0; r < model_->rowCount() && !chosen.empty(); ++r)
+        if (std::find(chosen.begin(), chosen.end(), model_->tone(r)->id) != chosen.end())
+            selection.select(model_->index(r, 0), model_->index(r, LibraryModel::ColumnCount - 1));
+    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
     count_->setText(model_->total() == 1 ? QString("1 tone")
                                          : QString("%1 tones").arg(model_->total()));
 }
