@@ -149,12 +149,6 @@ QString backupKeptNote(const std::string& backupPath);
 // ("during the upload").
 QString projectMayBeIncompleteText(const QString& during, const std::string& backupPath);
 
-// A backup kept in the backups folder; `failure` says why not when `path` is empty.
-struct KeptBackup {
-    std::string path;
-    std::string failure;
-    bool ok() const { return !path.empty(); }
-};
 
 // Meter channels.
 inline constexpr int IndicatorCi = 0;
