@@ -367,6 +367,9 @@ class ViewController : public QMainWindow, private SessionListener {
     QString shownToneName(int dsp) const;
     void showToneName(int dsp, const QString& text, bool enable = true);
     void showNameItem(int dsp, int item);
+    // Whether a stored tone (factory or library) may replace the tone of dsp now: the rule of
+    // the Factory... button (not while it holds edits or an unsaved file's tone).
+    bool mayReplaceTone(int dsp) const;
     // Save As stored the tone of dsp as `display` in `slot`: the window shows it saved there;
     // `moved` when that is another number than before (the pair has changed).
     void showSavedAs(int dsp, const std::string& display, int slot, bool moved);

@@ -5,7 +5,6 @@
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
-#include "widgets/combo_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -583,11 +582,9 @@ void LibraryWindow::showStatus(const QString& text) {
     status_->setText(text);
 }
 
-// As for the factory tones: only when the main window lets a factory tone replace this one.
+// As for the factory tones: only when the main window lets a stored tone replace this one.
 bool LibraryWindow::canAudition(int dsp) const {
-    const MainWindowUi& u = vc_.ui();
-    return vc_.session().isEditMode() &&
-           (dsp == InstProcessor ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->isEnabled();
+    return vc_.session().isEditMode() && vc_.mayReplaceTone(dsp);
 }
 
 void LibraryWindow::audition(int row) {
@@ -632,8 +629,6 @@ void LibraryWindow::keep() {
         return;
     const int dsp = *auditionedDsp_;
     const bool inst = dsp == InstProcessor;
-    MainWindowUi& u = vc_.ui();
-    ComboBox* name = inst ? u.ComboBoxInstName : u.ComboBoxEffectName;
     {
         WaitCursor busy;
         if (!vc_.session().loadEditBuffer(dsp)) {
@@ -643,8 +638,8 @@ void LibraryWindow::keep() {
             return;
         }
         const CurrentToneInfo& info = vc_.session().currentToneInfo();
-        name->setEditText(
-            QString::fromStdString(inst ? info.toneName.instName : info.toneName.effectName));
+        vc_.showToneName(
+            dsp, QString::fromStdString(inst ? info.toneName.instName : info.toneName.effectName));
         vc_.noteNameItemShown(dsp, inst ? info.instNum : info.effectNum);
     }
     vc_.editHistory().nameNextStep(dsp, (inst ? "Library Inst Tone " : "Library Effect Tone ") +
@@ -658,7 +653,6 @@ void LibraryWindow::keep() {
     } else {
         vc_.refreshEffectView(false);
     }
-    name->setEnabled(true);
     auditioned_[dsp] = false;
     accept();
 }
