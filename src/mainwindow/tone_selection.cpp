@@ -243,11 +243,6 @@ bool ViewController::mayReplaceTone(int dsp) const {
 
 bool ViewController::isOriginalShown(int dsp) const { return session_.isOriginalShown(dsp); }
 
-bool ViewController::mayReplaceTone(int dsp) const {
-    const MainWindowUi& u = *ui_;
-    return (dsp == InstProcessor ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->isEnabled();
-}
-
 void ViewController::setOriginalShown(int which, bool shown) {
     bool* flag = which == OriginalInst     ? &rec_.isToneInstOriginal
                  : which == OriginalEffect ? &rec_.isToneEffectOriginal
