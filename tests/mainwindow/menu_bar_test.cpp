@@ -68,7 +68,9 @@ TEST(MenuBar, HoldsTheFileEditInstrumentAndHelpMenusInOrder) {
         if (!a->isSeparator())
             file << a->text();
     EXPECT_EQ(file, QStringList({"&Load Tone...", "&Save Tone...", "Load &Project...",
-                                 "Save P&roject...", "Restore &Backup...", "&Quit"}));
+                                 "Save P&roject...", "Restore &Backup...", "L&ibrary...",
+                                 "Add Passing Tones to Library", "&Quit"}));
+    EXPECT_EQ(action(h, "MenuLibrary")->shortcut(), QKeySequence("Ctrl+L"));
     EXPECT_EQ(action(h, "MenuLoadTone")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(action(h, "MenuSaveTone")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(action(h, "MenuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
