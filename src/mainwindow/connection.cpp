@@ -71,9 +71,18 @@ void ViewController::ButtonConnectPushed() {
         b->setText("Original");
     }
     u.TextFieldInfo->setText("");
+    // What did not arrive is said, all of it, in place of the reply checks' own passing lines.
+    QStringList missing;
+    if (!result.selectionRead)
+        missing << "[Error] The Vimbal did not say which entry it plays: none was selected.";
+    if (!result.buffersRead)
+        missing << "[Error] The tones of the Vimbal's edit buffers did not arrive whole: the "
+                   "panels do not show them.";
     if (!result.namesRead)
-        showInfoText("[Error] The tone names did not all arrive: the name lists may be "
-                     "incomplete. Disconnect and Connect again to read them.");
+        missing << "[Error] The tone names did not all arrive: the name lists may be "
+                   "incomplete.";
+    if (!missing.isEmpty())
+        showInfoText(missing.join(' ') + " Disconnect and Connect again to read them.");
     startSyncTimer();
     emit connected();
 }

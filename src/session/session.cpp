@@ -82,11 +82,10 @@ void Session::noticeLinkState() {
     }
 }
 
-bool Session::lineLost() {
+bool Session::lineLost(int waitMs) {
     if (r_.link.isOpen()) {
-        constexpr int HangUpWaitMs = 100;
         pollfd fd{r_.link.fileDescriptor(), POLLIN, 0};
-        if (::poll(&fd, 1, HangUpWaitMs) <= 0 ||
+        if (::poll(&fd, 1, waitMs) <= 0 ||
             (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0)
             return false;
         closeSerialLink(r_.link);
@@ -145,10 +144,25 @@ ConnectResult Session::connect() {
     ConnectResult result = enterEditMode();
     if (!result.ok())
         return result;
+    // A reply cut short by a hang-up can still read as taken: the line itself is asked.
+    auto lost = [&] {
+        if (!lineLost(0))
+            return false;
+        result.end = ConnectEnd::LineLost;
+        return true;
+    };
+    if (lost())
+        return result;
     r_.prjToneNameList = ProjectToneNameList{};
     result.namesRead = reloadNames();
-    readToneInfo();
-    selectEntry(r_.currentToneInfo.mGrp, r_.currentToneInfo.mNum);
+    if (lost())
+        return result;
+    result.selectionRead = readToneInfo();
+    // An entry the instrument did not name is not selected: the player would move elsewhere.
+    if (result.selectionRead)
+        selectEntry(r_.currentToneInfo.mGrp, r_.currentToneInfo.mNum);
+    if (lost())
+        return result;
     r_.isCategoryActive.fill(true);
     r_.currentToneInfoCopyForCancel = r_.currentToneInfo;
     const bool instRead = readEditBuffer(InstProcessor) == StatusOK;
@@ -215,12 +229,14 @@ int Session::readEditBuffer(int dsp) {
     return status;
 }
 
-void Session::readToneInfo() {
-    if (const auto selection = GetCurrentGroupToneNum(r_.link); selection.ok())
+bool Session::readToneInfo() {
+    const auto selection = GetCurrentGroupToneNum(r_.link);
+    if (selection.ok())
         setCurrentGroupToneNum(r_.currentToneInfo, selection.value);
     if (auto names = GetCurrentToneName(r_.link); names.ok())
         r_.currentToneInfo.toneName = std::move(names.value);
     noticeLinkState();
+    return selection.ok();
 }
 
 Reply<ProjectGrpList> Session::readGroupRecord(int group) {

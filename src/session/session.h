@@ -68,6 +68,7 @@ struct ConnectResult {
     std::string version; // as received, CR LF included
     int mode = -1;       // the mode the instrument reported
     bool namesRead = false;
+    bool selectionRead = false; // the entry the instrument plays; unread, none is selected
     bool buffersRead = false;
     bool ok() const { return end == ConnectEnd::Done; }
 };
@@ -169,7 +170,8 @@ class Session {
     // mode), checking every switch.
     ConnectResult enterEditMode();
     // The editor's Connect: the line (unless open), edit mode, then the names, the selection
-    // and both edit buffers; every category sounds.
+    // and both edit buffers; every category sounds. A selection that did not arrive is not
+    // selected, and nothing more is sent once the line is lost.
     ConnectResult connect();
     // Back to home mode ("vMS1:0"), checked; false when the instrument did not take it.
     bool returnToHomeMode();
@@ -184,8 +186,9 @@ class Session {
     int changeToneNum(int dsp, int tone, bool flag = true);
     // The edit buffer of dsp read into the shown tone. StatusOK or StatusERR.
     int readEditBuffer(int dsp);
-    // The selection and the shown names read from the instrument.
-    void readToneInfo();
+    // The selection and the shown names read from the instrument; false when the selection
+    // did not arrive (the record keeps the one it had).
+    bool readToneInfo();
     // A group's list as the instrument sent it; groupListFromReply says whether it is a group.
     Reply<ProjectGrpList> readGroupRecord(int group);
     // The edit buffer of dsp written into project slot `slot` as it is (storeTone keeps the
@@ -311,8 +314,8 @@ class Session {
     // True when the line has gone: closed after an I/O error, or hung up. A hung-up line is
     // not always seen by the step that failed (it reads as silence), so its descriptor is
     // asked, with a short wait for a hang-up under way: for failure paths only. A gone line is
-    // closed, and the connected flag drops.
-    bool lineLost();
+    // closed, and the connected flag drops. `waitMs` 0 asks only for what is known already.
+    bool lineLost(int waitMs = 100);
 
   protected:
     // The line and the records as one value; the editor's controller keeps its view in step

@@ -187,5 +187,54 @@ TEST(Disconnect, InstrumentRefusingHomeModeStillClosesTheLine) {
     EXPECT_EQ(h.text("TextFieldInfo"), "Please change Vimbal to home mode!!");
 }
 
+// The selection query goes unanswered: Connect does not move the player to an entry it never
+// read, and says so.
+TEST(Connect, ASelectionThatDidNotArriveIsNotSelected) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    ASSERT_TRUE(h.vc->session().playEntry(1, 2));
+    h.ui().ButtonDiscon->click();
+    sim::SimFaults faults;
+    faults.silentOn = {"vMGA"};
+    h.sim.setFaults(faults);
+    h.sim.clearTranscript();
+    ASSERT_TRUE(h.connect());
+    EXPECT_EQ(h.sim.transcriptText().find("vME0:"), std::string::npos) << h.sim.transcriptText();
+    EXPECT_EQ(h.sim.currentInfo().mGrp, 1);
+    EXPECT_EQ(h.sim.currentInfo().mNum, 2);
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] The Vimbal did not say which entry it plays: none was selected. Disconnect "
+              "and Connect again to read them.");
+}
+
+// Edit buffers that fail their check: the panels stay as they were, and the window says why
+// instead of clearing the check's line.
+TEST(Connect, EditBuffersThatFailTheirCheckAreSaid) {
+    sim::SimOptions options;
+    options.faults.corruptEditBuffChecksum = true;
+    GuiHarness h(options);
+    h.start();
+    ASSERT_TRUE(h.connect());
+    EXPECT_TRUE(h.vc->session().currentToneData().instToneData.pVal.empty());
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] The tones of the Vimbal's edit buffers did not arrive whole: the panels do "
+              "not show them. Disconnect and Connect again to read them.");
+}
+
+// The line drops right after the mode switch, its last reply still reading as taken: Connect
+// stops at the first step that finds the line gone (the name lists, which ask twice), instead of
+// writing the selection and both edit-buffer reads into the closed line.
+TEST(Connect, NothingIsWrittenAfterTheLineIsLost) {
+    sim::SimOptions options;
+    options.faults.hangUpOn = {"vMS1:1"};
+    GuiHarness h(options);
+    h.start();
+    h.connect();
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] The line to the Vimbal was lost while connecting.");
+    EXPECT_LE(h.count("Error writing to modem - Bad file descriptor(9)."), 1u)
+        << ::testing::PrintToString(h.console);
+}
+
 } // namespace
 } // namespace vimbal::test

@@ -129,7 +129,10 @@ const std::map<std::pair<std::string, std::string>, Outcome>& outcomes() {
         {{"Connect", "HangUpMidReply"}, {LostConnecting, true}},
         {{"Connect", "LineDeadMidTransfer"}, {LostConnecting, true}},
         {{"Connect", "RefusedUpload"}, {"", false}},
-        {{"Connect", "BadChecksum"}, {"", false}},
+        {{"Connect", "BadChecksum"},
+         {"[Error] The tones of the Vimbal's edit buffers did not arrive whole: the panels do "
+          "not show them. Disconnect and Connect again to read them.",
+          false}},
         {{"Connect", "NoVersion"}, {"It is not supported\r\n in this version !!", false}},
 
         {{"ToneIn", "Silence"}, {notUploaded(NoAnswer), false}},
