@@ -98,7 +98,7 @@ void ViewController::EffectTextFieldAction(QLineEdit* sender) {
     }
     tone.pVal[*p] = static_cast<std::int16_t>(value);
     markToneEdited(EffectProcessor);
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     setFlag(tone.isChanged, *p);
     if (isCompressorSlot(slot))
         updateCompressorCurve();
@@ -153,7 +153,7 @@ void ViewController::EffectStepperAction(Stepper* sender) {
     QLineEdit* field = entry(ui_->TextFieldEffectCollection, slot);
     if (field) {
         field->setText(noteForm ? QString::number(tempo(v)) : q(effectValueText(algo, *p, v)));
-        setControlTextColour(field, ChangedRed);
+        setControlTextColour(field, ChangedRed());
     }
     tone.pVal[*p] = static_cast<std::int16_t>(v);
     markToneEdited(EffectProcessor);
@@ -198,7 +198,7 @@ void ViewController::EffectComboBoxAction(ComboBox* sender, int item) {
     }
     tone.pVal[*p] = static_cast<std::int16_t>(item);
     markToneEdited(EffectProcessor);
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     setFlag(tone.isChanged, *p);
     if (isCompressorSlot(slot))
         updateCompressorCurve();
@@ -241,7 +241,7 @@ void ViewController::TextFieldDlyTimeNoteAction(QLineEdit* sender) {
     tone.pVal[*p] = static_cast<std::int16_t>(v);
     setFlag(tone.isChanged, *p);
     noteStepper->setValue(*n);
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     markToneEdited(EffectProcessor);
     highlightTakenField(sender);
 }
@@ -267,7 +267,7 @@ void ViewController::StepperDlyTimeNoteAction(Stepper* sender) {
     }
     tone.pVal[*p] = static_cast<std::int16_t>(v);
     setFlag(tone.isChanged, *p);
-    setControlTextColour(noteField, ChangedRed);
+    setControlTextColour(noteField, ChangedRed());
     markToneEdited(EffectProcessor);
 }
 

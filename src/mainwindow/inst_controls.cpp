@@ -42,7 +42,7 @@ void edit::connectTypedField(QObject* context, QLineEdit* field, std::function<v
 
 void edit::showTakenInstValue(QLineEdit* field, int position, int value) {
     field->setText(q(instValueText(position, value)));
-    setControlTextColour(field, ChangedRed);
+    setControlTextColour(field, ChangedRed());
 }
 
 namespace {
@@ -95,13 +95,13 @@ void ViewController::highlightTakenField(QLineEdit* field) {
 
 void edit::flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAway,
                            std::chrono::milliseconds duration) {
-    setControlBackground(field, TakenYellow);
+    setControlBackground(field, TakenYellow());
     QPointer<QLineEdit> guard(field);
     QPointer<QWidget> away(focusAway);
     QTimer::singleShot(duration, context, [guard, away] {
-        if (!guard || controlBackground(guard) != TakenYellow)
+        if (!guard || controlBackground(guard) != TakenYellow())
             return;
-        setControlBackground(guard, FieldWhite);
+        setControlBackground(guard, FieldWhite());
         if (away && guard->hasFocus()) {
             away->setFocus();
             guard->setFocus();
@@ -146,7 +146,7 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
         if (t.stepper)
             t.stepper->setValue(v);
         sender->setText(q(centsText(static_cast<int>(c), true)));
-        setControlTextColour(sender, ChangedRed);
+        setControlTextColour(sender, ChangedRed());
         highlightTakenField(sender);
         return;
     }
@@ -250,7 +250,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
                          instValueSuffix(i, static_cast<int>(v), valueAt(tone, InstMuteSensIdx))));
     tone.pVal[i] = static_cast<std::int16_t>(v);
     markToneEdited(InstProcessor);
-    setControlTextColour(field, ChangedRed);
+    setControlTextColour(field, ChangedRed());
     setFlag(tone.isChanged, i);
     refreshInstView();
     lockMutedLevelSliders(*this);
@@ -285,7 +285,7 @@ void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
     }
     tone.pVal[i] = static_cast<std::int16_t>(item);
     markToneEdited(InstProcessor);
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     setFlag(tone.isChanged, i);
     refreshInstView();
     lockMutedLevelSliders(*this);
@@ -314,7 +314,7 @@ void ViewController::SliderAction(QSlider* sender) {
     }
     if (now) {
         now->setText(q(instValueText(i, s)));
-        setControlTextColour(now, isPanNow(i) ? ChangedPanYellow : ChangedRed);
+        setControlTextColour(now, ChangedRed());
     }
     tone.pVal[i] = static_cast<std::int16_t>(v);
     markToneEdited(InstProcessor);
@@ -353,7 +353,7 @@ void ViewController::PanTextFieldAction(QLineEdit* sender) {
         slider->setValue(*pan);
     }
     sender->setText(q(instValueText(i, *pan)));
-    setControlTextColour(sender, ChangedPanYellow);
+    setControlTextColour(sender, ChangedRed());
     markToneEdited(InstProcessor);
     setFlag(tone.isChanged, i);
 }
@@ -375,7 +375,7 @@ void ViewController::InstStepperSCModeAction(Stepper* sender) {
         setFlag(tone.isSCChanged, *sc);
     if (ImageView* image = ui_->modeImageView(i)) {
         image->setImageName(q(std::string(instModeImage(i, m))));
-        image->setBorderColor(ChangedRed);
+        image->setBorderColor(ChangedRed());
         image->setVisible(next != 0);
     }
     tone.pVal[i] = static_cast<std::int16_t>(next);
@@ -403,7 +403,7 @@ void ViewController::InstStepperMixModeAction(Stepper* sender) {
         setFlag(tone.isMixChanged, *mix);
     if (ImageView* image = ui_->modeImageView(i)) {
         image->setImageName(q(std::string(instModeImage(i, m))));
-        image->setBorderColor(ChangedRed);
+        image->setBorderColor(ChangedRed());
     }
     if (instModeComboIdx.count(i))
         instModeComboIdx[i] = m;
@@ -441,7 +441,7 @@ void ViewController::ToneNoTextFieldAction(QLineEdit* sender) {
     if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK)
         return restore();
     sender->setText(q(tuneNoteName(v)));
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     tone.pVal[i] = static_cast<std::int16_t>(v);
     setFlag(tone.isChanged, i);
     t.toneStepper->setValue(*n);
@@ -477,7 +477,7 @@ void ViewController::TuneToneStepperAction(Stepper* sender) {
     }
     tone.pVal[i] = static_cast<std::int16_t>(next);
     setFlag(tone.isChanged, i);
-    setControlTextColour(t.toneNo, ChangedRed);
+    setControlTextColour(t.toneNo, ChangedRed());
     markToneEdited(InstProcessor);
 }
 
