@@ -23,15 +23,13 @@ constexpr const char* NothingWritten = "interrupted; nothing was written";
 constexpr const char* NothingSent = "interrupted; nothing was sent";
 
 // Downloads the instrument's project with the progress bar; Ctrl-C stops the download.
-Reply<std::size_t> downloadProject(const CliOutput& io, const CliContext& context,
-                            InstrumentSession& session, std::vector<std::uint8_t>& image,
-                            std::string what) {
+ProjectImageRead downloadProject(const CliOutput& io, const CliContext& context,
+                                 InstrumentSession& session, std::string what) {
     io.progress->start(std::move(what));
-    Reply<std::size_t> download =
-        ExtGetProject(session.link(), image, true,
-                      io.progress->callback([&] { return !interrupted(context); }));
+    ProjectImageRead read = session.session().downloadProject(
+        true, io.progress->callback([&] { return !interrupted(context); }));
     io.progress->finish();
-    return download;
+    return read;
 }
 
 std::filesystem::path backupFolder(const CliContext& context) {
@@ -42,30 +40,26 @@ std::filesystem::path backupFolder(const CliContext& context) {
 // `failure`, when no sound copy could be kept.
 bool backUpCurrentProject(const CliOutput& io, const CliContext& context,
                           InstrumentSession& session, std::string& failure) {
-    std::vector<std::uint8_t> current;
-    const Reply<std::size_t> download =
-        downloadProject(io, context, session, current, "Backing up the instrument's project");
+    const ProjectImageRead current =
+        downloadProject(io, context, session, "Backing up the instrument's project");
     if (interrupted(context)) {
         failure = NothingSent;
         return false;
     }
     const std::string advice = "; nothing was sent (--no-backup replaces the project without a "
                                "backup)";
-    const ProjectDownloadCheck check = checkProjectDownload(download, current);
-    if (!check.usable()) {
+    if (!current.usable()) {
         failure = session.stepFailure("the backup failed: the instrument's project " +
-                                      check.reason + advice);
+                                      current.check.reason + advice);
         return false;
     }
-    current.resize(ProjectImageSize);
-    const BackupSaveResult saved =
-        saveProjectBackup(backupFolder(context), current, std::chrono::system_clock::now());
-    if (!saved.ok) {
-        failure = "cannot save the backup: " + saved.detail + advice;
+    const KeptBackup kept = Session::keepProjectBackup(backupFolder(context), current.image);
+    if (!kept.ok()) {
+        failure = "cannot save the backup: " + kept.failure + advice;
         return false;
     }
     if (!io.quiet) {
-        io.out << "Kept the instrument's project as " << saved.path.string() << "\n";
+        io.out << "Kept the instrument's project as " << kept.path << "\n";
     }
     return true;
 }
@@ -83,18 +77,16 @@ int runBackup(const CliOutput& io, const CliContext& context, const DeviceReques
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
-        const Reply<std::size_t> download =
-            downloadProject(io, context, session, image, "Downloading the project");
+        ProjectImageRead read = downloadProject(io, context, session, "Downloading the project");
         if (interrupted(context)) {
             return io.fail(NothingWritten);
         }
         // The same checks as a file the editor reads: a damaged image is no backup.
-        const ProjectDownloadCheck check = checkProjectDownload(download, image);
-        if (!check.usable()) {
-            return io.fail(session.stepFailure("the instrument's project " + check.reason + "; " +
-                                               request.file + " was not written"));
+        if (!read.usable()) {
+            return io.fail(session.stepFailure("the instrument's project " + read.check.reason +
+                                               "; " + request.file + " was not written"));
         }
-        image.resize(ProjectImageSize);
+        image = std::move(read.image);
     }
     std::string failure;
     if (!writeUserFile(io, request.file, image, ProjectFileWriteErrorLine, failure)) {

@@ -147,16 +147,15 @@ ProjectDownload ViewController::downloadProject(bool flag) {
     ProjectDownload result;
     runProjectTransfer([&](TransferReporter& r) {
         r.step("Downloading the instrument's project", true);
-        std::vector<std::uint8_t> buffer;
-        const Reply<std::size_t> download = ExtGetProject(rec_.link, buffer, flag, r.progress());
+        ProjectImageRead read = session_.downloadProject(flag, r.progress());
         if (r.cancelled()) {
             result.cancelled = true;
             result.failure = "Cancelled; the Vimbal's project was not read.";
             return;
         }
-        result.failure = projectDownloadFailure(checkProjectDownload(download, buffer));
+        result.failure = projectDownloadFailure(read.check);
         if (result.ok())
-            result.image.assign(buffer.begin(), buffer.begin() + ProjectImageSize);
+            result.image = std::move(read.image);
     });
     return result;
 }
@@ -166,32 +165,29 @@ namespace {
 // Downloads the instrument's project into `current` for a backup; false (with `result` telling
 // why) when it was cancelled or is not a whole, sound project.
 template <class Reporter>
-bool downloadForBackup(SerialLink& link, Reporter& r, std::vector<std::uint8_t>& current,
+bool downloadForBackup(Session& session, Reporter& r, std::vector<std::uint8_t>& current,
                        ProjectReplace& result) {
     r.step("Backing up the instrument's project", true);
-    const Reply<std::size_t> download = ExtGetProject(link, current, true, r.progress());
+    ProjectImageRead read = session.downloadProject(true, r.progress());
     if (r.cancelled()) {
         result.end = ProjectTransferEnd::Cancelled;
         return false;
     }
     result.end = ProjectTransferEnd::BackupFailed;
-    const ProjectDownloadCheck check = checkProjectDownload(download, current);
-    if (!check.usable()) {
-        result.failure = "the current project " + check.reason;
+    if (!read.usable()) {
+        result.failure = "the current project " + read.check.reason;
         return false;
     }
-    current.resize(ProjectImageSize);
+    current = std::move(read.image);
     return true;
 }
 
 KeptBackup saveBackup(const std::filesystem::path& folder, std::span<const std::uint8_t> current,
-                      SerialLink& link) {
-    const BackupSaveResult saved =
-        saveProjectBackup(folder, current, std::chrono::system_clock::now());
-    if (!saved.ok)
-        return {{}, saved.detail};
-    link.log("Backup: " + saved.path.string());
-    return {saved.path.string(), {}};
+                      const Session& session) {
+    KeptBackup kept = Session::keepProjectBackup(folder, current);
+    if (kept.ok())
+        session.log("Backup: " + kept.path);
+    return kept;
 }
 
 } // namespace
@@ -229,10 +225,7 @@ QString projectReplaceOutcome(const ProjectReplace& result, const QString& writt
 }
 
 KeptBackup ViewController::keepProjectBackup(std::span<const std::uint8_t> current) {
-    // A backup is a byte copy: only what a transfer breaks makes it no backup.
-    if (current.size() != ProjectImageSize || !checkProjectTransfer(current).accepted())
-        return {{}, "the current project arrived damaged"};
-    return saveBackup(config_.backupFolder, current, rec_.link);
+    return saveBackup(config_.backupFolder, current, session_);
 }
 
 void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet, bool flag,
@@ -279,9 +272,9 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
     bool backedUp = false;
     runProjectTransfer([&](TransferReporter& r) {
         std::vector<std::uint8_t> current;
-        if (!downloadForBackup(rec_.link, r, current, result))
+        if (!downloadForBackup(session_, r, current, result))
             return;
-        const KeptBackup kept = saveBackup(folder, current, rec_.link);
+        const KeptBackup kept = saveBackup(folder, current, session_);
         if (!kept.ok()) {
             result.failure = kept.failure;
             return;

@@ -1,6 +1,7 @@
 // Saving edited tones and the shown tone pair into the instrument's project, and the Original
 // buttons that switch between the edits and the last saved state.
 
+#include "catalogue/effect_randomizer_rules.h"
 #include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
@@ -92,6 +93,45 @@ void ViewController::markToneSaved(int dsp) {
     for (ProjectToneData* tone :
          {&half(rec_.currentToneData, dsp), &half(rec_.currentToneDataCopyForCancel, dsp)})
         tone->isChanged.assign(tone->isChanged.size(), false);
+}
+
+QString ViewController::shownToneName(int dsp) const {
+    return (dsp == InstProcessor ? ui_->ComboBoxInstName : ui_->ComboBoxEffectName)->currentText();
+}
+
+void ViewController::showToneName(int dsp, const QString& text, bool enable) {
+    ComboBox* name = dsp == InstProcessor ? ui_->ComboBoxInstName : ui_->ComboBoxEffectName;
+    name->setEditText(text);
+    if (enable)
+        name->setEnabled(true);
+}
+
+void ViewController::showNameItem(int dsp, int item) {
+    (dsp == InstProcessor ? ui_->ComboBoxInstName : ui_->ComboBoxEffectName)->selectItem(item);
+}
+
+void ViewController::showSavedAs(int dsp, const std::string& display, int slot, bool moved) {
+    MainWindowUi& u = *ui_;
+    const ToneButtons b = toneButtons(u, dsp);
+    b.name->setEditText(QString::fromStdString(display));
+    if (moved) {
+        showPairState();
+        u.ButtonGrpOriginal->setEnabled(true);
+        u.ButtonGrpSave->setEnabled(true);
+    }
+    noteNameItemShown(dsp, slot);
+    markToneSaved(dsp);
+    b.name->selectItem(slot);
+    b.factlib->setEnabled(true);
+    b.rnd->setEnabled(true);
+}
+
+std::array<bool, 3> ViewController::timeRowsInNotes() const {
+    const RadioGroup* rows[] = {ui_->MatrixDlyTime1, ui_->MatrixDlyTime2, ui_->MatrixDlyTime3};
+    std::array<bool, 3> notes{};
+    for (std::size_t i = 0; i < 3; ++i)
+        notes[i] = rows[i] && rows[i]->selectedCell() == PRM_BPM_MODE;
+    return notes;
 }
 
 QString ViewController::notSavedText(const std::vector<QString>& what) {

@@ -155,12 +155,6 @@ QString backupKeptNote(const std::string& backupPath);
 // ("during the upload").
 QString projectMayBeIncompleteText(const QString& during, const std::string& backupPath);
 
-// A backup kept in the backups folder; `failure` says why not when `path` is empty.
-struct KeptBackup {
-    std::string path;
-    std::string failure;
-    bool ok() const { return !path.empty(); }
-};
 
 // Meter channels.
 inline constexpr int IndicatorCi = 0;
@@ -375,6 +369,17 @@ class ViewController : public QMainWindow, private SessionListener {
     bool readProjectFile(const QString& path, bool* entrySelected = nullptr);
     void wireSaveRevertAndFiles();
     void markToneSaved(int dsp);
+    // What companion windows show on the main window, without reaching into its controls.
+    // The tone name shown for dsp (the name combo's text); showing one enables the combo
+    // unless asked not to. showNameItem selects an item of the combo's list.
+    QString shownToneName(int dsp) const;
+    void showToneName(int dsp, const QString& text, bool enable = true);
+    void showNameItem(int dsp, int item);
+    // Save As stored the tone of dsp as `display` in `slot`: the window shows it saved there;
+    // `moved` when that is another number than before (the pair has changed).
+    void showSavedAs(int dsp, const std::string& display, int slot, bool moved);
+    // Which of the Effect's three time rows show their value as notes (bpm).
+    std::array<bool, 3> timeRowsInNotes() const;
 
     // ---- whole-project transfers (project_transfers.cpp). Every download and upload of the
     // instrument's project (project files, Restore Backup..., tone copy editor, SD-card project
@@ -385,11 +390,9 @@ class ViewController : public QMainWindow, private SessionListener {
     // (identifier and sum); anything else, and a cancelled one, is a failed read.
     ProjectDownload downloadProject(bool flag);
     // Downloads and saves the current project as a backup, then uploads `image` (a whole
-    // 32512-byte project image). Cancel is offered until the upload starts. When the backup
-    // fails or is cancelled nothing is sent (NotSent), and the main window's message line says
-    // why; an upload failure is left to the caller, who knows what it was loading.
-    UploadOutcome uploadProject(std::span<const std::uint8_t> image);
-    // The same with the whole story: how it ended, the backup taken, the user's sentence.
+    // 32512-byte project image). Cancel is offered until the upload starts; nothing is sent when
+    // the backup fails or is cancelled. The result tells how it ended, the backup taken and the
+    // user's sentence.
     ProjectReplace replaceProject(std::span<const std::uint8_t> image, bool flag = true);
     // Saves `current`, the instrument's project as downloadProject just read it, as the backup
     // and logs "Backup: <path>"; nothing goes to the instrument.

@@ -1,6 +1,8 @@
 #include "session/session.h"
 
 #include "protocol/command_set.h"
+#include "model/project_backups.h"
+#include "model/project_file.h"
 #include "protocol/project_transfer.h"
 
 #include <algorithm>
@@ -398,6 +400,30 @@ bool Session::loadEditBuffer(int dsp) {
         return false;
     }
     return true;
+}
+
+// ---- the whole project
+
+ProjectImageRead Session::downloadProject(bool flag, const TransferProgress& progress) {
+    ProjectImageRead read;
+    const Reply<std::size_t> download = ExtGetProject(r_.link, read.image, flag, progress);
+    read.check = checkProjectDownload(download, read.image);
+    if (read.usable())
+        read.image.resize(ProjectImageSize);
+    else
+        read.image.clear();
+    return read;
+}
+
+KeptBackup Session::keepProjectBackup(const std::filesystem::path& folder,
+                                      std::span<const std::uint8_t> current) {
+    if (current.size() != ProjectImageSize || !checkProjectTransfer(current).accepted())
+        return {{}, "the current project arrived damaged"};
+    const BackupSaveResult saved =
+        saveProjectBackup(folder, current, std::chrono::system_clock::now());
+    if (!saved.ok)
+        return {{}, saved.detail};
+    return {saved.path.string(), {}};
 }
 
 // ---- the edit state

@@ -8,12 +8,15 @@
 #include "model/records.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "protocol/group_list.h"
+#include "protocol/project_transfer.h"
 #include "protocol/reply.h"
 #include "serial/console.h"
 #include "serial/link_timing.h"
 #include "serial/serial_link.h"
 
 #include <array>
+#include <filesystem>
+#include <span>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,6 +70,20 @@ struct ConnectResult {
     bool namesRead = false;
     bool buffersRead = false;
     bool ok() const { return end == ConnectEnd::Done; }
+};
+
+// The instrument's project as downloaded, and whether it can be used.
+struct ProjectImageRead {
+    std::vector<std::uint8_t> image; // the whole image when usable
+    ProjectDownloadCheck check;
+    bool usable() const { return check.usable(); }
+};
+
+// A backup kept in the backups folder; `failure` says why not when `path` is empty.
+struct KeptBackup {
+    std::string path;
+    std::string failure;
+    bool ok() const { return !path.empty(); }
 };
 
 // The records, as one value. Only the session and the editor's controller (which keeps its
@@ -221,6 +238,16 @@ class Session {
     // Reads the selection and dsp's edit buffer, which becomes the shown tone; on failure the
     // selection is put back and false returned.
     bool loadEditBuffer(int dsp);
+
+    // ---- the whole project. Both may run on a worker thread: they tell the listener nothing,
+    // and the caller notices a lost line afterwards.
+    // Downloads the instrument's project ("vME8:0,<flag>"); `progress` may stop it. Usable only
+    // when it is a whole image that passes the transfer checks (protocol/project_transfer.h).
+    ProjectImageRead downloadProject(bool flag, const TransferProgress& progress = {});
+    // Keeps `current`, a project as downloadProject read it, as a backup in `folder`. A backup is
+    // a byte copy: only what a transfer breaks makes it none.
+    static KeptBackup keepProjectBackup(const std::filesystem::path& folder,
+                                        std::span<const std::uint8_t> current);
 
     // ---- the edit state
     void markEdited(int dsp);

@@ -35,12 +35,10 @@ void EffectRndForm::showTargets(int algo) {
 }
 
 NoteFormSelectors EffectRndForm::noteFormSelectors() const {
-    MainWindowUi& u = vc.ui();
     NoteFormSelectors note{false, false, false, false};
-    const RadioGroup* selectors[] = {u.MatrixDlyTime1, u.MatrixDlyTime2, u.MatrixDlyTime3};
-    for (int i = 0; i < 3; ++i)
-        note[static_cast<std::size_t>(i) + 1] =
-            selectors[i] && selectors[i]->selectedCell() == PRM_BPM_MODE;
+    const std::array<bool, 3> rows = vc.timeRowsInNotes();
+    for (std::size_t i = 0; i < 3; ++i)
+        note[i + 1] = rows[i];
     return note;
 }
 
@@ -61,7 +59,7 @@ void EffectRndForm::exec() {
                                   "Effect Random " + ComboBox_Target->currentText());
     vc.markToneEdited(EffectProcessor);
     vc.refreshEffectView(false);
-    vc.ui().ComboBoxEffectName->setEnabled(true);
+    vc.showToneName(EffectProcessor, vc.shownToneName(EffectProcessor));
 }
 
 void EffectRndForm::closing() {

@@ -105,8 +105,6 @@ void FactoryToneSelector::selectRow(int row) {
 
 void FactoryToneSelector::keep() {
     vc_.log("Return Key pushed.");
-    MainWindowUi& u = vc_.ui();
-    ComboBox* name = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
     {
         WaitCursor busy;
         if (!vc_.session().loadEditBuffer(dsp_)) {
@@ -116,8 +114,8 @@ void FactoryToneSelector::keep() {
             return;
         }
         const CurrentToneInfo& info = vc_.session().currentToneInfo();
-        name->setEditText(
-            QString::fromStdString(inst() ? info.toneName.instName : info.toneName.effectName));
+        vc_.showToneName(
+            dsp_, QString::fromStdString(inst() ? info.toneName.instName : info.toneName.effectName));
         vc_.noteNameItemShown(dsp_, inst() ? info.instNum : info.effectNum);
     }
     const int row = table_->currentRow();
@@ -134,7 +132,6 @@ void FactoryToneSelector::keep() {
     } else {
         vc_.refreshEffectView(false);
     }
-    name->setEnabled(true);
     isRevertFlg = false;
     accept();
 }

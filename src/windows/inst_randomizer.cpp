@@ -34,7 +34,7 @@ void InstRndForm::exec() {
     vc.markToneEdited(InstProcessor);
     vc.refreshInstView();
     edit::lockMutedLevelSliders(vc);
-    vc.ui().ComboBoxInstName->setEnabled(true);
+    vc.showToneName(InstProcessor, vc.shownToneName(InstProcessor));
 }
 
 void InstRndForm::closing() {

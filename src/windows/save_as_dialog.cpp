@@ -118,8 +118,7 @@ void SaveAsDialog::comboAction(int idx) {
 }
 
 void SaveAsDialog::copyPushed() {
-    ComboBox* mainName = inst() ? vc_.ui().ComboBoxInstName : vc_.ui().ComboBoxEffectName;
-    const QStringList parts = mainName->currentText().split(u':');
+    const QStringList parts = vc_.shownToneName(dsp_).split(u':');
     if (parts.size() < 2)
         return;
     combo_->setEditText(displayPrefix(letter(), selectToneIdx) + parts[1]);
@@ -131,7 +130,6 @@ void SaveAsDialog::savePushed() {
         vc_.showInfoText(entry.refusal);
         return;
     }
-    MainWindowUi& u = vc_.ui();
     const int dsp = dsp_;
     const bool moves = selectToneIdx != vc_.session().toneNumber(dsp);
     Session::SaveAsEnd end;
@@ -150,26 +148,7 @@ void SaveAsDialog::savePushed() {
         return;
     }
 
-    ComboBox* mainName = inst() ? u.ComboBoxInstName : u.ComboBoxEffectName;
-    mainName->setEditText(QString::fromStdString(entry.display));
-    if (moves) {
-        vc_.showPairState();
-        u.ButtonGrpOriginal->setEnabled(true);
-        u.ButtonGrpSave->setEnabled(true);
-    }
-    vc_.updateNameList(dsp, entry.display, selectToneIdx);
-    vc_.noteNameItemShown(dsp, selectToneIdx);
-    mainName->selectItem(selectToneIdx);
-
-    (inst() ? u.ButtonInstOriginal : u.ButtonEffectOriginal)->setEnabled(false);
-    (inst() ? u.ButtonInstSave : u.ButtonEffectSave)->setEnabled(false);
-    (inst() ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->setEnabled(true);
-    (inst() ? u.ButtonInstRnd : u.ButtonEffectRnd)->setEnabled(true);
-    mainName->setEnabled(true);
-    if (inst())
-        vc_.resetInstTextColours();
-    else
-        vc_.resetEffectTextColours();
+    vc_.showSavedAs(dsp, entry.display, selectToneIdx, moves);
     if (end == Session::SaveAsEnd::NumberRefused)
         vc_.showInfoText("[Error] Saved as " + QString::fromStdString(entry.display) +
                          "; the Vimbal refused the change but plays it.");
@@ -184,10 +163,10 @@ void SaveAsDialog::savePushed() {
 // still apply.
 void SaveAsDialog::keepCurrentNumber(const SaveAsName& entry) {
     const int toneNum = inst() ? vc_.session().currentToneInfo().instNum : vc_.session().currentToneInfo().effectNum;
-    ComboBox* mainName = inst() ? vc_.ui().ComboBoxInstName : vc_.ui().ComboBoxEffectName;
     vc_.updateNameList(dsp_, entry.display, selectToneIdx);
-    mainName->selectItem(toneNum);
-    mainName->setEditText(displayPrefix(letter(), toneNum) + QString::fromStdString(entry.name));
+    vc_.showNameItem(dsp_, toneNum);
+    vc_.showToneName(dsp_, displayPrefix(letter(), toneNum) + QString::fromStdString(entry.name),
+                     false);
     vc_.showInfoText("[Error] Saved as " + QString::fromStdString(entry.display) +
                      "; the Vimbal refused the change: still " +
                      displayPrefix(letter(), toneNum).chopped(1) + ".");

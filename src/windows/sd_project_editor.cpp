@@ -382,11 +382,9 @@ bool EditFormViewController::playFileEntry(int entry) {
     vc_.session().allCategoriesActive();
     vc_.reloadCurrentEntry();
     vc_.showCurrentEntry();
-    MainWindowUi& u = vc_.ui();
-    u.ComboBoxInstName->setEditText(
-        QString::fromStdString(fileToneLabel(InstToneDataArray, i, 'I')));
-    u.ComboBoxEffectName->setEditText(
-        QString::fromStdString(fileToneLabel(EffectToneDataArray, f, 'E')));
+    vc_.showToneName(InstProcessor, QString::fromStdString(fileToneLabel(InstToneDataArray, i, 'I')));
+    vc_.showToneName(EffectProcessor,
+                     QString::fromStdString(fileToneLabel(EffectToneDataArray, f, 'E')));
     vc_.categoryLookForGroup(vc_.session().currentToneInfo().mGrp);
     if (!inst || !effect)
         status_->showMessage("[Error] The Vimbal did not take the tones of entry " +
