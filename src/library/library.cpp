@@ -2,6 +2,7 @@
 
 #include "catalogue/effect_tables.h"
 #include "catalogue/factory_tones.h"
+#include "model/project_backups.h"
 #include "model/project_file.h"
 #include "model/tone_image.h"
 #include "sha256.h"
@@ -320,18 +321,8 @@ ImportCounts& ImportCounts::operator+=(const ImportCounts& other) {
 }
 
 fs::path defaultLibraryPath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (data && *data && fs::path(data).is_absolute()) {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            return {};
-        }
-        base = fs::path(home) / ".local" / "share";
-    }
-    return base / "vimbal-editor" / "library.sqlite";
+    const fs::path data = editorDataFolder();
+    return data.empty() ? data : data / "library.sqlite";
 }
 
 std::vector<std::uint8_t> canonicalToneImage(const ProjectToneData& tone) {

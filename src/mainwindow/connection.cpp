@@ -23,6 +23,10 @@ void ViewController::ButtonConnectPushed() {
                                   : "Link timing: fast (length-aware reads)");
 
     const ConnectResult result = session_.connect();
+    // The instrument that answered shows its version, also when it is asked to go home first.
+    if (!result.version.empty() && result.end != ConnectEnd::LineLost)
+        u.LabelVersion->setText(
+            QString::fromStdString(result.version.substr(0, result.version.find('-'))));
     switch (result.end) {
     case ConnectEnd::Done:
         break;
@@ -42,9 +46,6 @@ void ViewController::ButtonConnectPushed() {
         showInfoText("[Error] The line to the Vimbal was lost while connecting.");
         return;
     }
-    u.LabelVersion->setText(
-        QString::fromStdString(result.version.substr(0, result.version.find('-'))));
-
     fillInstComboLists();
     setGroupEnabled(u.meterSegments(), true);
     for (QPushButton* b : {u.ButtonInstSaveAs, u.ButtonInstFactlib, u.ButtonInstRnd,

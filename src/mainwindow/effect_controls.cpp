@@ -81,7 +81,7 @@ void ViewController::EffectTextFieldAction(QLineEdit* sender) {
     }
     if (v == w)
         return restore();
-    if (cmdExtChangeEditBuffParam(EffectProcessor, *p, static_cast<int>(v)) != StatusOK)
+    if (session_.changeValue(EffectProcessor, *p, static_cast<int>(v)) != StatusOK)
         return restore();
 
     const int value = static_cast<int>(v);
@@ -96,10 +96,7 @@ void ViewController::EffectTextFieldAction(QLineEdit* sender) {
             stepper->setValue(*pos);
         sender->setText(q(effectValueText(algo, *p, value)));
     }
-    tone.pVal[*p] = static_cast<std::int16_t>(value);
-    markToneEdited(EffectProcessor);
     setControlTextColour(sender, ChangedRed());
-    setFlag(tone.isChanged, *p);
     if (isCompressorSlot(slot))
         updateCompressorCurve();
     highlightTakenField(sender);
@@ -148,16 +145,13 @@ void ViewController::EffectStepperAction(Stepper* sender) {
     }
     if (v == w)
         return;
-    if (cmdExtChangeEditBuffParam(EffectProcessor, *p, v) != StatusOK)
+    if (session_.changeValue(EffectProcessor, *p, v) != StatusOK)
         return putBack();
     QLineEdit* field = entry(ui_->TextFieldEffectCollection, slot);
     if (field) {
         field->setText(noteForm ? QString::number(tempo(v)) : q(effectValueText(algo, *p, v)));
         setControlTextColour(field, ChangedRed());
     }
-    tone.pVal[*p] = static_cast<std::int16_t>(v);
-    markToneEdited(EffectProcessor);
-    setFlag(tone.isChanged, *p);
     if (isCompressorSlot(slot))
         updateCompressorCurve();
 }
@@ -191,15 +185,12 @@ void ViewController::EffectComboBoxAction(ComboBox* sender, int item) {
     if (!b || b->control != EffectControlKind::ComboBox || !hasPosition(tone, *p))
         return;
     effectComboIdx[slot] = item;
-    if (cmdExtChangeEditBuffParam(EffectProcessor, *p, item) != StatusOK) {
+    if (session_.changeValue(EffectProcessor, *p, item) != StatusOK) {
         effectComboIdx[slot] = stored;
         sender->selectItem(tone.pVal[*p]);
         return;
     }
-    tone.pVal[*p] = static_cast<std::int16_t>(item);
-    markToneEdited(EffectProcessor);
     setControlTextColour(sender, ChangedRed());
-    setFlag(tone.isChanged, *p);
     if (isCompressorSlot(slot))
         updateCompressorCurve();
 }
@@ -235,14 +226,11 @@ void ViewController::TextFieldDlyTimeNoteAction(QLineEdit* sender) {
     const int v = withNoteIndex(w, *n);
     if (v == w)
         return restore();
-    if (cmdExtChangeEditBuffParam(EffectProcessor, *p, v) != StatusOK)
+    if (session_.changeValue(EffectProcessor, *p, v) != StatusOK)
         return restore();
     sender->setText(q(noteText(v)));
-    tone.pVal[*p] = static_cast<std::int16_t>(v);
-    setFlag(tone.isChanged, *p);
     noteStepper->setValue(*n);
     setControlTextColour(sender, ChangedRed());
-    markToneEdited(EffectProcessor);
     highlightTakenField(sender);
 }
 
@@ -260,15 +248,12 @@ void ViewController::StepperDlyTimeNoteAction(Stepper* sender) {
         return;
     const int v = withNoteIndex(w, n);
     noteField->setText(q(noteText(v)));
-    if (cmdExtChangeEditBuffParam(EffectProcessor, *p, v) != StatusOK) {
+    if (session_.changeValue(EffectProcessor, *p, v) != StatusOK) {
         sender->setValue(noteIndex(w));
         noteField->setText(q(noteText(w)));
         return;
     }
-    tone.pVal[*p] = static_cast<std::int16_t>(v);
-    setFlag(tone.isChanged, *p);
     setControlTextColour(noteField, ChangedRed());
-    markToneEdited(EffectProcessor);
 }
 
 void ViewController::TimeRadioPushed(RadioGroup* sender) {

@@ -138,11 +138,8 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
             return restore();
         const int note = t.toneStepper ? t.toneStepper->value() : parts.note;
         const int v = tuneCode(note, static_cast<int>(c));
-        if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK)
+        if (session_.changeValue(InstProcessor, i, v) != StatusOK)
             return restore();
-        tone.pVal[i] = static_cast<std::int16_t>(v);
-        markToneEdited(InstProcessor);
-        setFlag(tone.isChanged, i);
         if (t.stepper)
             t.stepper->setValue(v);
         sender->setText(q(centsText(static_cast<int>(c), true)));
@@ -173,9 +170,8 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
     }
     if (v == w)
         return restore();
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, static_cast<int>(v)) != StatusOK)
+    if (session_.changeValue(InstProcessor, i, static_cast<int>(v)) != StatusOK)
         return restore();
-    tone.pVal[i] = static_cast<std::int16_t>(v);
     if (kind == ValueKindFrequency || (kind == ValueKindTune && v >= 0))
         instFreqTypePreVal[i] = static_cast<double>(v);
     if (Stepper* stepper = slot < static_cast<int>(ui_->StepperInstCollection.size())
@@ -184,8 +180,6 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
         if (const auto pos = stepperPosition(kind, static_cast<int>(v)))
             stepper->setValue(*pos);
     }
-    markToneEdited(InstProcessor);
-    setFlag(tone.isChanged, i);
     refreshInstView();
     lockMutedLevelSliders(*this);
     // After the refresh, which gives every field its plain background back.
@@ -243,15 +237,12 @@ void ViewController::InstStepperAction(Stepper* sender) {
     }
     if (v == w)
         return;
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, static_cast<int>(v)) != StatusOK)
+    if (session_.changeValue(InstProcessor, i, static_cast<int>(v)) != StatusOK)
         return putBack();
     if (field && !noteForm)
         field->setText(q(instValueText(i, static_cast<int>(v)) +
                          instValueSuffix(i, static_cast<int>(v), valueAt(tone, InstMuteSensIdx))));
-    tone.pVal[i] = static_cast<std::int16_t>(v);
-    markToneEdited(InstProcessor);
     setControlTextColour(field, ChangedRed());
-    setFlag(tone.isChanged, i);
     refreshInstView();
     lockMutedLevelSliders(*this);
     // The refresh remembers the rounded value and shows cents in the plain form; the next step
@@ -278,15 +269,12 @@ void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
     }
     instComboIdx[i] = item;
     // A scale chosen here is sent alone, which puts its mode back to 0.
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, item) != StatusOK) {
+    if (session_.changeValue(InstProcessor, i, item) != StatusOK) {
         instComboIdx[i] = stored;
         sender->selectItem(stored);
         return;
     }
-    tone.pVal[i] = static_cast<std::int16_t>(item);
-    markToneEdited(InstProcessor);
     setControlTextColour(sender, ChangedRed());
-    setFlag(tone.isChanged, i);
     refreshInstView();
     lockMutedLevelSliders(*this);
 }
@@ -305,7 +293,7 @@ void ViewController::SliderAction(QSlider* sender) {
     QLineEdit* now = slot >= 0 && slot < static_cast<int>(ui_->SliderNowValCollection.size())
                          ? ui_->SliderNowValCollection[slot]
                          : nullptr;
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK) {
+    if (session_.changeValue(InstProcessor, i, v) != StatusOK) {
         const QSignalBlocker block(sender);
         sender->setValue(shownMixValue(i, w));
         if (now)
@@ -316,9 +304,6 @@ void ViewController::SliderAction(QSlider* sender) {
         now->setText(q(instValueText(i, s)));
         setControlTextColour(now, ChangedRed());
     }
-    tone.pVal[i] = static_cast<std::int16_t>(v);
-    markToneEdited(InstProcessor);
-    setFlag(tone.isChanged, i);
 }
 
 void ViewController::PanTextFieldAction(QLineEdit* sender) {
@@ -343,9 +328,8 @@ void ViewController::PanTextFieldAction(QLineEdit* sender) {
     if (*pan == shown)
         return restore();
     const int v = mixWordFor(i, w, *pan);
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK)
+    if (session_.changeValue(InstProcessor, i, v) != StatusOK)
         return restore();
-    tone.pVal[i] = static_cast<std::int16_t>(v);
     const int slot = i - InstMixMainPanIdx;
     if (slot >= 0 && slot < static_cast<int>(ui_->SliderInstCollection.size())) {
         QSlider* slider = ui_->SliderInstCollection[slot];
@@ -354,8 +338,6 @@ void ViewController::PanTextFieldAction(QLineEdit* sender) {
     }
     sender->setText(q(instValueText(i, *pan)));
     setControlTextColour(sender, ChangedRed());
-    markToneEdited(InstProcessor);
-    setFlag(tone.isChanged, i);
 }
 
 void ViewController::InstStepperSCModeAction(Stepper* sender) {
@@ -438,16 +420,13 @@ void ViewController::ToneNoTextFieldAction(QLineEdit* sender) {
     }
     if (v == w)
         return restore();
-    if (cmdExtChangeEditBuffParam(InstProcessor, i, v) != StatusOK)
+    if (session_.changeValue(InstProcessor, i, v) != StatusOK)
         return restore();
     sender->setText(q(tuneNoteName(v)));
     setControlTextColour(sender, ChangedRed());
-    tone.pVal[i] = static_cast<std::int16_t>(v);
-    setFlag(tone.isChanged, i);
     t.toneStepper->setValue(*n);
     if (t.stepper)
         t.stepper->setValue(v);
-    markToneEdited(InstProcessor);
     highlightTakenField(sender);
 }
 
@@ -468,17 +447,14 @@ void ViewController::TuneToneStepperAction(Stepper* sender) {
     t.toneNo->setText(q(tuneNoteName(next)));
     if (t.stepper)
         t.stepper->setValue(next);
-    if (next == v || cmdExtChangeEditBuffParam(InstProcessor, i, next) != StatusOK) {
+    if (next == v || session_.changeValue(InstProcessor, i, next) != StatusOK) {
         sender->setValue(current);
         t.toneNo->setText(q(tuneNoteName(v)));
         if (t.stepper)
             t.stepper->setValue(v);
         return;
     }
-    tone.pVal[i] = static_cast<std::int16_t>(next);
-    setFlag(tone.isChanged, i);
     setControlTextColour(t.toneNo, ChangedRed());
-    markToneEdited(InstProcessor);
 }
 
 void ViewController::TuneRadioPushed(RadioGroup* sender) {

@@ -141,7 +141,7 @@ std::string backupFolderProblem(const fs::path& folder) {
     return {};
 }
 
-fs::path defaultBackupFolder() {
+fs::path editorDataFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
     fs::path base;
     if (data && *data && fs::path(data).is_absolute()) {
@@ -153,7 +153,12 @@ fs::path defaultBackupFolder() {
         }
         base = fs::path(home) / ".local" / "share";
     }
-    return base / "vimbal-editor" / "backups";
+    return base / "vimbal-editor";
+}
+
+fs::path defaultBackupFolder() {
+    const fs::path data = editorDataFolder();
+    return data.empty() ? data : data / "backups";
 }
 
 std::vector<BackupEntry> listBackups(const fs::path& folder) {

@@ -14,8 +14,10 @@ namespace vimbal {
 
 inline constexpr std::size_t KeptBackups = 100;
 
-// $XDG_DATA_HOME/vimbal-editor/backups, or ~/.local/share/vimbal-editor/backups when the
-// variable is unset or not an absolute path. Empty when neither it nor HOME is usable.
+// $XDG_DATA_HOME/vimbal-editor, or ~/.local/share/vimbal-editor when the variable is unset or
+// not an absolute path. Empty when neither it nor HOME is usable.
+std::filesystem::path editorDataFolder();
+// The backups folder in it (empty when it is).
 std::filesystem::path defaultBackupFolder();
 
 struct BackupEntry {

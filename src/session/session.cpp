@@ -253,8 +253,10 @@ int Session::changeValue(int dsp, int position, int value, ValueSource source) {
         return StatusERR;
     const auto p = static_cast<std::size_t>(position);
     tone.pVal[p] = static_cast<std::int16_t>(value);
-    if (p < tone.isChanged.size())
-        tone.isChanged[p] = true;
+    // A tone that came with a short flag list gets the flags it lacks.
+    if (p >= tone.isChanged.size())
+        tone.isChanged.resize(p + 1, false);
+    tone.isChanged[p] = true;
     if (listener_)
         listener_->toneValueTaken(dsp, position, source);
     markEdited(dsp);

@@ -1,5 +1,6 @@
 // The effect randomizer's per-algorithm rules.
 
+#include "scripted_random.h"
 #include "catalogue/effect_randomizer_rules.h"
 #include "catalogue/effect_tables.h"
 
@@ -10,23 +11,6 @@
 namespace vimbal::test {
 namespace {
 
-class ScriptedDraws : public RandomSource {
-  public:
-    explicit ScriptedDraws(std::deque<std::uint64_t> values) : values_(std::move(values)) {}
-    std::uint64_t next64() override {
-        if (values_.empty()) {
-            ADD_FAILURE() << "more draws than scripted";
-            return 0;
-        }
-        const std::uint64_t v = values_.front();
-        values_.pop_front();
-        return v;
-    }
-    std::size_t left() const { return values_.size(); }
-
-  private:
-    std::deque<std::uint64_t> values_;
-};
 
 const NoteFormSelectors allMs{false, false, false, false};
 
@@ -43,7 +27,7 @@ Result randomized(int algo, std::vector<std::pair<int, int>> start, int target, 
     for (auto [p, x] : start)
         r.v[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(x);
     r.w = RandomizerWork(r.v.size());
-    ScriptedDraws s(std::move(draws));
+    ScriptedRandom s(std::move(draws));
     EXPECT_TRUE(randomizeEffect(algo, r.v, target, level, rate, note, s, r.w));
     r.left = s.left();
     return r;
@@ -142,7 +126,7 @@ TEST(EffectRandomizerRules, UnknownAlgorithmChangesNothing) {
     std::vector<std::int16_t> v(30, 3);
     const auto before = v;
     RandomizerWork w(v.size());
-    ScriptedDraws s({});
+    ScriptedRandom s({});
     EXPECT_FALSE(randomizeEffect(0, v, 0, RND_LEV_SIMPLE, 50, allMs, s, w));
     EXPECT_FALSE(randomizeEffect(10, v, 0, RND_LEV_COMPL, 50, allMs, s, w));
     EXPECT_EQ(v, before);

@@ -1,5 +1,6 @@
 // The instrument randomizer's draws and its simple and graded rules.
 
+#include "scripted_random.h"
 #include "catalogue/inst_randomizer_rules.h"
 
 #include <cstdint>
@@ -9,24 +10,6 @@
 namespace vimbal::test {
 namespace {
 
-// Hands out the listed 64-bit values in order; running dry is a test failure.
-class ScriptedRandom : public RandomSource {
-  public:
-    explicit ScriptedRandom(std::deque<std::uint64_t> values) : values_(std::move(values)) {}
-    std::uint64_t next64() override {
-        if (values_.empty()) {
-            ADD_FAILURE() << "more draws than scripted";
-            return 0;
-        }
-        const std::uint64_t v = values_.front();
-        values_.pop_front();
-        return v;
-    }
-    std::size_t left() const { return values_.size(); }
-
-  private:
-    std::deque<std::uint64_t> values_;
-};
 
 TEST(RandomDraws, RMasksTheLow32BitsTo31) {
     struct Case {

@@ -69,6 +69,41 @@ TEST(Connect, AnotherModeAsksForHomeModeAndTheSecondPressReusesTheLine) {
     EXPECT_EQ(h.count("Current input baud rate is 115200"), 1u) << "the line was opened again";
 }
 
+// Connect stops short of edit mode: the instrument that answered still shows its version, as
+// long as the line is there.
+TEST(Connect, AStopAfterTheVersionShowsTheVersionUnlessTheLineIsLost) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void(sim::SimFaults&)> fault;
+        QString message;
+        QString version;
+    };
+    const Case cases[] = {
+        {"another mode", 3, [](sim::SimFaults&) {}, "Please change Vimbal to home mode!!",
+         "VER.1.02"},
+        {"edit mode refused", 0, [](sim::SimFaults& f) { f.statusOn = {{"vMS1:1", "1"}}; },
+         "[Error] The Vimbal did not switch to edit mode. Press Connect again.", "VER.1.02"},
+        {"home mode refused from 9", 9,
+         [](sim::SimFaults& f) { f.statusOn = {{"vMS1:0", "1"}}; },
+         "[Error] The Vimbal did not switch to edit mode. Press Connect again.", "VER.1.02"},
+        {"line hung up", 0, [](sim::SimFaults& f) { f.hangUpOn = {"vMS1:1"}; },
+         "[Error] The line to the Vimbal was lost while connecting.", "VER.X.XX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimOptions options;
+        options.initialMode = c.mode;
+        c.fault(options.faults);
+        GuiHarness h(options);
+        h.start();
+        h.connect();
+        EXPECT_EQ(h.text("TextFieldInfo"), c.message);
+        EXPECT_EQ(h.text("LabelVersion"), c.version);
+        EXPECT_FALSE(h.ui().ButtonDiscon->isEnabled());
+    }
+}
+
 TEST(Connect, NoVersionAnswerRefusesTheInstrument) {
     sim::SimOptions options;
     options.faults.silentOn = {"vMG0"};

@@ -1,5 +1,6 @@
 // The effect randomizer's window against the simulated instrument.
 
+#include "../catalogue/scripted_random.h"
 #include "catalogue/effect_randomizer_rules.h"
 #include "catalogue/effect_tables.h"
 #include "gui_harness.h"
@@ -13,23 +14,6 @@
 namespace vimbal::test {
 namespace {
 
-class ScriptedDraws : public RandomSource {
-  public:
-    explicit ScriptedDraws(std::deque<std::uint64_t> values) : values_(std::move(values)) {}
-    std::uint64_t next64() override {
-        if (values_.empty()) {
-            ADD_FAILURE() << "more draws than scripted";
-            return 0;
-        }
-        const std::uint64_t v = values_.front();
-        values_.pop_front();
-        return v;
-    }
-    std::size_t left() const { return values_.size(); }
-
-  private:
-    std::deque<std::uint64_t> values_;
-};
 
 class EffectRandomizerWindow : public ::testing::Test {
   protected:
@@ -53,7 +37,7 @@ TEST_F(EffectRandomizerWindow, TargetListFollowsTheAlgorithm) {
         h.showTone(EffectProcessor, h.storedEffectTone(algo));
         ASSERT_EQ(h.vc->session().currentToneData().effectToneData.algo, algo);
         EffectRndForm* form =
-            openEffectRndForm(*h.vc, std::make_unique<ScriptedDraws>(std::deque<std::uint64_t>{}));
+            openEffectRndForm(*h.vc, std::make_unique<ScriptedRandom>(std::deque<std::uint64_t>{}));
         QStringList items;
         for (int i = 0; i < form->ComboBox_Target->count(); ++i)
             items << form->ComboBox_Target->itemText(i);
@@ -71,7 +55,7 @@ TEST_F(EffectRandomizerWindow, ExecSendsTheToneAndClosingRestoresTheOriginal) {
     h.showTone(EffectProcessor, h.storedEffectTone(EffectAlgoFlanger));
     const ProjectToneData original = h.vc->session().currentToneData().effectToneData;
     EffectRndForm* form = openEffectRndForm(
-        *h.vc, std::make_unique<ScriptedDraws>(std::deque<std::uint64_t>{0, 0, 0, 0, 0, 0}));
+        *h.vc, std::make_unique<ScriptedRandom>(std::deque<std::uint64_t>{0, 0, 0, 0, 0, 0}));
     form->Button_Exec->click();
     const ProjectToneData& now = h.vc->session().currentToneData().effectToneData;
     EXPECT_EQ(now.pVal[3], -100); // the range minimum of a -100..100 row

@@ -214,5 +214,48 @@ TEST_F(FactoryInst, ARefusedRevertIsShownOnTheWindow) {
     EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Inst Tone is not Reverted.");
 }
 
+// What the instrument did not take leaves the window as it was: an audition it refused, a Keep
+// whose read-back it did not answer (the window stays open, and closing still brings the old
+// tone back).
+TEST_F(FactoryInst, AFailedAuditionOrKeepLeavesTheShownToneAlone) {
+    const ProjectToneData before = h.vc->session().currentToneData().instToneData;
+    const std::string shownName = h.ui().ComboBoxInstName->currentText().toStdString();
+    QPointer<FactoryToneSelector> s = open(InstProcessor);
+    ASSERT_TRUE(s);
+    auto unchanged = [&] {
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData, before);
+        EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, before);
+        EXPECT_FALSE(h.vc->session().isToneInstEdited());
+        EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
+        EXPECT_FALSE(h.ui().ButtonInstSave->isEnabled());
+        EXPECT_EQ(h.ui().ComboBoxInstName->currentText().toStdString(), shownName);
+    };
+
+    sim::SimFaults refused;
+    refused.uploadFinalStatus = 3;
+    h.sim.setFaults(refused);
+    clickRow(s, 4);
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Factory tone is not Loaded.");
+    EXPECT_EQ(instrumentTone(InstProcessor).pVal, before.pVal);
+    unchanged();
+
+    h.sim.setFaults({});
+    clickRow(s, 7);
+    ASSERT_EQ(instrumentTone(InstProcessor).pVal, factory(InstProcessor, 7).pVal);
+    sim::SimFaults silent;
+    silent.silentOn = {"vME6"};
+    h.sim.setFaults(silent);
+    QTest::keyClick(s->table(), Qt::Key_Return);
+    EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Inst Tone is not Loaded.");
+    EXPECT_TRUE(s && s->isVisible());
+    unchanged();
+
+    h.sim.setFaults({});
+    s->reject();
+    ASSERT_TRUE(closes(s));
+    EXPECT_EQ(instrumentTone(InstProcessor).pVal, before.pVal);
+    unchanged();
+}
+
 } // namespace
 } // namespace vimbal::test

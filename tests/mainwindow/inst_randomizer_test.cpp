@@ -1,5 +1,6 @@
 // The instrument randomizer's window against the simulated instrument.
 
+#include "../catalogue/scripted_random.h"
 #include "catalogue/inst_randomizer_rules.h"
 #include "gui_harness.h"
 #include "windows/inst_randomizer.h"
@@ -13,24 +14,6 @@
 namespace vimbal::test {
 namespace {
 
-// Hands out the listed 64-bit values in order; running dry is a test failure.
-class ScriptedRandom : public RandomSource {
-  public:
-    explicit ScriptedRandom(std::deque<std::uint64_t> values) : values_(std::move(values)) {}
-    std::uint64_t next64() override {
-        if (values_.empty()) {
-            ADD_FAILURE() << "more draws than scripted";
-            return 0;
-        }
-        const std::uint64_t v = values_.front();
-        values_.pop_front();
-        return v;
-    }
-    std::size_t left() const { return values_.size(); }
-
-  private:
-    std::deque<std::uint64_t> values_;
-};
 
 class InstRandomizerWindow : public ::testing::Test {
   protected:
@@ -80,6 +63,35 @@ TEST_F(InstRandomizerWindow, ClosingAfterAnotherToneWasLoadedLeavesItsSnapshot) 
     ASSERT_NE(loaded.pVal, form->originalInstTone().pVal);
     form->close();
     EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, loaded);
+}
+
+// An Exec the instrument does not take changes nothing the window shows, and closing gives
+// back what was there (nothing was put aside for it).
+TEST_F(InstRandomizerWindow, AnExecTheInstrumentDoesNotTakeChangesNothing) {
+    const std::pair<const char*, std::function<void(sim::SimFaults&)>> faults[] = {
+        {"refused", [](sim::SimFaults& f) { f.uploadFinalStatus = 3; }},
+        {"unanswered", [](sim::SimFaults& f) { f.silentOn = {"vME7"}; }},
+    };
+    for (const auto& [name, set] : faults) {
+        SCOPED_TRACE(name);
+        const ProjectToneData before = h.vc->session().currentToneData().instToneData;
+        InstRndForm* form = open(std::deque<std::uint64_t>(18, 0)); // a closed form comes back
+        sim::SimFaults f;
+        set(f);
+        h.sim.setFaults(f);
+        form->Button_Exec->click();
+        h.sim.setFaults({});
+        EXPECT_EQ(h.text("TextFieldInfo"), "[Error] Tone upload failed.");
+        EXPECT_EQ(h.vc->session().currentToneData().instToneData, before);
+        EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, before);
+        EXPECT_EQ(h.sim.editBuffers().instToneData.pVal, before.pVal);
+        EXPECT_FALSE(h.vc->session().isToneInstEdited());
+        EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
+        form->close();
+        EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData, before);
+        EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
+        EXPECT_FALSE(h.vc->session().isToneInstEdited());
+    }
 }
 
 TEST_F(InstRandomizerWindow, LevelBoxAndRateField) {
