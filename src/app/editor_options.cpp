@@ -6,13 +6,15 @@ namespace vimbal {
 
 std::string editorUsage() {
     return "usage: vimbal-editor [--port PATH | --demo] [--strict-timing] [--auto-connect]\n"
-           "                     [--screenshot FILE]\n"
+           "                     [--screenshot FILE] [--library FILE]\n"
            "  --port PATH        use exactly this serial device for the instrument\n"
            "  --demo             run a simulated instrument and talk to it\n"
            "  --strict-timing    keep to the instrument's documented pauses and quiet times\n"
            "                     (slower; Instrument > Strict Timing remembers it)\n"
            "  --auto-connect     press Connect as soon as the instrument is found\n"
            "  --screenshot FILE  connect, save a PNG picture of the window, quit\n"
+           "  --library FILE     use this tone library (default:\n"
+           "                     $XDG_DATA_HOME/vimbal-editor/library.sqlite)\n"
            "  -h, --help         show this help and quit\n";
 }
 
@@ -75,6 +77,12 @@ EditorOptionsResult parseEditorOptions(const std::vector<std::string>& args) {
                 return {std::nullopt, "--screenshot needs a file name"};
             opts.screenshot = args[++i];
             opts.autoConnect = true;
+        } else if (a == "--library") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return {std::nullopt, "--library needs a file name"};
+            opts.library = args[++i];
+        } else if (a.rfind("--library=", 0) == 0 && a.size() > 10) {
+            opts.library = a.substr(10);
         } else if (a == "--help" || a == "-h") {
             opts.help = true;
         } else {

@@ -18,6 +18,8 @@ struct EditorOptions {
     bool autoConnect = false;
     // Connect, let the meters run a moment, save a picture of the window there and quit.
     std::optional<std::string> screenshot;
+    // The tone library file instead of the default one.
+    std::optional<std::string> library;
 };
 
 struct EditorOptionsResult {

@@ -7,6 +7,7 @@
 #include "model/atomic_file.h"
 #include "sim/sim_instrument.h"
 #include "windows/companion_windows.h"
+#include "windows/library_window.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -74,6 +75,9 @@ int main(int argc, char* argv[]) {
     auto owned = std::make_unique<vimbal::ViewController>(config);
     vimbal::ViewController& window = *owned;
     vimbal::installCompanionWindows(window);
+    vimbal::installLibrary(window, options.library
+                                       ? std::filesystem::path(*options.library)
+                                       : vimbal::library::defaultLibraryPath());
     if (options.demo)
         window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
     QApplication::setWindowIcon(window.windowIcon());

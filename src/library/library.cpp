@@ -228,6 +228,15 @@ std::string orderClause(const ToneQuery& q) {
         return std::string("t.favourite") + direction + ", " + byName + ", t.id";
     case SortColumn::Added:
         return std::string("t.id") + direction;
+    case SortColumn::Tags:
+        return "(SELECT group_concat(tag, char(31)) FROM (SELECT tag FROM tags WHERE tone_id = t.id"
+               " ORDER BY tag))" +
+               std::string(direction) + ", " + byName + ", t.id";
+    case SortColumn::SameSound:
+        return "(SELECT count(*) FROM tones s WHERE s.sound = t.sound)" + std::string(direction) +
+               ", " + byName + ", t.id";
+    case SortColumn::Id:
+        return std::string("t.short_id") + direction + ", t.id";
     }
     return byName;
 }
@@ -778,6 +787,15 @@ void Library::addTag(std::span<const std::int64_t> ids, const std::string& tag) 
         refreshSearchText(id);
     }
     transaction.commit();
+}
+
+std::vector<std::string> Library::tags() {
+    auto st = db_.prepare("SELECT DISTINCT tag FROM tags ORDER BY tag");
+    std::vector<std::string> result;
+    while (st.step()) {
+        result.push_back(st.text(0));
+    }
+    return result;
 }
 
 void Library::removeTag(std::span<const std::int64_t> ids, const std::string& tag) {

@@ -64,7 +64,7 @@ std::filesystem::path defaultLibraryPath();
 // instrument leaves behind when it shortens a name in place) cleared.
 std::vector<std::uint8_t> canonicalToneImage(const ProjectToneData& tone);
 
-enum class SortColumn { Name, Kind, Algorithm, Sources, Favourite, Added };
+enum class SortColumn { Name, Kind, Algorithm, Sources, Favourite, Added, Tags, SameSound, Id };
 
 struct ToneQuery {
     // Three characters or more are found anywhere in the name, the algorithm name, the tags
@@ -163,6 +163,8 @@ class Library {
     void setFavourite(std::span<const std::int64_t> ids, bool favourite);
     void addTag(std::span<const std::int64_t> ids, const std::string& tag);
     void removeTag(std::span<const std::int64_t> ids, const std::string& tag);
+    // Every tag in use, in order.
+    std::vector<std::string> tags();
     // Removes tones from the library (never from a file); their sightings go with them.
     void removeTones(std::span<const std::int64_t> ids);
 

@@ -49,8 +49,10 @@ QString refusal(const QString& path, const std::string& checkText, const std::st
 
 bool ViewController::writeToneFile(const QString& path, QString* failure) {
     const FileWriteResult written = saveToneFile(fsPath(path), rec_.currentToneData);
-    if (written.ok())
+    if (written.ok()) {
+        emit toneFilePassed(path, rec_.currentToneData);
         return true;
+    }
     log(ToneFileWriteErrorLine);
     if (failure)
         *failure = notSaved(path, written.detail);
@@ -65,6 +67,7 @@ bool ViewController::readToneFile(const QString& path) {
         showInfoText(refusal(path, toneFileFailureText(file.check).user, file.detail));
         return false;
     }
+    emit toneFilePassed(path, file.tones);
 
     MainWindowUi& u = *ui_;
     WaitCursor busy;
@@ -155,6 +158,7 @@ bool ViewController::writeProjectFile(const QString& path, QString* failure) {
             *failure = notSaved(path, written.detail);
         return false;
     }
+    emit projectPassed(PassedProject::File, path, project.image);
     return true;
 }
 
@@ -166,6 +170,7 @@ bool ViewController::readProjectFile(const QString& path, bool* entrySelected) {
         showInfoText(refusal(path, projectFileFailureText(file.check).user, file.detail));
         return false;
     }
+    emit projectPassed(PassedProject::File, path, file.image);
 
     const ProjectReplace sent = replaceProject(file.image, true);
     if (!sent.mayHaveChanged()) {

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QUndoStack>
 
 #ifndef VIMBAL_VERSION
@@ -98,6 +99,8 @@ void ViewController::buildMenuBar() {
     addOpenRecentMenu(*this, file);
     addRestoreBackupEntry(file);
     file->addSeparator();
+    addLibraryEntries(file);
+    file->addSeparator();
     QAction* quit = addEntry(file, "&Quit", "MenuQuit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -161,6 +164,20 @@ void ViewController::buildMenuBar() {
     QAction* console = addEntry(help, "&Console", "MenuConsole");
     console->setEnabled(config_.consoleLog != nullptr);
     connect(console, &QAction::triggered, this, &ViewController::openConsoleWindow);
+}
+
+// The library can be browsed without the instrument: its window auditions only when connected.
+void ViewController::addLibraryEntries(QMenu* file) {
+    QAction* library =
+        addEntry(file, "L&ibrary...", "MenuLibrary", QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(library, &QAction::triggered, this, &ViewController::openLibrary);
+    QAction* imports = addEntry(file, "Add Passing Tones to Library", "MenuLibraryImports");
+    imports->setCheckable(true);
+    imports->setChecked(settings_->value(LibraryImportSettingKey, true).toBool());
+    imports->setToolTip("Every tone and project file opened or saved, every project downloaded "
+                        "or backed up, and the factory tones go into the tone library.");
+    connect(imports, &QAction::toggled, this,
+            [this](bool on) { settings_->setValue(LibraryImportSettingKey, on); });
 }
 
 void ViewController::openConsoleWindow() {

@@ -157,6 +157,8 @@ ProjectDownload ViewController::downloadProject(bool flag) {
         if (result.ok())
             result.image = std::move(read.image);
     });
+    if (result.ok())
+        emit projectPassed(PassedProject::Instrument, {}, result.image);
     return result;
 }
 
@@ -225,7 +227,11 @@ QString projectReplaceOutcome(const ProjectReplace& result, const QString& writt
 }
 
 KeptBackup ViewController::keepProjectBackup(std::span<const std::uint8_t> current) {
-    return saveBackup(config_.backupFolder, current, session_);
+    KeptBackup kept = saveBackup(config_.backupFolder, current, session_);
+    if (kept.ok())
+        emit projectPassed(PassedProject::Backup, QString::fromStdString(kept.path),
+                           std::vector<std::uint8_t>(current.begin(), current.end()));
+    return kept;
 }
 
 void ViewController::uploadProjectPacket(const std::vector<std::uint8_t>& packet, bool flag,
@@ -270,8 +276,8 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
     }
     const std::filesystem::path folder = config_.backupFolder;
     bool backedUp = false;
+    std::vector<std::uint8_t> current;
     runProjectTransfer([&](TransferReporter& r) {
-        std::vector<std::uint8_t> current;
         if (!downloadForBackup(session_, r, current, result))
             return;
         const KeptBackup kept = saveBackup(folder, current, session_);
@@ -288,6 +294,9 @@ ProjectReplace ViewController::replaceProject(std::span<const std::uint8_t> imag
         r.step("Loading the project into the instrument", false);
         result.upload = ExtSetProject(rec_.link, packet, flag, r.progress()).value;
     });
+    if (!result.backupPath.empty())
+        emit projectPassed(PassedProject::Backup, QString::fromStdString(result.backupPath),
+                           current);
     if (backedUp) {
         settleUpload(result);
         return result;

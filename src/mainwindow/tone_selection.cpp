@@ -237,6 +237,11 @@ void ViewController::markToneUnedited(int dsp) {
     (inst ? u.ButtonInstRnd : u.ButtonEffectRnd)->setEnabled(!loaded);
 }
 
+bool ViewController::mayReplaceTone(int dsp) const {
+    const MainWindowUi& u = *ui_;
+    return (dsp == InstProcessor ? u.ButtonInstFactlib : u.ButtonEffectFactlib)->isEnabled();
+}
+
 bool ViewController::isOriginalShown(int dsp) const { return session_.isOriginalShown(dsp); }
 
 void ViewController::setOriginalShown(int which, bool shown) {

@@ -144,7 +144,7 @@ void ViewController::setWindowOpener(QPushButton* button, std::function<void()> 
     }
 }
 
-static_assert(static_cast<std::size_t>(CompanionWindow::SdProjectEditor) + 1 ==
+static_assert(static_cast<std::size_t>(CompanionWindow::Library) + 1 ==
               CompanionWindowCount);
 
 void ViewController::setCompanionOpener(CompanionWindow window, std::function<void()> open) {
@@ -193,6 +193,7 @@ QPushButton* ViewController::companionButton(CompanionWindow window) const {
         return u.ButtonPrjEdit2;
     case CompanionWindow::ChangesView:
     case CompanionWindow::HistoryView:
+    case CompanionWindow::Library:
         break;
     }
     return nullptr;
@@ -204,6 +205,8 @@ QAction* ViewController::companionMenuEntry(CompanionWindow window) const {
         return findChild<QAction*>("MenuChanges");
     case CompanionWindow::HistoryView:
         return findChild<QAction*>("MenuHistory");
+    case CompanionWindow::Library:
+        return findChild<QAction*>("MenuLibrary");
     default:
         return nullptr;
     }
@@ -234,6 +237,9 @@ void ViewController::openChangesView() {
 }
 void ViewController::openHistoryView() {
     openCompanion(CompanionWindow::HistoryView);
+}
+void ViewController::openLibrary() {
+    openCompanion(CompanionWindow::Library);
 }
 void ViewController::openGroupEditor() {
     openCompanion(CompanionWindow::GroupEditor);

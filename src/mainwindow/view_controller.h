@@ -85,8 +85,20 @@ enum class CompanionWindow {
     BlockDiagram,
     ToneCopyEditor,
     SdProjectEditor,
+    Library,
 };
-inline constexpr std::size_t CompanionWindowCount = 14;
+inline constexpr std::size_t CompanionWindowCount = 15;
+
+// Where a whole project passed through the editor (projectPassed).
+enum class PassedProject {
+    File,       // a project file opened or saved
+    Instrument, // the instrument's project, downloaded
+    Backup,     // the instrument's project, kept as a backup file
+};
+
+// The setting (true when unset) that lets the tone library take in every tone and project that
+// passes: File > Add Passing Tones to Library.
+inline constexpr const char* LibraryImportSettingKey = "libraryImportsPassingTones";
 
 // The built-in simulated instrument, started for Instrument > Demo: the path of its line, or an
 // empty path and why it could not start.
@@ -209,6 +221,12 @@ class ViewController : public QMainWindow, private SessionListener {
     void connected();
     void disconnected();
     void linkLost();
+    // A tone file was read and accepted, or written (`tones` as the file holds them).
+    void toneFilePassed(const QString& path, const vimbal::CurrentToneData& tones);
+    // A whole, checked project image passed: a project file read or written (`path`), a
+    // download of the instrument's project (no path), a backup kept (the backup's path).
+    void projectPassed(vimbal::PassedProject kind, const QString& path,
+                       const std::vector<std::uint8_t>& image);
 
   public:
     explicit ViewController(ViewControllerConfig config = {}, QWidget* parent = nullptr);
@@ -375,6 +393,9 @@ class ViewController : public QMainWindow, private SessionListener {
     QString shownToneName(int dsp) const;
     void showToneName(int dsp, const QString& text, bool enable = true);
     void showNameItem(int dsp, int item);
+    // Whether a stored tone (factory or library) may replace the tone of dsp now: the rule of
+    // the Factory... button (not while it holds edits or an unsaved file's tone).
+    bool mayReplaceTone(int dsp) const;
     // Save As stored the tone of dsp as `display` in `slot`: the window shows it saved there;
     // `moved` when that is another number than before (the pair has changed).
     void showSavedAs(int dsp, const std::string& display, int slot, bool moved);
@@ -452,6 +473,8 @@ class ViewController : public QMainWindow, private SessionListener {
     EditHistory& editHistory() { return *editHistory_; }
     void openChangesView();
     void openHistoryView();
+    // File > Library...: the tone library (windows/library_window.cpp).
+    void openLibrary();
 
     // ---- group editor and block diagram
     void openGroupEditor();
@@ -496,6 +519,7 @@ class ViewController : public QMainWindow, private SessionListener {
     // File's Restore Backup... and Instrument's Strict Timing (project_transfers.cpp).
     void addRestoreBackupEntry(QMenu* file);
     void addStrictTimingEntry(QMenu* instrument);
+    void addLibraryEntries(QMenu* file);
     // Runs `work` on a worker thread while the modal progress dialog runs the event loop.
     class TransferReporter;
     void runProjectTransfer(const std::function<void(TransferReporter&)>& work);

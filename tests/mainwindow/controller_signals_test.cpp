@@ -190,6 +190,7 @@ TEST_F(ControllerSignals, CompanionButtonsAndEntriesReachTheirOwnOpener) {
         {W::BlockDiagram, u.ButtonDictionary, nullptr},
         {W::ToneCopyEditor, u.ButtonPrjEdit, nullptr},
         {W::SdProjectEditor, u.ButtonPrjEdit2, nullptr},
+        {W::Library, nullptr, entry("MenuLibrary")},
     };
     std::map<W, int> opened;
     for (const Case& c : cases)

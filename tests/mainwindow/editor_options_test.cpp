@@ -16,6 +16,7 @@ struct OptionsCase {
     bool ok;
     std::optional<std::string> port;
     bool demo;
+    std::optional<std::string> library = std::nullopt;
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* os) {
@@ -34,6 +35,7 @@ TEST_P(EditorOptionsTable, Parses) {
     }
     EXPECT_EQ(r.options->port, c.port);
     EXPECT_EQ(r.options->demo, c.demo);
+    EXPECT_EQ(r.options->library, c.library);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{
             "DemoAndPort", {"--demo", "--port", "/dev/ttyUSB0"}, false, std::nullopt, false},
         OptionsCase{"Unknown", {"--fast"}, false, std::nullopt, false},
+        OptionsCase{"Library", {"--library", "t.sqlite", "--demo"}, true, std::nullopt, true,
+                    "t.sqlite"},
+        OptionsCase{"LibraryEquals", {"--library=/x/l.sqlite"}, true, std::nullopt, false,
+                    "/x/l.sqlite"},
+        OptionsCase{"LibraryWithoutFile", {"--library"}, false, std::nullopt, false},
         // The toolkit's own options are passed over, with their values.
         OptionsCase{"QtPlatform", {"-platform", "offscreen", "--demo"}, true, std::nullopt, true},
         OptionsCase{"QtStyleEquals", {"--style=Fusion", "--port", "/dev/x"}, true, "/dev/x", false},

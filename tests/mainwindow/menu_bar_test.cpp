@@ -69,7 +69,8 @@ TEST(MenuBar, HoldsTheFileEditInstrumentToolsAndHelpMenusInOrder) {
             file << a->text();
     EXPECT_EQ(file, QStringList({"&Load Tone...", "&Save Tone...", "Load &Project...",
                                  "Save P&roject...", "Open &Recent", "Restore &Backup...",
-                                 "&Quit"}));
+                                 "L&ibrary...", "Add Passing Tones to Library", "&Quit"}));
+    EXPECT_EQ(action(h, "MenuLibrary")->shortcut(), QKeySequence("Ctrl+L"));
     EXPECT_EQ(action(h, "MenuLoadTone")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(action(h, "MenuSaveTone")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(action(h, "MenuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
