@@ -388,9 +388,12 @@ bool Session::playEntry(int group, int entry) {
 bool Session::reloadNames() {
     Reply<ProjectToneNameList> read = GetProjectToneName(r_.link);
     noticeLinkState();
-    // Lists cut short name the wrong tones: the names known so far stay instead.
-    if (read.ok())
-        r_.prjToneNameList = std::move(read.value);
+    // A list arrives whole or not at all. Lists cut short name the wrong tones: for a list that
+    // did not arrive, the names known so far stay instead.
+    if (!read.value.instNames.empty())
+        r_.prjToneNameList.instNames = std::move(read.value.instNames);
+    if (!read.value.effectNames.empty())
+        r_.prjToneNameList.effectNames = std::move(read.value.effectNames);
     return read.ok();
 }
 

@@ -232,8 +232,8 @@ class Session {
                          bool flag = false);
     // Selects a group entry so that the instrument plays it; every category sounds again.
     bool playEntry(int group, int entry);
-    // Reads the name lists again; true when both came back whole. Otherwise the lists known so
-    // far stay.
+    // Reads the name lists again; true when both came back whole. A list that did not come back
+    // whole keeps the names known so far.
     bool reloadNames();
     // Reads the selection and dsp's edit buffer, which becomes the shown tone; on failure the
     // selection is put back and false returned.

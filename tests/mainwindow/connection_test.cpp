@@ -104,6 +104,19 @@ TEST(Connect, AStopAfterTheVersionShowsTheVersionUnlessTheLineIsLost) {
     }
 }
 
+TEST(Connect, EffectNamesThatDidNotArriveLeaveTheInstNamesShown) {
+    sim::SimOptions options;
+    options.faults.silentOn = {"vMGE:1"};
+    GuiHarness h(options);
+    h.start();
+    ASSERT_TRUE(h.connect());
+    EXPECT_EQ(h.ui().ComboBoxInstName->count(), 80);
+    EXPECT_EQ(h.ui().ComboBoxEffectName->count(), 0);
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] The tone names did not all arrive: the name lists may be incomplete. "
+              "Disconnect and Connect again to read them.");
+}
+
 TEST(Connect, NoVersionAnswerRefusesTheInstrument) {
     sim::SimOptions options;
     options.faults.silentOn = {"vMG0"};

@@ -132,11 +132,15 @@ TEST_F(SessionWithSim, ConnectReadsTheStateAndNoticesNamesThatDidNotArrive) {
     EXPECT_EQ(session_->currentToneDataCopyForCancel(), session_->currentToneData());
     EXPECT_EQ(session_->isCategoryActive(), (std::array<bool, 4>{true, true, true, true}));
 
+    // Only the Effect list is missing: the Inst list that arrived whole is kept.
+    const std::vector<std::string> instNames = session_->prjToneNameList().instNames;
     start(silentOn("vMGE:1"));
     ASSERT_TRUE(session_->openLine());
     const ConnectResult cut = session_->connect();
     EXPECT_TRUE(cut.ok());
     EXPECT_FALSE(cut.namesRead);
+    EXPECT_EQ(session_->prjToneNameList().instNames, instNames);
+    EXPECT_TRUE(session_->prjToneNameList().effectNames.empty());
 }
 
 struct ValueCase {
@@ -251,8 +255,21 @@ TEST_F(SessionWithSim, AGroupReadTheInstrumentRefusesIsNoGroup) {
 TEST_F(SessionWithSim, NamesCutShortLeaveTheNamesKnownSoFar) {
     connected(silentOn("vMGE:1"));
     const ProjectToneNameList before = session_->prjToneNameList();
+    // The project's Inst list changes; the Effect list does not arrive.
+    const std::string name = "Renamed";
+    const int slot = session_->toneNumber(InstProcessor);
+    ASSERT_TRUE(session_->storeTone(InstProcessor, slot, &name));
     EXPECT_FALSE(session_->reloadNames());
-    EXPECT_EQ(session_->prjToneNameList(), before);
+    EXPECT_EQ(session_->prjToneNameList().effectNames, before.effectNames);
+    ASSERT_EQ(session_->prjToneNameList().instNames.size(), before.instNames.size());
+    EXPECT_THAT(session_->prjToneNameList().instNames[static_cast<std::size_t>(slot)],
+                HasSubstr(name));
+
+    // Neither list arrives: both stay.
+    sim_->setFaults(silentOn("vMGE"));
+    const ProjectToneNameList known = session_->prjToneNameList();
+    EXPECT_FALSE(session_->reloadNames());
+    EXPECT_EQ(session_->prjToneNameList(), known);
 }
 
 TEST_F(SessionWithSim, PlayingAnEntryReleasesEveryMuteOnlyWhenSelected) {
