@@ -46,16 +46,28 @@ int main(int argc, char* argv[]) {
     config.console = vimbal::consoleSinkOf(config.consoleLog);
     config.link.strict = options.strictTiming;
     config.backupFolder = vimbal::defaultBackupFolder();
+    // The simulated instrument of --demo and of Instrument > Demo: started once, kept until the
+    // program ends.
     std::unique_ptr<vimbal::sim::SimInstrument> simulator;
+    auto startSimulator = [&simulator]() -> vimbal::DemoStart {
+        if (simulator)
+            return {simulator->path(), {}};
+        auto started = std::make_unique<vimbal::sim::SimInstrument>();
+        if (!started->start())
+            return {{}, started->lastError()};
+        simulator = std::move(started);
+        return {simulator->path(), {}};
+    };
+    config.startDemo = startSimulator;
     if (options.demo) {
-        simulator = std::make_unique<vimbal::sim::SimInstrument>();
-        if (!simulator->start()) {
-            std::cerr << "vimbal-editor: cannot start the simulated instrument: "
-                      << simulator->lastError() << "\n";
+        const vimbal::DemoStart demo = startSimulator();
+        if (demo.path.empty()) {
+            std::cerr << "vimbal-editor: cannot start the simulated instrument: " << demo.failure
+                      << "\n";
             return 1;
         }
-        config.discovery.requestedPath = simulator->path();
-        std::cout << "Demo mode: simulated Vimbal on " << simulator->path() << std::endl;
+        config.discovery.requestedPath = demo.path;
+        std::cout << "Demo mode: simulated Vimbal on " << demo.path << std::endl;
     } else if (options.port) {
         config.discovery.requestedPath = *options.port;
     }
@@ -70,14 +82,8 @@ int main(int argc, char* argv[]) {
         window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
     QApplication::setWindowIcon(window.windowIcon());
     // The size and place the user left the window at; a screenshot always shows the whole layout.
-    if (options.screenshot || !window.restoreWindowGeometry()) {
-        const QRect screen =
-            window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-        // The whole layout when the screen has room for it; TopView scrolls otherwise.
-        const QSize content = window.ui().content->sizeHint() + QSize(24, 24) +
-                              QSize(0, window.menuBar()->sizeHint().height());
-        window.resize(content.boundedTo(screen.size()));
-    }
+    if (options.screenshot || !window.restoreWindowGeometry())
+        window.sizeToScreen();
     window.show();
 
     QTimer driver;

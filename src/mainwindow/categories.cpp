@@ -55,7 +55,7 @@ void ViewController::categoryLookDisconnected() {
             continue;
         button->setText(CategoryTitles[k]);
         button->setImageName("Transp");
-        button->setTitleColor(Qt::black);
+        button->setTitleColor(ink::label());
     }
 }
 

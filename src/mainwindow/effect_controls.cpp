@@ -96,7 +96,7 @@ void ViewController::EffectTextFieldAction(QLineEdit* sender) {
             stepper->setValue(*pos);
         sender->setText(q(effectValueText(algo, *p, value)));
     }
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     if (isCompressorSlot(slot))
         updateCompressorCurve();
     highlightTakenField(sender);
@@ -150,7 +150,7 @@ void ViewController::EffectStepperAction(Stepper* sender) {
     QLineEdit* field = entry(ui_->TextFieldEffectCollection, slot);
     if (field) {
         field->setText(noteForm ? QString::number(tempo(v)) : q(effectValueText(algo, *p, v)));
-        setControlTextColour(field, ChangedRed);
+        setControlTextColour(field, ChangedRed());
     }
     if (isCompressorSlot(slot))
         updateCompressorCurve();
@@ -190,7 +190,7 @@ void ViewController::EffectComboBoxAction(ComboBox* sender, int item) {
         sender->selectItem(tone.pVal[*p]);
         return;
     }
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     if (isCompressorSlot(slot))
         updateCompressorCurve();
 }
@@ -230,7 +230,7 @@ void ViewController::TextFieldDlyTimeNoteAction(QLineEdit* sender) {
         return restore();
     sender->setText(q(noteText(v)));
     noteStepper->setValue(*n);
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     highlightTakenField(sender);
 }
 
@@ -253,7 +253,7 @@ void ViewController::StepperDlyTimeNoteAction(Stepper* sender) {
         noteField->setText(q(noteText(w)));
         return;
     }
-    setControlTextColour(noteField, ChangedRed);
+    setControlTextColour(noteField, ChangedRed());
 }
 
 void ViewController::TimeRadioPushed(RadioGroup* sender) {

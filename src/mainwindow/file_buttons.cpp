@@ -4,6 +4,7 @@
 #include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "mainwindow/recent_files.h"
 #include "model/atomic_file.h"
 #include "model/project_file.h"
 #include "model/tone_file.h"
@@ -238,11 +239,38 @@ void ViewController::ButtonToneInPushed() {
     QString refusal;
     runFileAction(*this, openChoice(questions_->chooseOpenFile("prm"), "prm", &refusal),
                   [this](const QString& path) {
-                      return readToneFile(path) ? std::optional(fileName(path) + " is Loaded.")
-                                                : std::nullopt;
+                      if (!readToneFile(path))
+                          return std::optional<QString>();
+                      rememberRecentFile(*settings_, path);
+                      return std::optional(fileName(path) + " is Loaded.");
                   });
     if (!refusal.isEmpty())
         showInfoText(refusal);
+}
+
+void openRecentFile(ViewController& vc, const QString& path) {
+    QString refused;
+    if (path.endsWith(".prj", Qt::CaseInsensitive)) {
+        if (!vc.ui().ButtonPrjIn->isEnabled())
+            return;
+        // As Load Project...: the outcome stays on the window, readProjectFile shows it.
+        runFileAction(vc, openChoice(path, "prj", &refused), [&vc](const QString& chosen) {
+            if (vc.readProjectFile(chosen))
+                rememberRecentFile(vc.settings(), chosen);
+            return std::optional<QString>();
+        });
+    } else {
+        if (!vc.ui().ButtonToneIn->isEnabled())
+            return;
+        runFileAction(vc, openChoice(path, "prm", &refused), [&vc](const QString& chosen) {
+            if (!vc.readToneFile(chosen))
+                return std::optional<QString>();
+            rememberRecentFile(vc.settings(), chosen);
+            return std::optional(fileName(chosen) + " is Loaded.");
+        });
+    }
+    if (!refused.isEmpty())
+        vc.showInfoText(refused);
 }
 
 void ViewController::ButtonPrjInPushed() {
@@ -253,7 +281,8 @@ void ViewController::loadProjectFileAction(const std::optional<QString>& path) {
     QString refusal;
     // The outcome, whatever it is, stays on the window: readProjectFile shows it.
     runFileAction(*this, openChoice(path, "prj", &refusal), [this](const QString& chosen) {
-        readProjectFile(chosen);
+        if (readProjectFile(chosen))
+            rememberRecentFile(*settings_, chosen);
         return std::optional<QString>();
     });
     if (!refusal.isEmpty())
@@ -264,8 +293,10 @@ void ViewController::ButtonToneOutPushed() {
     runFileAction(*this, saveChoice(*questions_, questions_->chooseSaveFile("prm"), "prm"),
                   [this](const QString& path) {
                       QString failure;
-                      return std::optional(
-                          writeToneFile(path, &failure) ? fileName(path) + " is Saved." : failure);
+                      if (!writeToneFile(path, &failure))
+                          return std::optional(failure);
+                      rememberRecentFile(*settings_, path);
+                      return std::optional(fileName(path) + " is Saved.");
                   });
 }
 
@@ -273,9 +304,10 @@ void ViewController::ButtonPrjOutPushed() {
     runFileAction(*this, saveChoice(*questions_, questions_->chooseSaveFile("prj"), "prj"),
                   [this](const QString& path) {
                       QString failure;
-                      return std::optional(writeProjectFile(path, &failure)
-                                               ? fileName(path) + " is Saved."
-                                               : failure);
+                      if (!writeProjectFile(path, &failure))
+                          return std::optional(failure);
+                      rememberRecentFile(*settings_, path);
+                      return std::optional(fileName(path) + " is Saved.");
                   });
 }
 

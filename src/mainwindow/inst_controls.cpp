@@ -42,7 +42,7 @@ void edit::connectTypedField(QObject* context, QLineEdit* field, std::function<v
 
 void edit::showTakenInstValue(QLineEdit* field, int position, int value) {
     field->setText(q(instValueText(position, value)));
-    setControlTextColour(field, ChangedRed);
+    setControlTextColour(field, ChangedRed());
 }
 
 namespace {
@@ -95,13 +95,13 @@ void ViewController::highlightTakenField(QLineEdit* field) {
 
 void edit::flashTakenField(QObject* context, QLineEdit* field, QWidget* focusAway,
                            std::chrono::milliseconds duration) {
-    setControlBackground(field, TakenYellow);
+    setControlBackground(field, TakenYellow());
     QPointer<QLineEdit> guard(field);
     QPointer<QWidget> away(focusAway);
     QTimer::singleShot(duration, context, [guard, away] {
-        if (!guard || controlBackground(guard) != TakenYellow)
+        if (!guard || controlBackground(guard) != TakenYellow())
             return;
-        setControlBackground(guard, FieldWhite);
+        setControlBackground(guard, FieldWhite());
         if (away && guard->hasFocus()) {
             away->setFocus();
             guard->setFocus();
@@ -143,7 +143,7 @@ void ViewController::InstTextFieldAction(QLineEdit* sender) {
         if (t.stepper)
             t.stepper->setValue(v);
         sender->setText(q(centsText(static_cast<int>(c), true)));
-        setControlTextColour(sender, ChangedRed);
+        setControlTextColour(sender, ChangedRed());
         highlightTakenField(sender);
         return;
     }
@@ -242,7 +242,7 @@ void ViewController::InstStepperAction(Stepper* sender) {
     if (field && !noteForm)
         field->setText(q(instValueText(i, static_cast<int>(v)) +
                          instValueSuffix(i, static_cast<int>(v), valueAt(tone, InstMuteSensIdx))));
-    setControlTextColour(field, ChangedRed);
+    setControlTextColour(field, ChangedRed());
     refreshInstView();
     lockMutedLevelSliders(*this);
     // The refresh remembers the rounded value and shows cents in the plain form; the next step
@@ -274,7 +274,7 @@ void ViewController::InstComboBoxAction(ComboBox* sender, int item) {
         sender->selectItem(stored);
         return;
     }
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     refreshInstView();
     lockMutedLevelSliders(*this);
 }
@@ -302,7 +302,7 @@ void ViewController::SliderAction(QSlider* sender) {
     }
     if (now) {
         now->setText(q(instValueText(i, s)));
-        setControlTextColour(now, isPanNow(i) ? ChangedPanYellow : ChangedRed);
+        setControlTextColour(now, ChangedRed());
     }
 }
 
@@ -337,7 +337,7 @@ void ViewController::PanTextFieldAction(QLineEdit* sender) {
         slider->setValue(*pan);
     }
     sender->setText(q(instValueText(i, *pan)));
-    setControlTextColour(sender, ChangedPanYellow);
+    setControlTextColour(sender, ChangedRed());
 }
 
 void ViewController::InstStepperSCModeAction(Stepper* sender) {
@@ -357,7 +357,7 @@ void ViewController::InstStepperSCModeAction(Stepper* sender) {
         setFlag(tone.isSCChanged, *sc);
     if (ImageView* image = ui_->modeImageView(i)) {
         image->setImageName(q(std::string(instModeImage(i, m))));
-        image->setBorderColor(ChangedRed);
+        image->setBorderColor(ChangedRed());
         image->setVisible(next != 0);
     }
     tone.pVal[i] = static_cast<std::int16_t>(next);
@@ -385,7 +385,7 @@ void ViewController::InstStepperMixModeAction(Stepper* sender) {
         setFlag(tone.isMixChanged, *mix);
     if (ImageView* image = ui_->modeImageView(i)) {
         image->setImageName(q(std::string(instModeImage(i, m))));
-        image->setBorderColor(ChangedRed);
+        image->setBorderColor(ChangedRed());
     }
     if (instModeComboIdx.count(i))
         instModeComboIdx[i] = m;
@@ -423,7 +423,7 @@ void ViewController::ToneNoTextFieldAction(QLineEdit* sender) {
     if (session_.changeValue(InstProcessor, i, v) != StatusOK)
         return restore();
     sender->setText(q(tuneNoteName(v)));
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     t.toneStepper->setValue(*n);
     if (t.stepper)
         t.stepper->setValue(v);
@@ -454,7 +454,7 @@ void ViewController::TuneToneStepperAction(Stepper* sender) {
             t.stepper->setValue(v);
         return;
     }
-    setControlTextColour(t.toneNo, ChangedRed);
+    setControlTextColour(t.toneNo, ChangedRed());
 }
 
 void ViewController::TuneRadioPushed(RadioGroup* sender) {

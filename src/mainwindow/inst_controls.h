@@ -2,6 +2,7 @@
 // Small pieces shared by the Inst and Effect editing handlers of the main window.
 
 #include "model/records.h"
+#include "widgets/palette_colour.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -20,11 +21,10 @@ class ViewController;
 
 namespace vimbal::edit {
 
-inline const QColor ChangedRed{Qt::red};
-inline const QColor ChangedPanYellow{Qt::yellow};
-inline const QColor TakenYellow{Qt::yellow};
-inline const QColor FieldWhite{Qt::white};
-inline const QColor FrameGrey{Qt::darkGray};
+// The colours of the values come from the palette (widgets/palette_colour.h).
+inline QColor ChangedRed() { return ink::changed(); }
+inline QColor TakenYellow() { return ink::takenBase(); }
+inline QColor FieldWhite() { return ink::fieldBase(); }
 
 inline QString q(const std::string& s) {
     return QString::fromStdString(s);

@@ -1,6 +1,8 @@
 #include "mainwindow/main_window_layout.h"
 
 #include "widgets/wheel_pass_through.h"
+#include "catalogue/inst_map.h"
+#include "catalogue/value_text.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -164,15 +166,20 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
-// Pan values and the tone-pair names are written in white (yellow when changed), so their
-// fields are dark.
-constexpr QColor DarkFieldBase{48, 50, 56};
-
-void makeDark(QLineEdit* field) {
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, DarkFieldBase);
-    p.setColor(QPalette::Text, Qt::white);
-    field->setPalette(p);
+// An Inst label's tooltip: the parameter's full name and, for a value field, the range it
+// takes, as the field writes its ends ("Main Decay: 0.1 <-> 12.7").
+QString instLabelTip(int position, bool withRange) {
+    QString tip = QString::fromUtf8(instParamName(position).data(),
+                                    static_cast<qsizetype>(instParamName(position).size()));
+    if (!withRange)
+        return tip;
+    if (isTune(position))
+        return tip + ": " + QString::fromUtf8(TuneHzRangeText.data(), TuneHzRangeText.size());
+    const QString low = QString::fromStdString(instValueText(position, instMinimum(position)));
+    const QString high = QString::fromStdString(instValueText(position, instMaximum(position)));
+    if (low.isEmpty() || high.isEmpty())
+        return tip;
+    return tip + ": " + low.trimmed() + " <-> " + high.trimmed();
 }
 
 QFrame* verticalLine(const QString& name, QWidget* parent) {
@@ -353,8 +360,6 @@ QWidget* Builder::selectionBar() {
 
     ui_.ComboBoxInstName = combo("ComboBoxInstName", 0, 230);
     ui_.ComboBoxEffectName = combo("ComboBoxEffectName", 1, 230);
-    for (ComboBox* c : {ui_.ComboBoxInstName, ui_.ComboBoxEffectName})
-        makeDark(c->lineEdit());
     ui_.ButtonGrpSave = button("ButtonGrpSave", "Save");
     ui_.ButtonGrpOriginal = button("ButtonGrpOriginal", "Original");
     ui_.ButtonDictionary = button("ButtonDictionary", "Block Diagram");
@@ -441,7 +446,9 @@ QHBoxLayout* Builder::instRow(QGridLayout* grid, int row, int slot, const QStrin
     pair->addWidget(f);
     pair->addWidget(st);
     pair->addStretch(1);
-    grid->addWidget(caption(text, parent()), row, 0);
+    QLabel* label = caption(text, parent());
+    label->setToolTip(instLabelTip(s.param, true));
+    grid->addWidget(label, row, 0);
     grid->addLayout(pair, row, 1, 1, 2);
     grid->setRowMinimumHeight(row, RowHeight);
     return pair;
@@ -450,7 +457,9 @@ QHBoxLayout* Builder::instRow(QGridLayout* grid, int row, int slot, const QStrin
 void Builder::comboRow(QGridLayout* grid, int row, ComboBox*& c, const char* name, int param,
                        const QString& text) {
     c = combo(name, param);
-    grid->addWidget(caption(text, parent()), row, 0);
+    QLabel* label = caption(text, parent());
+    label->setToolTip(instLabelTip(param, false));
+    grid->addWidget(label, row, 0);
     grid->addWidget(c, row, 1, 1, 2);
     grid->setRowMinimumHeight(row, RowHeight);
 }
@@ -579,6 +588,12 @@ QGroupBox* Builder::instArea() {
     ui_.ButtonXtraD = button("ButtonXtraD", "Delay...");
     ui_.ButtonXtraD->setToolTip("Edit the delay of the Xtra voice");
     g->addWidget(ui_.ButtonXtraD, r++, 3, 1, 2);
+    // The column keeps its width whether the Xtra type shows these buttons or not.
+    for (QPushButton* b : {ui_.ButtonXtraJx, ui_.ButtonXtraD}) {
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
+    }
     instRow(g, r++, 45, "Boost");
     sections->addWidget(xtra);
 
@@ -651,7 +666,6 @@ QWidget* Builder::mixCell(int slot) {
         now->setFocusPolicy(Qt::NoFocus);
     } else {
         now->setToolTip("Pan: L63 .. C00 .. R63, or 1 .. 127");
-        makeDark(now);
     }
     ui_.SliderInstCollection[static_cast<std::size_t>(slot)] = slider;
     ui_.SliderNowValCollection[static_cast<std::size_t>(slot)] = now;
@@ -748,12 +762,18 @@ QGroupBox* Builder::effectArea() {
     right->addWidget(shared);
 
     auto* curveBox = named(new QGroupBox("Compressor curve", parent()), "CompGraphBox");
-    auto* curveRow = new QHBoxLayout(curveBox);
+    auto* curveRow = new QGridLayout(curveBox);
     ui_.CompGraphView = named(new TestView(parent()), "CompGraphView");
     ui_.CompGraphView->setBackgroundColor(QColor(250, 248, 240));
-    curveRow->addStretch(1);
-    curveRow->addWidget(ui_.CompGraphView);
-    curveRow->addStretch(1);
+    auto* output = named(new QLabel("Output\nlevel", parent()), "CompGraphOutputLabel");
+    output->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* input = named(new QLabel("Input level", parent()), "CompGraphInputLabel");
+    input->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    curveRow->setColumnStretch(0, 1);
+    curveRow->setColumnStretch(2, 1);
+    curveRow->addWidget(output, 0, 0);
+    curveRow->addWidget(ui_.CompGraphView, 0, 1);
+    curveRow->addWidget(input, 1, 1);
     right->addWidget(curveBox);
 
     // ms / note form of the time rows, one group per column

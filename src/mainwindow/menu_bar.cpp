@@ -6,6 +6,7 @@
 #include "mainwindow/edit_history.h"
 #include "mainwindow/view_controller.h"
 #include "mainwindow/console_window.h"
+#include "mainwindow/recent_files.h"
 #include "mainwindow/user_guide_window.h"
 
 #include <QAction>
@@ -94,6 +95,8 @@ void ViewController::buildMenuBar() {
     file->addSeparator();
     addButtonEntry(file, "Load &Project...", "MenuLoadProject", u.ButtonPrjIn);
     addButtonEntry(file, "Save P&roject...", "MenuSaveProject", u.ButtonPrjOut);
+    file->addSeparator();
+    addOpenRecentMenu(*this, file);
     addRestoreBackupEntry(file);
     file->addSeparator();
     addLibraryEntries(file);
@@ -108,8 +111,48 @@ void ViewController::buildMenuBar() {
     instrument->setObjectName("MenuInstrument");
     addButtonEntry(instrument, "&Connect", "MenuConnect", u.ButtonConnect);
     addButtonEntry(instrument, "&Disconnect", "MenuDisconnect", u.ButtonDiscon);
+    QAction* demo = addEntry(instrument, "D&emo", "MenuDemo");
+    demo->setEnabled(static_cast<bool>(config_.startDemo));
+    connect(demo, &QAction::triggered, this, &ViewController::startDemo);
     instrument->addSeparator();
     addStrictTimingEntry(instrument);
+
+    // Every companion window that a button opens, with the keys of the most used.
+    QMenu* tools = bar->addMenu("&Tools");
+    tools->setObjectName("MenuTools");
+    struct ToolEntry {
+        const char* text;
+        const char* name;
+        CompanionWindow window;
+        QKeySequence shortcut;
+    };
+    using W = CompanionWindow;
+    const ToolEntry entries[] = {
+        {"&Group Editor...", "MenuGroupEditor", W::GroupEditor, QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"&Block Diagram...", "MenuBlockDiagram", W::BlockDiagram,
+         QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"&Tone Copy...", "MenuToneCopy", W::ToneCopyEditor, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"&SD Projects...", "MenuSdProjects", W::SdProjectEditor, {}},
+        {nullptr, nullptr, W::GroupEditor, {}},
+        {"&Inst Factory Tones...", "MenuInstFactoryTones", W::InstFactoryTones, {}},
+        {"&Effect Factory Tones...", "MenuEffectFactoryTones", W::EffectFactoryTones, {}},
+        {"Inst &Randomizer...", "MenuInstRandomizer", W::InstRandomizer,
+         QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"Effect R&andomizer...", "MenuEffectRandomizer", W::EffectRandomizer,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {"Inst Save &As...", "MenuInstSaveAs", W::InstSaveAs,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"Effect Sa&ve As...", "MenuEffectSaveAs", W::EffectSaveAs, {}},
+        {nullptr, nullptr, W::GroupEditor, {}},
+        {"Xtra &Delay...", "MenuXtraDelay", W::XtraDelayEditor, {}},
+        {"Xtra &Jx...", "MenuXtraJx", W::XtraJxEditor, {}},
+    };
+    for (const ToolEntry& e : entries) {
+        if (!e.text)
+            tools->addSeparator();
+        else if (QPushButton* button = companionButton(e.window))
+            addButtonEntry(tools, e.text, e.name, button, e.shortcut);
+    }
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("MenuHelp");

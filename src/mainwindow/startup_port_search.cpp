@@ -1,10 +1,13 @@
 // Start-up, the search for the instrument's bridge, and the system's sleep and wake.
 
 #include "mainwindow/view_controller.h"
+#include "mainwindow/disabled_reason.h"
+#include "widgets/palette_colour.h"
 #include "serial/serial_link.h"
 
 #include <QFont>
 #include <QTimer>
+#include <cerrno>
 #include <cstring>
 
 namespace vimbal {
@@ -22,17 +25,7 @@ void ViewController::viewDidLoad() {
         field->setAlignment(Qt::AlignCenter);
     }
     for (ImageView* view : u.PressureModeImageViewCollection)
-        view->setBorder(2, Qt::darkGray);
-    // Pan values and tone names are drawn white (yellow when changed): give them a dark ground.
-    const QColor dark(58, 58, 60);
-    for (int slot : {0, 1, 2, 3, 4, 16}) {
-        setControlBackground(u.SliderNowValCollection[slot], dark);
-        setControlTextColour(u.SliderNowValCollection[slot], Qt::white);
-    }
-    for (ComboBox* combo : {u.ComboBoxInstName, u.ComboBoxEffectName}) {
-        setControlBackground(combo, dark);
-        setControlTextColour(combo, Qt::white);
-    }
+        view->setBorder(2, ink::frame());
 
     // The disconnected appearance, with Connect waiting for the port search.
     u.LabelVersion->setText("VER.X.XX");
@@ -42,11 +35,46 @@ void ViewController::viewDidLoad() {
                               u.instToneButtons(), u.effectControls(), u.effectToneButtons(),
                               u.nameCombos(), u.selectionControls(), u.fileAndProjectButtons()})
         setGroupEnabled(group, false);
+    explainDisconnected(u);
     categoryLookDisconnected();
     QTimer::singleShot(config_.ui.scrollDelay, this, [this] { ui_->scrollToTop(); });
 
     searchSerialPort();
-    if (!rec_.isSerialDevFound)
+    if (!rec_.isSerialDevFound) {
+        if (u.TextFieldInfo->text().isEmpty())
+            showPortSearchNote(NoInstrumentText);
+        startPortSearchTimer();
+    }
+}
+
+void ViewController::showPortSearchNote(const QString& note) {
+    QLineEdit* line = ui_->TextFieldInfo;
+    if (note.isEmpty()) {
+        if (!portSearchNote_.isEmpty() && line->text() == portSearchNote_)
+            line->clear();
+    } else if (line->text() != note) {
+        line->setText(note);
+    }
+    portSearchNote_ = note;
+}
+
+const QString ViewController::NoInstrumentText =
+    "No Vimbal found. Plug it in (USB), or try the demo: Instrument > Demo.";
+
+void ViewController::startDemo() {
+    if (!config_.startDemo || rec_.isSerialConnected)
+        return;
+    const DemoStart demo = config_.startDemo();
+    if (demo.path.empty()) {
+        showInfoText(QString::fromStdString("The demo cannot start: " + demo.failure));
+        return;
+    }
+    log("Demo mode: simulated Vimbal on " + demo.path);
+    setWindowTitle("Vimbal Editor (demo: simulated instrument)");
+    config_.discovery.requestedPath = demo.path;
+    rec_.isSerialDevFound = false;
+    ui_->TextFieldInfo->clear();
+    if (!searchSerialPort() && !isTimerStarted)
         startPortSearchTimer();
 }
 
@@ -61,8 +89,18 @@ namespace {
 // opens is offered.
 bool portStillThere(ViewController& vc, const std::string& path) {
     const PortPresence probe = probeSerialPort(path);
-    if (!probe.there)
+    if (!probe.there) {
         vc.log(path + " does not open: " + std::strerror(probe.err));
+        // A port that is there but refused: the message line says why, as Connect would.
+        const OpenFailure failure = probe.err == EACCES || probe.err == EPERM ? OpenFailure::PermissionDenied
+                                    : probe.err == EBUSY                     ? OpenFailure::Busy
+                                                                             : OpenFailure::None;
+        if (failure != OpenFailure::None) {
+            const QString reason = QString::fromStdString(describeOpenFailure(
+                failure, path, probe.err, findAccessRule(vc.config().udevRuleDirs)));
+            vc.showPortSearchNote(reason);
+        }
+    }
     return probe.there;
 }
 
@@ -74,6 +112,7 @@ bool ViewController::searchSerialPort() {
         return false;
     rec_.bsdPath = *path;
     log("Using port at parth " + rec_.bsdPath);
+    showPortSearchNote(QString());
     QTimer::singleShot(config_.ui.connectEnableDelay, this, [this, found = rec_.bsdPath] {
         if (!rec_.isSerialDevFound || rec_.isSerialConnected || rec_.bsdPath != found)
             return;

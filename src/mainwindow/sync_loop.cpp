@@ -1,6 +1,7 @@
 // The sync tick: meters, the file-and-project button rule, and the disconnected appearance.
 
 #include "mainwindow/view_controller.h"
+#include "mainwindow/disabled_reason.h"
 #include "protocol/command_set.h"
 #include "serial/command_exchange.h"
 
@@ -159,10 +160,13 @@ void ViewController::updateFileAndProjectButtons() {
     MainWindowUi& u = *ui_;
     const bool edited = rec_.isToneInstEdited || rec_.isToneEffectEdited;
     const bool project = !edited && !rec_.isTonePairChanged;
-    setGroupEnabled(
-        {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2},
-        project);
-    setGroupEnabled({u.ButtonToneIn, u.ButtonToneOut}, !edited);
+    const QString why = edited ? EditedToneFirstText
+                               : (rec_.isTonePairChanged ? ChangedPairFirstText : QString());
+    for (QWidget* b :
+         {u.ButtonPrjIn, u.ButtonPrjOut, u.ButtonPrjEdit, u.ButtonGrpEdit, u.ButtonPrjEdit2})
+        setEnabledFor(b, project && opensWindow(b), why);
+    for (QWidget* b : {u.ButtonToneIn, u.ButtonToneOut})
+        setEnabledFor(b, !edited, EditedToneFirstText);
 }
 
 void ViewController::startSyncTimer() {
@@ -207,12 +211,13 @@ void ViewController::showDisconnectedAppearance(bool lost) {
                               u.instToneButtons(), u.effectControls(), u.effectToneButtons(),
                               u.nameCombos(), u.selectionControls(), u.fileAndProjectButtons()})
         setGroupEnabled(group, false);
+    explainDisconnected(u);
     categoryLookDisconnected();
     if (!lost) {
         emit disconnected();
         return;
     }
-    u.TextFieldInfo->setText("Vimbal Disconected !!");
+    u.TextFieldInfo->setText("Vimbal Disconnected !!");
     if (!isSleep)
         startPortSearchTimer();
     emit linkLost();

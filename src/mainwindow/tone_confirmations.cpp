@@ -2,40 +2,33 @@
 // tone pair of the group entry.
 
 #include "mainwindow/view_controller.h"
+#include "widgets/palette_colour.h"
 
 #include <QTimer>
 
 namespace vimbal {
 
-namespace {
-
-bool isPanField(int slot) {
-    return slot <= 4 || slot == 16;
-} // SliderNowValCollection slots
-
-} // namespace
-
 void ViewController::resetInstTextColours() {
     MainWindowUi& u = *ui_;
     for (QLineEdit* f : u.TextFieldInstCollection)
-        setControlTextColour(f, Qt::black);
+        setControlTextColour(f, ink::value());
     for (ComboBox* c : u.ComboBoxInstCollection)
-        setControlTextColour(c, Qt::black);
+        setControlTextColour(c, ink::value());
     for (int s = 0; s < static_cast<int>(u.SliderNowValCollection.size()); ++s)
-        setControlTextColour(u.SliderNowValCollection[s], isPanField(s) ? Qt::white : Qt::black);
+        setControlTextColour(u.SliderNowValCollection[s], ink::value());
     for (QLineEdit* f :
          {u.TextFieldInstMainToneNo, u.TextFieldInstSubToneNo, u.TextFieldInstXtraToneNo})
-        setControlTextColour(f, Qt::black);
+        setControlTextColour(f, ink::value());
 }
 
 void ViewController::resetEffectTextColours() {
     MainWindowUi& u = *ui_;
     for (QLineEdit* f : u.TextFieldEffectCollection)
-        setControlTextColour(f, Qt::black);
+        setControlTextColour(f, ink::value());
     for (ComboBox* c : u.ComboBoxEffectCollection)
-        setControlTextColour(c, Qt::black);
+        setControlTextColour(c, ink::value());
     for (QLineEdit* f : u.TextFieldNoteCollection)
-        setControlTextColour(f, Qt::black);
+        setControlTextColour(f, ink::value());
 }
 
 Answer ViewController::ask(const QString& message, const QString& informative) {

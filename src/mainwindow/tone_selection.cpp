@@ -6,6 +6,7 @@
 #include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "widgets/palette_colour.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -275,7 +276,7 @@ void ViewController::resetPairState() {
 }
 
 void ViewController::showPairState() {
-    const QColor colour = rec_.isTonePairChanged ? QColor(Qt::yellow) : QColor(Qt::white);
+    const QColor colour = rec_.isTonePairChanged ? ink::pairChanged() : ink::value();
     setControlTextColour(ui_->ComboBoxInstName, colour);
     setControlTextColour(ui_->ComboBoxEffectName, colour);
 }

@@ -31,6 +31,8 @@
 #include "serial/serial_link.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QPointer>
 #include <array>
 #include <chrono>
@@ -57,6 +59,13 @@ class SleepWatcher;
 
 // The settings in `file` (an INI file), or the user's own when it is empty.
 std::shared_ptr<QSettings> openEditorSettings(const QString& file);
+
+// A window's frame rectangle (title bar and borders included) moved, and shrunk where it must,
+// so that it lies inside `available`, the screen's area without the desktop's panels.
+QRect fitIntoScreen(const QRect& frame, const QRect& available);
+// The room the window manager's frame takes around a window not shown yet: a title bar and
+// thin borders.
+inline constexpr QMargins AssumedWindowFrame{4, 40, 4, 4};
 enum class UploadOutcome; // Save, revert and files
 
 // The companion windows the controller opens. They live in the layer above it (windows/), which
@@ -91,6 +100,13 @@ enum class PassedProject {
 // passes: File > Add Passing Tones to Library.
 inline constexpr const char* LibraryImportSettingKey = "libraryImportsPassingTones";
 
+// The built-in simulated instrument, started for Instrument > Demo: the path of its line, or an
+// empty path and why it could not start.
+struct DemoStart {
+    std::string path;
+    std::string failure;
+};
+
 struct ViewControllerConfig {
     UiTiming ui;
     LinkTiming link;
@@ -111,6 +127,8 @@ struct ViewControllerConfig {
     // The settings file (window geometry, file panel folders, strict timing); empty means the
     // user's own.
     QString settingsFile;
+    // Starts the simulated instrument for Instrument > Demo; null leaves that entry disabled.
+    std::function<DemoStart()> startDemo;
 };
 
 // How a whole-project transfer ended.
@@ -249,6 +267,14 @@ class ViewController : public QMainWindow, private SessionListener {
     void initComPortOnTimer();
     void receiveSleepNote(const QString& note);
     void receiveWakeNote(const QString& note);
+    // Instrument > Demo: starts the simulated instrument and searches for its line; the window
+    // then connects to it as to an instrument (Connect).
+    void startDemo();
+    // The message line while no instrument is found.
+    static const QString NoInstrumentText;
+    // A note of the port search on the message line (no instrument, a refused port); empty
+    // takes the last one away once a port is found.
+    void showPortSearchNote(const QString& note);
 
     // ---- sync loop and meters
     void updateViewOnTimer();
@@ -458,8 +484,14 @@ class ViewController : public QMainWindow, private SessionListener {
     QString aboutText() const;
     void showAbout();
     void openConsoleWindow();
-    // False when no geometry was remembered (or it no longer fits any screen).
+    // False when no geometry was remembered (or it no longer fits any screen). A remembered
+    // geometry is fitted into the screen the window opens on.
     bool restoreWindowGeometry();
+    // Moves and shrinks the window, with its frame, into its screen's available area.
+    void fitWindowOnScreen();
+    // The whole layout when the screen has room for it, as much as fits otherwise (the content
+    // then scrolls); the window is placed on its screen.
+    void sizeToScreen();
     QSettings& settings() { return *settings_; }
 
     // ---- tone copy editor and SD-card project editor, from ButtonPrjEdit and ButtonPrjEdit2
@@ -526,6 +558,9 @@ class ViewController : public QMainWindow, private SessionListener {
         std::string arrived; // what has come of a reply so far
     };
     SilentPoll silentPoll_;
+    // What the port search put on the message line (no instrument, a refused port); cleared
+    // once a port is found.
+    QString portSearchNote_;
     void beginSilentPoll();
     void pollSilentInstrument();
     void endSilentPoll();

@@ -5,6 +5,7 @@
 #include "catalogue/inst_map.h"
 #include "catalogue/value_text.h"
 #include "mainwindow/view_controller.h"
+#include "widgets/palette_colour.h"
 
 #include <QStringList>
 
@@ -12,12 +13,6 @@ namespace vimbal {
 
 namespace {
 
-const QColor Red(Qt::red);
-const QColor Black(Qt::black);
-const QColor White(Qt::white);
-const QColor Yellow(Qt::yellow);
-const QColor Blue(Qt::blue);
-const QColor FrameGrey(Qt::darkGray);
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -38,12 +33,8 @@ template <class T> T* at(const std::vector<T*>& list, int slot) {
     return slot >= 0 && slot < static_cast<int>(list.size()) ? list[slot] : nullptr;
 }
 
-bool isPanField(int position) {
-    return (position >= 50 && position <= 54) || position == 66;
-}
-
 QColor controlHighlight() {
-    return QPalette().color(QPalette::Button).darker(108);
+    return ink::idleBase();
 }
 
 } // namespace
@@ -128,8 +119,8 @@ void ViewController::refreshInstView() {
 
     setGroupEnabled(u.instControls(), true);
     for (QLineEdit* f : u.TextFieldInstCollection)
-        setControlBackground(f, White);
-    setControlBackground(u.ComboBoxInstXtraSC, White);
+        setControlBackground(f, ink::fieldBase());
+    setControlBackground(u.ComboBoxInstXtraSC, ink::fieldBase());
     applyXtraTypeRule(value(InstXtraTypeIdx));
 
     u.ButtonXtraD->hide();
@@ -173,14 +164,14 @@ void ViewController::refreshInstView() {
             if (!(i == InstXtraSCIdx && value(InstXtraTypeIdx) == 0))
                 combo->selectItem(item);
             instComboIdx[i] = item;
-            setControlTextColour(combo, changed ? Red : Black);
+            setControlTextColour(combo, changed ? ink::changed() : ink::value());
             if (isPackedScale(i)) {
                 ImageView* image = u.modeImageView(i);
                 Stepper* stepper = u.modeStepper(i);
                 const auto sc = scChangedIndex(i);
                 if (image) {
                     image->setImageName(q(std::string(instModeImage(i, mode))));
-                    image->setBorderColor(sc && flagAt(tone.isSCChanged, *sc) ? Red : FrameGrey);
+                    image->setBorderColor(sc && flagAt(tone.isSCChanged, *sc) ? ink::changed() : ink::frame());
                     image->setVisible(item != 0);
                 }
                 if (stepper) {
@@ -205,17 +196,14 @@ void ViewController::refreshInstView() {
                 slider->setValue(shown);
             }
             now->setText(q(instValueText(i, shown)));
-            if (isPanField(i))
-                setControlTextColour(now, changed ? Yellow : White);
-            else
-                setControlTextColour(now, changed ? Red : Black);
+            setControlTextColour(now, changed ? ink::changed() : ink::value());
             if (isPackedMix(i)) {
                 if (instModeComboIdx.count(i))
                     instModeComboIdx[i] = mode;
                 const auto mix = mixChangedIndex(i);
                 if (ImageView* image = u.modeImageView(i)) {
                     image->setImageName(q(std::string(instModeImage(i, mode))));
-                    image->setBorderColor(mix && flagAt(tone.isMixChanged, *mix) ? Red : FrameGrey);
+                    image->setBorderColor(mix && flagAt(tone.isMixChanged, *mix) ? ink::changed() : ink::frame());
                 }
                 if (Stepper* stepper = u.modeStepper(i))
                     stepper->setValue(mode);
@@ -227,7 +215,7 @@ void ViewController::refreshInstView() {
                 continue;
             if (!field->isEnabled()) { // cleared by the Xtra-type rule
                 if (b.valueKind == ValueKindTune) {
-                    showTuneDisplay(i, v, Black);
+                    showTuneDisplay(i, v, ink::value());
                     field->clear();
                 }
                 continue;
@@ -239,7 +227,7 @@ void ViewController::refreshInstView() {
                 if (const auto pos = stepperPosition(b.valueKind, v))
                     stepper->setValue(*pos);
             }
-            const QColor colour = changed ? Red : Black;
+            const QColor colour = changed ? ink::changed() : ink::value();
             setControlTextColour(field, colour);
             if (b.valueKind == ValueKindTune)
                 showTuneDisplay(i, v, colour);
@@ -270,7 +258,7 @@ void ViewController::showTimeRow(int algo, int slot, int v, int snapshotValue, b
         radio->show();
     }
     if (v >= 0) {
-        setControlTextColour(field, changed ? Red : Black);
+        setControlTextColour(field, changed ? ink::changed() : ink::value());
         field->setToolTip(q(effectRangeText(algo, slot)));
         if (const auto text = effectUnit(algo, slot)) {
             unit->setText(q(*text));
@@ -293,9 +281,9 @@ void ViewController::showTimeRow(int algo, int slot, int v, int snapshotValue, b
         // Against the snapshot: the note and the tempo are marked apart.
         const bool snapshotNote = snapshotValue < 0;
         setControlTextColour(
-            noteField, !snapshotNote || noteIndex(snapshotValue) != noteIndex(v) ? Red : Black);
+            noteField, !snapshotNote || noteIndex(snapshotValue) != noteIndex(v) ? ink::changed() : ink::value());
         setControlTextColour(field,
-                             !snapshotNote || tempo(snapshotValue) != tempo(v) ? Red : Black);
+                             !snapshotNote || tempo(snapshotValue) != tempo(v) ? ink::changed() : ink::value());
     }
 }
 
@@ -329,21 +317,21 @@ void ViewController::refreshEffectView(bool keepTap) {
         w->hide();
     for (int slot = 1; slot <= 4; ++slot)
         u.setTimeNoteLayout(slot, false);
-    setControlBackground(u.ComboBox17, White);
-    setControlBackground(u.TextField18, White);
+    setControlBackground(u.ComboBox17, ink::fieldBase());
+    setControlBackground(u.TextField18, ink::fieldBase());
     for (auto& [key, idx] : effectComboIdx)
         idx = -1;
 
     const bool multiTap = algo == EffectAlgoMultiTapDelay;
     for (int slot : {0, 1, 3, 4})
-        setControlTextColour(u.LabelEffectCollection[slot], multiTap ? Blue : Black);
+        setControlTextColour(u.LabelEffectCollection[slot], multiTap ? ink::multiTap() : ink::label());
     if (multiTap) {
         if (!keepTap)
             mtDlyTapSel = 0;
         u.ComboBox0->setItems(toQStringList(effectItemList(EffectItemList::TapSelector)));
         u.ComboBox0->setMaxVisibleItems(MultiTapCount);
         u.ComboBox0->selectItem(mtDlyTapSel);
-        setControlTextColour(u.ComboBox0, Black);
+        setControlTextColour(u.ComboBox0, ink::value());
         u.Label0->setText(q(effectLabel(algo, 0)));
         u.Label0->setToolTip(q(effectTooltip(algo, 0)));
         u.Label0->show();
@@ -370,7 +358,7 @@ void ViewController::refreshEffectView(bool keepTap) {
             combo->selectItem(v);
             effectComboIdx[slot] = v;
             combo->show();
-            setControlTextColour(combo, changed ? Red : Black);
+            setControlTextColour(combo, changed ? ink::changed() : ink::value());
         } else {
             QLineEdit* field = at(u.TextFieldEffectCollection, slot);
             Stepper* stepper = at(u.StepperEffectCollection, slot);
@@ -389,7 +377,7 @@ void ViewController::refreshEffectView(bool keepTap) {
                 const int snap = j < static_cast<int>(snapshot.pVal.size()) ? snapshot.pVal[j] : 0;
                 showTimeRow(algo, slot, v, snap, changed);
             } else {
-                setControlTextColour(field, changed ? Red : Black);
+                setControlTextColour(field, changed ? ink::changed() : ink::value());
                 field->setToolTip(q(effectRangeText(algo, slot)));
                 if (QLabel* unit = at(u.UnitLabelCollection, slot)) {
                     if (const auto text = effectUnit(algo, slot)) {

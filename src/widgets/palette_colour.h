@@ -1,4 +1,7 @@
 #pragma once
+// The colours of the editor's values, taken from the palette's roles so that they read in a
+// light and in a dark theme alike. Every text colour here keeps a contrast of at least
+// MinimumContrast on the palette's Base.
 
 #include <QPalette>
 
@@ -10,5 +13,36 @@ inline void setEnabledColour(QPalette& palette, QPalette::ColorRole role, const 
     palette.setColor(QPalette::Active, role, colour);
     palette.setColor(QPalette::Inactive, role, colour);
 }
+
+inline constexpr double MinimumContrast = 4.5;
+
+// The contrast ratio of two colours (1 .. 21), from their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// `wanted`, made darker or lighter (its hue kept) until it reads on `ground` with at least
+// `ratio`; black or white when no shade of it does.
+QColor readableOn(const QColor& wanted, const QColor& ground, double ratio = MinimumContrast);
+
+// The roles of the editor's values; each reads the application's palette unless given one.
+namespace ink {
+QColor value(const QPalette& p);          // a value as stored
+QColor changed(const QPalette& p);        // a value that differs from the stored one (red)
+QColor pairChanged(const QPalette& p);    // the tone names of a changed tone pair (amber)
+QColor multiTap(const QPalette& p);       // the labels of the multi-tap delay's shown tap (blue)
+QColor fieldBase(const QPalette& p);      // a value field's ground
+QColor takenBase(const QPalette& p);      // a field the instrument has just taken (yellow)
+QColor idleBase(const QPalette& p);       // the ground of a field with nothing to show
+QColor frame(const QPalette& p);          // the frame of a mode image
+QColor label(const QPalette& p);          // a label's text on the window
+QColor value();
+QColor changed();
+QColor pairChanged();
+QColor multiTap();
+QColor fieldBase();
+QColor takenBase();
+QColor idleBase();
+QColor frame();
+QColor label();
+} // namespace ink
 
 } // namespace vimbal

@@ -3,27 +3,142 @@
 #include "mainwindow/view_controller.h"
 #include "model/records.h"
 
+#include <QDialog>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QShortcut>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace vimbal {
+
+namespace {
+
+// The window manager's buttons and icon take about this much of a title bar beside the title.
+constexpr int TitleBarControls = 150;
+
+std::vector<QWidget*> openWindows(ViewController& vc) {
+    std::vector<QWidget*> open;
+    for (QWidget* w : vc.findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible())
+            open.push_back(w);
+    return open;
+}
+
+// Right of the main window when the screen has room there, else left of it, else over its
+// right-hand side; always inside the screen's available area.
+QRect besideMainWindow(const QRect& main, const QSize& frame, const QRect& available) {
+    QPoint corner(main.right() + 1 - frame.width(), main.top());
+    if (available.right() - main.right() >= frame.width())
+        corner.setX(main.right() + 1);
+    else if (main.left() - available.left() >= frame.width())
+        corner.setX(main.left() - frame.width());
+    return fitIntoScreen(QRect(corner, frame), available);
+}
+
+// Moves the window's content into a scroll area, for a window whose layout needs more room than
+// the screen has: the window can then be as small as the screen.
+void makeScrollable(QWidget* window) {
+    QLayout* layout = window->layout();
+    if (!layout || qobject_cast<QScrollArea*>(window->findChild<QScrollArea*>("CompanionScroll")))
+        return;
+    auto* content = new QWidget;
+    content->setObjectName("CompanionContent");
+    content->setLayout(layout); // takes the layout, and its widgets, from the window
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName("CompanionScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+}
+
+// A window just opened from the main window: it belongs to it (transient for it, so that the
+// window manager keeps it above and beside), Escape closes it, its title is not cut, and it
+// opens beside the main window, inside the screen.
+void settle(ViewController& vc, QWidget* window) {
+    if (window->windowHandle() && vc.windowHandle())
+        window->windowHandle()->setTransientParent(vc.windowHandle());
+    if (!qobject_cast<QDialog*>(window)) { // a dialog closes on Escape by itself
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    }
+    QScreen* screen = vc.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const int titleWidth =
+        QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()) + TitleBarControls;
+    if (window->minimumWidth() < titleWidth)
+        window->setMinimumWidth(available.isValid() ? std::min(titleWidth, available.width())
+                                                    : titleWidth);
+    if (!screen)
+        return;
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins frame = outer != inner ? QMargins(inner.left() - outer.left(),
+                                                     inner.top() - outer.top(),
+                                                     outer.right() - inner.right(),
+                                                     outer.bottom() - inner.bottom())
+                                          : AssumedWindowFrame;
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (needed.width() > room.width() || needed.height() > room.height()) {
+        const QSize whole = window->size().expandedTo(needed);
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+        makeScrollable(window);
+        window->resize(whole.boundedTo(room));
+    }
+    const QSize size = window->size().grownBy(frame).boundedTo(available.size());
+    const QRect place = besideMainWindow(vc.frameGeometry(), size, available);
+    const QSize fitted = place.size().shrunkBy(frame).expandedTo(window->minimumSize());
+    if (fitted != window->size())
+        window->resize(fitted);
+    window->move(place.topLeft());
+}
+
+// Runs `open` and settles each window it opened.
+std::function<void()> companion(ViewController& vc, std::function<void(ViewController&)> open) {
+    return [&vc, open = std::move(open)] {
+        const std::vector<QWidget*> before = openWindows(vc);
+        open(vc);
+        for (QWidget* w : openWindows(vc))
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                settle(vc, w);
+    };
+}
+
+} // namespace
 
 void installCompanionWindows(ViewController& presenter) {
     ViewController& vc = presenter;
     using W = CompanionWindow;
-    vc.setCompanionOpener(W::InstRandomizer, [&vc] { showInstRandomizer(vc); });
-    vc.setCompanionOpener(W::EffectRandomizer, [&vc] { showEffectRandomizer(vc); });
-    vc.setCompanionOpener(W::XtraDelayEditor, [&vc] { showXtraDelayEditor(vc); });
-    vc.setCompanionOpener(W::XtraJxEditor, [&vc] { showXtraJxEditor(vc); });
-    vc.setCompanionOpener(W::InstSaveAs, [&vc] { showSaveAsDialog(vc, InstProcessor); });
-    vc.setCompanionOpener(W::EffectSaveAs, [&vc] { showSaveAsDialog(vc, EffectProcessor); });
-    vc.setCompanionOpener(W::InstFactoryTones,
-                          [&vc] { showFactoryToneSelector(vc, InstProcessor); });
-    vc.setCompanionOpener(W::EffectFactoryTones,
-                          [&vc] { showFactoryToneSelector(vc, EffectProcessor); });
-    vc.setCompanionOpener(W::ChangesView, [&vc] { showChangesView(vc); });
-    vc.setCompanionOpener(W::HistoryView, [&vc] { showHistoryView(vc); });
-    vc.setCompanionOpener(W::GroupEditor, [&vc] { showGroupEditor(vc); });
-    vc.setCompanionOpener(W::BlockDiagram, [&vc] { showBlockDiagram(vc); });
-    vc.setCompanionOpener(W::ToneCopyEditor, [&vc] { showToneCopyEditor(vc); });
-    vc.setCompanionOpener(W::SdProjectEditor, [&vc] { showSdProjectEditor(vc); });
+    auto install = [&vc](W window, std::function<void(ViewController&)> open) {
+        vc.setCompanionOpener(window, companion(vc, std::move(open)));
+    };
+    install(W::InstRandomizer, showInstRandomizer);
+    install(W::EffectRandomizer, showEffectRandomizer);
+    install(W::XtraDelayEditor, showXtraDelayEditor);
+    install(W::XtraJxEditor, showXtraJxEditor);
+    install(W::InstSaveAs, [](ViewController& v) { showSaveAsDialog(v, InstProcessor); });
+    install(W::EffectSaveAs, [](ViewController& v) { showSaveAsDialog(v, EffectProcessor); });
+    install(W::InstFactoryTones,
+            [](ViewController& v) { showFactoryToneSelector(v, InstProcessor); });
+    install(W::EffectFactoryTones,
+            [](ViewController& v) { showFactoryToneSelector(v, EffectProcessor); });
+    install(W::ChangesView, showChangesView);
+    install(W::HistoryView, showHistoryView);
+    install(W::GroupEditor, showGroupEditor);
+    install(W::BlockDiagram, showBlockDiagram);
+    install(W::ToneCopyEditor, showToneCopyEditor);
+    install(W::SdProjectEditor, showSdProjectEditor);
 }
 
 } // namespace vimbal

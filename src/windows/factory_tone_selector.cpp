@@ -9,9 +9,11 @@
 #include "windows/companion_windows.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -56,11 +58,32 @@ FactoryToneSelector::FactoryToneSelector(ViewController& presenter, int dsp)
                     selectRow(now.row());
             });
 
-    auto* hint = new QLabel("Choose a tone to hear it. Return keeps it; closing goes back.", this);
+    auto* hint = new QLabel("Choose a tone to hear it. Load (or Return) keeps it; Cancel goes "
+                            "back to the tone before.",
+                            this);
     hint->setWordWrap(true);
+    auto* load = new QPushButton("Load", this);
+    load->setObjectName(inst() ? "FactoryInstLoad" : "FactoryEffectLoad");
+    load->setEnabled(false);
+    load->setAutoDefault(false);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName(inst() ? "FactoryInstCancel" : "FactoryEffectCancel");
+    cancel->setAutoDefault(false);
+    connect(load, &QPushButton::clicked, this, [this] {
+        if (table_->selectionModel()->hasSelection())
+            keep();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, load,
+            [this, load] { load->setEnabled(table_->selectionModel()->hasSelection()); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(load);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(hint);
+    layout->addLayout(buttons);
 }
 
 void FactoryToneSelector::selectRow(int row) {

@@ -9,6 +9,7 @@
 #include "windows/companion_windows.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -64,12 +65,29 @@ SaveAsDialog::SaveAsDialog(ViewController& presenter, int dsp)
     copy_->setAutoDefault(false);
     save_->setAutoDefault(false);
 
+    copy_->setToolTip("Take the name the main window shows for this tone");
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName(side + "SaveAsButtonCancel");
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* caption = new QLabel("&Slot and name of the " + side + " tone:", this);
+    caption->setObjectName(side + "SaveAsLabel");
+    caption->setBuddy(combo_);
+    auto* hint = new QLabel("Choose the slot to save into, then type the new name after its "
+                            "number.",
+                            this);
+    hint->setObjectName(side + "SaveAsHint");
+    hint->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(copy_);
     buttons->addStretch();
+    buttons->addWidget(cancel);
     buttons->addWidget(save_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
     layout->addWidget(combo_);
+    layout->addWidget(hint);
     layout->addLayout(buttons);
 
     selectToneIdx = inst() ? vc_.session().currentToneInfo().instNum : vc_.session().currentToneInfo().effectNum;

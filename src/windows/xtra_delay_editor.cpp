@@ -33,7 +33,7 @@ bool isClickSound(int xtraType) {
 }
 
 QColor controlHighlight() {
-    return QPalette().color(QPalette::Button).darker(108);
+    return ink::idleBase();
 }
 
 // The stepper range that covers a position's value range.
@@ -127,7 +127,7 @@ void XtraDelayController::viewDidLoad() {
         setStepperRangeFor(stepper, p, k);
         field->setEnabled(true);
         stepper->setEnabled(true);
-        setControlBackground(field, FieldWhite);
+        setControlBackground(field, FieldWhite());
         if (!hasPosition(tone, p)) {
             // A tone too short to hold the value: nothing to show or edit.
             field->clear();
@@ -141,7 +141,7 @@ void XtraDelayController::viewDidLoad() {
             stepper->setValue(*pos);
         const bool changed = p < static_cast<int>(tone.isChanged.size()) &&
                              tone.isChanged[static_cast<std::size_t>(p)];
-        setControlTextColour(field, changed ? ChangedRed : QColor(Qt::black));
+        setControlTextColour(field, changed ? ChangedRed() : ink::value());
     }
 
     if (vc_.isOriginalShown(InstProcessor)) {
@@ -192,7 +192,7 @@ void XtraDelayController::XtraDTextFieldAction(QLineEdit* sender) {
     if (const auto pos = stepperPosition(k, static_cast<int>(w)))
         StepperXtraDCollection[static_cast<std::size_t>(s)]->setValue(*pos);
     sender->setText(q(instValueText(p, static_cast<int>(w))));
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     confirmTaken(sender);
 }
 

@@ -49,7 +49,7 @@ bool flagAt(const std::vector<bool>& flags, int p) {
 }
 
 QColor inkFor(bool changed) {
-    return changed ? ChangedRed : QColor(Qt::black);
+    return changed ? ChangedRed() : ink::value();
 }
 
 } // namespace
@@ -228,7 +228,7 @@ void XtraJxController::ComboBoxJxFTypeAction(int item) {
         comboBoxJxFTypeIdx = stored;
         return;
     }
-    setControlTextColour(ComboBoxXtraJxType, ChangedRed);
+    setControlTextColour(ComboBoxXtraJxType, ChangedRed());
     refresh();
 }
 
@@ -327,7 +327,7 @@ void XtraJxController::XtraJxTextFieldAction(QLineEdit* sender) {
         stepper->setValue(*pos);
     }
     sender->setText(q(instValueText(p, value)));
-    setControlTextColour(sender, ChangedRed);
+    setControlTextColour(sender, ChangedRed());
     confirmTaken(sender);
 }
 

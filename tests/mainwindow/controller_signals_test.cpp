@@ -106,7 +106,7 @@ TEST_F(ControllerSignals, OwnChangesDoNotRedrawTheWindow) {
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(1).toInt(), 67);
     EXPECT_EQ(changed.at(0).at(2).value<ValueSource>(), ValueSource::XtraDelayEditor);
-    EXPECT_EQ(controlBackground(delay->TextFieldXtraDFluct), QColor(Qt::yellow));
+    EXPECT_EQ(controlBackground(delay->TextFieldXtraDFluct), ink::takenBase());
 }
 
 // Original shown and left: the delay editor becomes read-only and editable again, the

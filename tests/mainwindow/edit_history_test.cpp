@@ -346,14 +346,14 @@ TEST_F(History, UndoingEveryStepGivesBackTheUneditedToneAndItsButtons) {
     typeDecay("2.5");
     typeDecay("3.0");
     ASSERT_TRUE(h.vc->session().isToneInstEdited());
-    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::red));
+    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), ink::changed());
 
     ASSERT_TRUE(h.vc->editHistory().undo());
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "2.5");
     EXPECT_TRUE(h.vc->session().isToneInstEdited());
     ASSERT_TRUE(h.vc->editHistory().undo());
     EXPECT_EQ(h.text("TextFieldInstMainDecay"), "5.0");
-    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::black));
+    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), ink::value());
     EXPECT_FALSE(h.vc->session().isToneInstEdited());
     EXPECT_FALSE(h.ui().ButtonInstSave->isEnabled());
     EXPECT_FALSE(h.ui().ButtonInstOriginal->isEnabled());
@@ -589,7 +589,7 @@ TEST_F(History, AJumpForwardSendsTheDifferenceToo) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 4,35,1\r\n");
     EXPECT_EQ(recordValue(h, InstProcessor, 4), 35);
     EXPECT_TRUE(h.vc->session().isToneInstEdited());
-    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), QColor(Qt::red));
+    EXPECT_EQ(controlTextColour(h.find("TextFieldInstMainDecay")), ink::changed());
 }
 
 // Original and Edited only compare: the edits come back with their history.

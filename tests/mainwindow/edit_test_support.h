@@ -59,7 +59,8 @@ inline Act chooseCell(const char* radio, int cell) {
     return [=](GuiHarness& h) { h.find<RadioGroup>(radio)->cell(cell)->click(); };
 }
 
-enum class Ink { Any, Red, Black, Yellow, White };
+// The palette's roles of a value's text: as stored, or changed.
+enum class Ink { Any, Changed, Value };
 
 struct Shows {
     const char* control;
@@ -85,14 +86,10 @@ inline void PrintTo(const EditCase& c, std::ostream* os) {
 
 inline QColor inkColour(Ink ink) {
     switch (ink) {
-    case Ink::Red:
-        return Qt::red;
-    case Ink::Black:
-        return Qt::black;
-    case Ink::Yellow:
-        return Qt::yellow;
-    case Ink::White:
-        return Qt::white;
+    case Ink::Changed:
+        return ink::changed();
+    case Ink::Value:
+        return ink::value();
     case Ink::Any:
         break;
     }

@@ -96,7 +96,7 @@ const std::vector<Operation>& operations() {
     return table;
 }
 
-const QString Lost = "Vimbal Disconected !!";
+const QString Lost = "Vimbal Disconnected !!";
 
 // Each action under the faults that reach it: only Connect asks for the version, and saving a
 // tone file does not talk to the instrument at all.

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EffectEdit,
                                                       "vME3:1, 0,32,1\r\n",
                                                       0,
                                                       32,
-                                                      {{"TextField0", "3.2", Ink::Red}}}},
+                                                      {{"TextField0", "3.2", Ink::Changed}}}},
                                            EffectRow{Reverb,
                                                      {"BelowRange",
                                                       {{0, 25}},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EffectEdit,
                                                       "",
                                                       0,
                                                       25,
-                                                      {{"TextField0", "2.5", Ink::Black}},
+                                                      {{"TextField0", "2.5", Ink::Value}},
                                                       OutOfRange}},
                                            EffectRow{Reverb,
                                                      {"NotANumber",
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EffectEdit,
                                                       "vME3:1, 4,127,1\r\n",
                                                       4,
                                                       127,
-                                                      {{"TextField4", "127", Ink::Red}}}},
+                                                      {{"TextField4", "127", Ink::Changed}}}},
                                            EffectRow{Delay,
                                                      {"TypeCombo",
                                                       {{0, 2}},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EffectEdit,
                                                       "vME3:1, 0,1,1\r\n",
                                                       0,
                                                       1,
-                                                      {{"ComboBox0", nullptr, Ink::Red}},
+                                                      {{"ComboBox0", nullptr, Ink::Changed}},
                                                       "",
                                                       "effectComboIdx = 2"}},
                                            EffectRow{MultiTap,
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EffectEdit,
                                                       "vME3:1, 21,54,1\r\n",
                                                       21,
                                                       54,
-                                                      {{"TextField4", "L10", Ink::Red}}}},
+                                                      {{"TextField4", "L10", Ink::Changed}}}},
                                            EffectRow{MultiTap,
                                                      {"TapPanRefused",
                                                       {{21, 70}},
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vME3:1, 1,-752,1\r\n",
                                  1,
                                  -752,
-                                 {{"TextField1", "240", Ink::Red}, {"StepperEffect1", "-240"}}}},
+                                 {{"TextField1", "240", Ink::Changed}, {"StepperEffect1", "-240"}}}},
                       EffectRow{Delay,
                                 {"TempoBelowRange",
                                  {{1, EighthAt120}},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vME3:1, 1,-633,1\r\n",
                                  1,
                                  -633,
-                                 {{"TextField1", "121", Ink::Red}, {"StepperEffect1", "-121"}}}},
+                                 {{"TextField1", "121", Ink::Changed}, {"StepperEffect1", "-121"}}}},
                       EffectRow{Delay,
                                 {"TempoStepStaysAtTop",
                                  {{1, -(2 * 256 + 240)}},
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vME3:1, 1,-1400,1\r\n",
                                  1,
                                  -(5 * 256 + 120),
-                                 {{"TextFieldNote1", " T4", Ink::Red}, {"StepperNote1", "5"}}}},
+                                 {{"TextFieldNote1", " T4", Ink::Changed}, {"StepperNote1", "5"}}}},
                       EffectRow{Delay,
                                 {"NoteValueBadText",
                                  {{1, EighthAt120}},
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vME3:1, 1,-888,1\r\n",
                                  1,
                                  -(3 * 256 + 120),
-                                 {{"TextFieldNote1", ".16", Ink::Red}}}},
+                                 {{"TextFieldNote1", ".16", Ink::Changed}}}},
                       EffectRow{9,
                                 {"SpaceZThirdNoteField",
                                  {{3, EighthAt120}},
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vME3:1, 3,-1144,1\r\n",
                                  3,
                                  -(4 * 256 + 120),
-                                 {{"StepperNote3", "4"}, {"TextFieldNote3", " 16", Ink::Red}}}}),
+                                 {{"StepperNote3", "4"}, {"TextFieldNote3", " 16", Ink::Changed}}}}),
     [](const auto& info) { return std::string(info.param.c.name); });
 
 // The tap rows follow the selected tap: what is typed there goes to that tap's value.
@@ -298,9 +298,9 @@ TEST(EffectEditFresh, FormSwitchRefusalAndHighlight) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:1, 0,1,1\r\n");
 
     typeInto("TextField2", "200")(h);
-    EXPECT_EQ(controlBackground(h.ui().TextField2), QColor(Qt::yellow));
+    EXPECT_EQ(controlBackground(h.ui().TextField2), ink::takenBase());
     EXPECT_TRUE(
-        h.waitFor([&] { return controlBackground(h.ui().TextField2) == QColor(Qt::white); }));
+        h.waitFor([&] { return controlBackground(h.ui().TextField2) == ink::fieldBase(); }));
     EXPECT_TRUE(h.ui().ButtonEffectSave->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include "protocol/edit_buffer_transfer.h"
 #include "sim/sim_instrument.h"
 #include "windows/companion_windows.h"
+#include "widgets/palette_colour.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,6 +118,7 @@ class GuiHarness {
         config.link.strict = strictTiming;
         config.settingsFile = settingsFile;
         config.udevRuleDirs = udevRuleDirs;
+        config.startDemo = startDemo;
         vc = std::make_unique<ViewController>(config);
         installCompanionWindows(*vc);
     }
@@ -196,6 +198,7 @@ class GuiHarness {
     QTemporaryDir settingsDir;
     QString settingsFile = settingsDir.filePath("vimbal-editor.conf");
     std::vector<std::filesystem::path> udevRuleDirs; // none: no rule installed
+    std::function<DemoStart()> startDemo;            // none: Instrument > Demo disabled
     UiTiming uiTiming = shortUiTiming();
     sim::SimInstrument sim;
     std::shared_ptr<ScriptedQuestions> questions = std::make_shared<ScriptedQuestions>();

@@ -56,20 +56,20 @@ std::string mismatches(GuiHarness& h) {
     return out;
 }
 
-TEST(MenuBar, HoldsTheFileEditInstrumentAndHelpMenusInOrder) {
+TEST(MenuBar, HoldsTheFileEditInstrumentToolsAndHelpMenusInOrder) {
     GuiHarness h;
     h.start();
     QStringList titles;
     for (QAction* a : h.vc->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Instrument", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Instrument", "&Tools", "&Help"}));
     QStringList file;
     for (QAction* a : h.vc->findChild<QMenu*>("MenuFile")->actions())
         if (!a->isSeparator())
             file << a->text();
     EXPECT_EQ(file, QStringList({"&Load Tone...", "&Save Tone...", "Load &Project...",
-                                 "Save P&roject...", "Restore &Backup...", "L&ibrary...",
-                                 "Add Passing Tones to Library", "&Quit"}));
+                                 "Save P&roject...", "Open &Recent", "Restore &Backup...",
+                                 "L&ibrary...", "Add Passing Tones to Library", "&Quit"}));
     EXPECT_EQ(action(h, "MenuLibrary")->shortcut(), QKeySequence("Ctrl+L"));
     EXPECT_EQ(action(h, "MenuLoadTone")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(action(h, "MenuSaveTone")->shortcut(), QKeySequence("Ctrl+S"));

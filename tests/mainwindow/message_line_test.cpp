@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                h.vc->updateViewOnTimer();
                                h.vc->updateViewOnTimer();
                            },
-                           "Vimbal Disconected !!", false}),
+                           "Vimbal Disconnected !!", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class OpenPanels : public ScriptedQuestions {
@@ -149,7 +149,7 @@ TEST_P(UploadLineDrop, SaysTheProjectMayBeIncompleteBesideTheLinkState) {
     EXPECT_EQ(h.text("LabelOutcome"), outcome);
     for (int tick = 0; tick < 3; ++tick)
         h.vc->updateViewOnTimer();
-    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
     EXPECT_EQ(h.text("LabelOutcome"), outcome);
     QWidget* box = h.find("OutcomeBox");
     auto* dismiss = h.find<QPushButton>("ButtonOutcomeClose");

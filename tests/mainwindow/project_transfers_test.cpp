@@ -319,7 +319,7 @@ TEST_P(SleepWhileTransferring, NotesCountAfterTheTransferInTheirOrder) {
     EXPECT_EQ(h.vc->fileDescriptor(), -1);
     EXPECT_EQ(h.vc->isSleeping(), GetParam().asleepAfter);
     h.vc->updateViewOnTimer();
-    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
     // Awake, the instrument is searched for again; asleep, not yet.
     EXPECT_EQ(h.vc->connectTimer()->isActive(), !GetParam().asleepAfter);
 }

@@ -181,7 +181,7 @@ TEST_P(SaveAsSave, RenamesWritesAndMakesTheSlotCurrent) {
     EXPECT_EQ(mainName->currentText(), c.display);
     EXPECT_EQ(mainName->itemText(c.target), c.display);
     EXPECT_TRUE(mainName->isEnabled());
-    EXPECT_EQ(controlTextColour(mainName), QColor(Qt::yellow));
+    EXPECT_EQ(controlTextColour(mainName), ink::pairChanged());
     EXPECT_TRUE(h.vc->session().isTonePairChanged());
     EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_TRUE(h.ui().ButtonGrpOriginal->isEnabled());

@@ -338,7 +338,7 @@ TEST_P(SdProjectFileWriteLineDrop, SaysWhatMayHaveChangedAndKeepsItAfterTheLinkL
     h.vc->updateViewOnTimer();
     EXPECT_EQ(f->infoText(), outcome + "\n[Error] The link to the Vimbal is lost.");
     EXPECT_EQ(h.text("LabelOutcome"), outcome);
-    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -184,8 +184,8 @@ TEST_P(GroupChangedQuestion, AskedBeforeLeavingAChangedPair) {
     EXPECT_TRUE(h.vc->session().isTonePairChanged());
     EXPECT_TRUE(h.ui().ButtonGrpSave->isEnabled());
     EXPECT_TRUE(h.ui().ButtonGrpOriginal->isEnabled());
-    EXPECT_EQ(controlTextColour(h.ui().ComboBoxInstName), QColor(Qt::yellow));
-    EXPECT_EQ(controlTextColour(h.ui().ComboBoxEffectName), QColor(Qt::yellow));
+    EXPECT_EQ(controlTextColour(h.ui().ComboBoxInstName), ink::pairChanged());
+    EXPECT_EQ(controlTextColour(h.ui().ComboBoxEffectName), ink::pairChanged());
 
     const PairCase& c = GetParam();
     h.sim.clearTranscript();
@@ -208,7 +208,7 @@ TEST_P(GroupChangedQuestion, AskedBeforeLeavingAChangedPair) {
     if (c.entryChanges) {
         EXPECT_FALSE(h.vc->session().isTonePairChanged());
         EXPECT_FALSE(h.ui().ButtonGrpSave->isEnabled());
-        EXPECT_EQ(controlTextColour(h.ui().ComboBoxInstName), QColor(Qt::white));
+        EXPECT_EQ(controlTextColour(h.ui().ComboBoxInstName), ink::value());
     } else {
         EXPECT_EQ(wire, "");
         EXPECT_TRUE(h.vc->session().isTonePairChanged());
@@ -272,7 +272,7 @@ TEST(MultiTapDelay, ChoosingATapShowsItsRowsAndSendsNothing) {
     h.showTone(EffectProcessor, tone);
     EXPECT_EQ(h.text("TextField1"), "100.0");
     EXPECT_EQ(h.ui().ComboBox0->count(), 10);
-    EXPECT_EQ(controlTextColour(h.ui().Label1), QColor(Qt::blue));
+    EXPECT_EQ(controlTextColour(h.ui().Label1), ink::multiTap());
 
     h.sim.clearTranscript();
     h.ui().ComboBox0->setCurrentIndex(2);

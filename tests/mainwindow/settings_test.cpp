@@ -20,13 +20,13 @@ TEST(Settings, TheNextSessionOpensTheWindowWhereTheLastOneLeftIt) {
     EXPECT_FALSE(h.vc->restoreWindowGeometry()) << "nothing remembered yet";
     h.vc->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
-    h.vc->resize(1000, 640);
+    h.vc->resize(700, 500); // within the test screen, whatever its size
     QTest::qWait(20);
     h.vc->close();
 
     h.start(false); // a new window on the same settings file
     ASSERT_TRUE(h.vc->restoreWindowGeometry());
-    EXPECT_EQ(h.vc->size(), QSize(1000, 640));
+    EXPECT_EQ(h.vc->size(), QSize(700, 500));
 
     GuiHarness other; // another settings file knows nothing of it
     other.start(false);

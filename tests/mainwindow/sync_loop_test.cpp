@@ -183,12 +183,12 @@ TEST(SilentInstrument, AnInstrumentGoneWhileSilentIsALostLink) {
         return !h.vc->session().isSerialConnected();
     }));
     h.vc->updateViewOnTimer();
-    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
     EXPECT_FALSE(h.vc->isInstrumentSilent());
 }
 
 void expectLinkLostAppearance(GuiHarness& h) {
-    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
     EXPECT_FALSE(h.ui().ButtonConnect->isEnabled());
     EXPECT_FALSE(h.ui().ButtonDiscon->isEnabled());
     EXPECT_FALSE(h.ui().ComboBoxGrp->isEnabled());
@@ -265,7 +265,7 @@ TEST(LinkLost, SleepClosesTheLineAndWakeFindsTheInstrumentAgain) {
     h.sim.stop();
     h.vc->updateViewOnTimer();
     h.vc->updateViewOnTimer();
-    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
     EXPECT_TRUE(h.vc->connectTimer()->isActive());
 }
 

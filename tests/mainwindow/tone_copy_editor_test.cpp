@@ -443,7 +443,7 @@ TEST_P(ToneCopyUploadEnd, NamesTheBackupAndKeepsTheOutcome) {
     h.vc->updateViewOnTimer();
     if (GetParam().linkLost) {
         EXPECT_EQ(f->infoText(), outcome + "\n[Error] The link to the Vimbal is lost.");
-        EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconected !!");
+        EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
         EXPECT_EQ(h.text("LabelOutcome"), outcome);
         saveShot(f, "tone_copy_editor_line_dropped.png");
     }

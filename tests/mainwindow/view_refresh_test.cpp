@@ -270,20 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"TextFieldInstXtraDcay", C::Text, "350"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ToneViewMarks, ChangedValuesAreRedAndNameCombosYellowWhilePairChanged) {
+TEST(ToneViewMarks, ChangedValuesAndPanValuesShowTheChangedColour) {
     GuiHarness h;
     h.start();
     ASSERT_TRUE(h.connect());
-    EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), QColor(Qt::black));
+    EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), ink::value());
     // The instrument takes the values it holds again: they count as changed.
     for (int p : {4, 50}) // Main Decay, Main Pan
         ASSERT_EQ(h.vc->session().changeValue(InstProcessor, p,
                                               h.vc->session().shownTone(InstProcessor).pVal[p]),
                   StatusOK);
     h.vc->refreshInstView();
-    EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), QColor(Qt::red));
-    EXPECT_EQ(controlTextColour(h.ui().MainPanNow), QColor(Qt::yellow));
-    EXPECT_EQ(controlTextColour(h.ui().SubPanNow), QColor(Qt::white));
+    EXPECT_EQ(controlTextColour(h.ui().TextFieldInstMainDecay), ink::changed());
+    EXPECT_EQ(controlTextColour(h.ui().MainPanNow), ink::changed());
+    EXPECT_EQ(controlTextColour(h.ui().SubPanNow), ink::value());
 }
 
 struct CurveCase {

@@ -63,21 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "vME3:0, 67,42,1\r\n",
                                67,
                                42,
-                               {{Fluct, "42", Ink::Red}, {"StepperXtraDFluct", "42"}}},
+                               {{Fluct, "42", Ink::Changed}, {"StepperXtraDFluct", "42"}}},
                       EditCase{"DecimalPartDropped",
                                {{67, 10}},
                                typeInto(Fluct, "12.7"),
                                "vME3:0, 67,12,1\r\n",
                                67,
                                12,
-                               {{Fluct, "12", Ink::Red}}},
+                               {{Fluct, "12", Ink::Changed}}},
                       EditCase{"NotANumber",
                                {{67, 10}},
                                typeInto(Fluct, "abc"),
                                "",
                                67,
                                10,
-                               {{Fluct, "10", Ink::Black}},
+                               {{Fluct, "10", Ink::Value}},
                                "[TextField] Input number !!",
                                "Text Field Input Error !! abc"},
                       EditCase{"AboveRange",
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                67,
                                10,
-                               {{Fluct, "10", Ink::Black}},
+                               {{Fluct, "10", Ink::Value}},
                                "[TextField] Out of Range !!"},
                       EditCase{"SameValue",
                                {{67, 10}},
@@ -94,21 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                67,
                                10,
-                               {{Fluct, "10", Ink::Black}}},
+                               {{Fluct, "10", Ink::Value}}},
                       EditCase{"TypedStepTableValue",
                                {{68, 150}},
                                typeInto(Atck, "155"),
                                "vME3:0, 68,155,1\r\n",
                                68,
                                155,
-                               {{Atck, "155", Ink::Red}, {"StepperXtraDAtck", "56"}}},
+                               {{Atck, "155", Ink::Changed}, {"StepperXtraDAtck", "56"}}},
                       EditCase{"StepperNextTableEntry",
                                {{68, 150}},
                                clickUp("StepperXtraDAtck"),
                                "vME3:0, 68,160,1\r\n",
                                68,
                                160,
-                               {{Atck, "160", Ink::Red}, {"StepperXtraDAtck", "56"}}},
+                               {{Atck, "160", Ink::Changed}, {"StepperXtraDAtck", "56"}}},
                       // The last table entry, 1000, lies above the Dcay range: the top click sends
                       // 999 once, and the next click at the limit sends nothing.
                       EditCase{"StepperClampedAtTop",
@@ -117,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "vME3:0, 69,999,1\r\n",
                                69,
                                999,
-                               {{Dcay, "999", Ink::Red}}},
+                               {{Dcay, "999", Ink::Changed}}},
                       EditCase{"StepperAtBottom",
                                {{67, 0}},
                                clickDown("StepperXtraDFluct"),
                                "",
                                67,
                                0,
-                               {{Fluct, "0", Ink::Black}}}),
+                               {{Fluct, "0", Ink::Value}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The instrument refusing a change leaves the tone and the controls as they were.
@@ -147,7 +147,7 @@ TEST_F(XtraDelaySuite, RefusedChangesRevert) {
     EXPECT_FALSE(tone.isChanged.at(67));
     EXPECT_FALSE(h.vc->session().isToneInstEdited());
     checkShows(h,
-               {{Fluct, "10", Ink::Black}, {Atck, "150", Ink::Black}, {"StepperXtraDAtck", "55"}});
+               {{Fluct, "10", Ink::Value}, {Atck, "150", Ink::Value}, {"StepperXtraDAtck", "55"}});
 }
 
 // An accepted typed value is confirmed by a yellow background that goes again.
@@ -156,8 +156,8 @@ TEST_F(XtraDelaySuite, TakenValueFlashesYellow) {
     loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{67, 10}});
     ASSERT_NE(openEditor(), nullptr);
     typeInto(Fluct, "11")(h);
-    EXPECT_EQ(controlBackground(h.find(Fluct)), QColor(Qt::yellow));
-    EXPECT_TRUE(h.waitFor([&] { return controlBackground(h.find(Fluct)) == QColor(Qt::white); }));
+    EXPECT_EQ(controlBackground(h.find(Fluct)), ink::takenBase());
+    EXPECT_TRUE(h.waitFor([&] { return controlBackground(h.find(Fluct)) == ink::fieldBase(); }));
 }
 
 struct LockCase {

@@ -71,28 +71,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "vME3:0, 71,-225,1\r\n",
                  71,
                  -225,
-                 {{FR, "2.25", Ink::Red}, {"StepperXtraJxFR", "63"}}},
+                 {{FR, "2.25", Ink::Changed}, {"StepperXtraJxFR", "63"}}},
         EditCase{"RatioTruncated",
                  {{71, -150}},
                  typeInto(FR, "1.459"),
                  "vME3:0, 71,-145,1\r\n",
                  71,
                  -145,
-                 {{FR, "1.45", Ink::Red}}},
+                 {{FR, "1.45", Ink::Changed}}},
         EditCase{"RatioSame",
                  {{71, -150}},
                  typeInto(FR, "1.5"),
                  "",
                  71,
                  -150,
-                 {{FR, "1.50", Ink::Black}}},
+                 {{FR, "1.50", Ink::Value}}},
         EditCase{"RatioBelowRange",
                  {{71, -150}},
                  typeInto(FR, "0.05"),
                  "",
                  71,
                  -150,
-                 {{FR, "1.50", Ink::Black}},
+                 {{FR, "1.50", Ink::Value}},
                  "[TextField] Out of Range !!"},
         EditCase{"RatioAboveRange",
                  {{71, -150}},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  71,
                  -150,
-                 {{FR, "1.50", Ink::Black}},
+                 {{FR, "1.50", Ink::Value}},
                  "[TextField] Out of Range !!"},
         EditCase{"HzTyped",
                  {{72, 300}},
@@ -108,14 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "vME3:0, 72,440,1\r\n",
                  72,
                  440,
-                 {{MR, "440", Ink::Red}, {"StepperXtraJxMR", "440"}}},
+                 {{MR, "440", Ink::Changed}, {"StepperXtraJxMR", "440"}}},
         EditCase{"HzBelowRange",
                  {{71, 300}},
                  typeInto(FR, "15"),
                  "",
                  71,
                  300,
-                 {{FR, "300", Ink::Black}},
+                 {{FR, "300", Ink::Value}},
                  "[TextField] Out of Range !!"},
         EditCase{"NotANumber",
                  {{72, 300}},
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  72,
                  300,
-                 {{MR, "300", Ink::Black}},
+                 {{MR, "300", Ink::Value}},
                  "[TextField] Input number !!",
                  "Text Field Input Error !! 3OO"},
         // The unrounded frequency is remembered, so a semitone up and down comes back.
@@ -133,44 +133,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "vME3:0, 71,466,1\r\nvME3:0, 71,440,1\r\n",
                  71,
                  440,
-                 {{FR, "440", Ink::Red}, {"StepperXtraJxFR", "440"}}},
+                 {{FR, "440", Ink::Changed}, {"StepperXtraJxFR", "440"}}},
         EditCase{"RatioStep",
                  {{71, -150}},
                  clickUp("StepperXtraJxFR"),
                  "vME3:0, 71,-160,1\r\n",
                  71,
                  -160,
-                 {{FR, "1.60", Ink::Red}, {"StepperXtraJxFR", "56"}}},
+                 {{FR, "1.60", Ink::Changed}, {"StepperXtraJxFR", "56"}}},
         EditCase{"RatioStepAtTop",
                  {{72, -1000}},
                  clickUp("StepperXtraJxMR"),
                  "",
                  72,
                  -1000,
-                 {{MR, "10.00", Ink::Black}}},
+                 {{MR, "10.00", Ink::Value}}},
         EditCase{"PlainStep",
                  {{73, 0}},
                  clickUp("StepperXtraJxXFMod"),
                  "vME3:0, 73,1,1\r\n",
                  73,
                  1,
-                 {{XFMod, "+1", Ink::Red}}},
+                 {{XFMod, "+1", Ink::Changed}}},
         EditCase{"PlainStepAtTop",
                  {{73, 100}},
                  clickUp("StepperXtraJxXFMod"),
                  "",
                  73,
                  100,
-                 {{XFMod, "+100", Ink::Black}}},
+                 {{XFMod, "+100", Ink::Value}}},
         EditCase{"JxTypeChosen",
                  {{70, 0}},
                  pick(JxType, 2),
                  "vME3:0, 70,2,1\r\n",
                  70,
                  2,
-                 {{JxType, "Type 3", Ink::Red}}},
+                 {{JxType, "Type 3", Ink::Changed}}},
         EditCase{
-            "JxTypeSame", {{70, 1}}, pick(JxType, 1), "", 70, 1, {{JxType, "Type 2", Ink::Black}}}),
+            "JxTypeSame", {{70, 1}}, pick(JxType, 1), "", 70, 1, {{JxType, "Type 2", Ink::Value}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Switching the form converts the value against the Xtra tune, sends it and writes the tone
@@ -186,7 +186,7 @@ TEST_F(XtraJxSuite, FormSwitchConvertsAndWritesProject) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 71,-150,1\r\n" + projectWrite());
     EXPECT_EQ(tone.pVal.at(71), -150);
     EXPECT_EQ(snapshot.pVal.at(71), -150);
-    checkShows(h, {{FR, "1.50", Ink::Black}, {"StepperXtraJxFR", "55"}});
+    checkShows(h, {{FR, "1.50", Ink::Value}, {"StepperXtraJxFR", "55"}});
     EXPECT_TRUE(h.find("UnitXtraJxFR")->isHidden());
     EXPECT_TRUE(h.logged("changed --->Ratio"));
     EXPECT_FALSE(h.vc->session().isToneInstEdited());
@@ -197,7 +197,7 @@ TEST_F(XtraJxSuite, FormSwitchConvertsAndWritesProject) {
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 71,300,1\r\n" + projectWrite());
     EXPECT_EQ(tone.pVal.at(71), 300);
     EXPECT_EQ(snapshot.pVal.at(71), 300);
-    checkShows(h, {{FR, "300", Ink::Black}, {"StepperXtraJxFR", "300"}});
+    checkShows(h, {{FR, "300", Ink::Value}, {"StepperXtraJxFR", "300"}});
     EXPECT_FALSE(h.find("UnitXtraJxFR")->isHidden());
 }
 
@@ -216,7 +216,7 @@ TEST_F(XtraJxSuite, RefusedFormSwitchKeepsTheOldForm) {
     EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(72), 300);
     EXPECT_EQ(h.vc->session().currentToneDataCopyForCancel().instToneData.pVal.at(72), 300);
     EXPECT_EQ(w->MatrixXtraJxMR->selectedCell(), 0);
-    checkShows(h, {{MR, "300", Ink::Black}});
+    checkShows(h, {{MR, "300", Ink::Value}});
 
     h.sim.setFaults({});
     h.sim.clearTranscript();
@@ -235,7 +235,7 @@ TEST_F(XtraJxSuite, RefusedChangesCanBeRetried) {
     h.sim.setFaults(faults);
     clickUp("StepperXtraJxFR")(h);
     pick(JxType, 1)(h);
-    checkShows(h, {{FR, "440", Ink::Black}, {"StepperXtraJxFR", "440"}, {JxType, "Type 1"}});
+    checkShows(h, {{FR, "440", Ink::Value}, {"StepperXtraJxFR", "440"}, {JxType, "Type 1"}});
     EXPECT_FALSE(h.vc->session().isToneInstEdited());
 
     h.sim.setFaults({});

@@ -1,0 +1,238 @@
+// The windows fit the screen and belong to the main window: a remembered or first size inside
+// the screen's available area with the frame, every companion window transient for the main
+// window, beside it, closed by Escape, with its title whole; the Tools menu follows the
+// buttons; the message line with no instrument, and Instrument > Demo.
+
+#include "edit_test_support.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QScreen>
+#include <QWindow>
+
+namespace vimbal::test {
+namespace {
+
+struct FitCase {
+    const char* name;
+    QRect frame, available, fitted;
+};
+
+class FitIntoScreen : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitIntoScreen, MovesAndShrinksTheFrameIntoTheAvailableArea) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(fitIntoScreen(c.frame, c.available), c.fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometries, FitIntoScreen,
+    ::testing::Values(
+        FitCase{"AlreadyInside", {100, 80, 800, 600}, {0, 0, 1366, 740}, {100, 80, 800, 600}},
+        FitCase{"TallerThanTheScreen", {0, 0, 1300, 820}, {0, 0, 1366, 740}, {0, 0, 1300, 740}},
+        FitCase{"OffTheBottom", {100, 300, 800, 600}, {0, 0, 1366, 768}, {100, 168, 800, 600}},
+        FitCase{"WiderAndOffTheRight", {600, 0, 2000, 700}, {0, 0, 1366, 768}, {0, 0, 1366, 700}},
+        FitCase{"BelowAPanelAtTheTop", {0, 0, 800, 600}, {0, 32, 1366, 736}, {0, 32, 800, 600}},
+        FitCase{"LeftOfASecondScreen", {1800, -50, 800, 600}, {1920, 0, 1920, 1050},
+                {1920, 0, 800, 600}},
+        FitCase{"NoScreenKnown", {5, 5, 300, 200}, {}, {5, 5, 300, 200}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QRect availableArea(QWidget* w) {
+    return w->screen()->availableGeometry();
+}
+
+// The window with its frame; before the window manager draws one, the frame it is expected to get.
+// (A window not shown yet has its frame's corner at pos().)
+QRect withFrame(QWidget* w) {
+    return w->isVisible() ? w->frameGeometry()
+                          : QRect(w->pos(), w->size().grownBy(AssumedWindowFrame));
+}
+
+TEST(WindowFit, TheFirstSizeFitsTheScreenWithItsFrame) {
+    GuiHarness h;
+    h.start(false);
+    h.vc->sizeToScreen();
+    const QRect available = availableArea(h.vc.get());
+    EXPECT_TRUE(available.contains(withFrame(h.vc.get())))
+        << available.width() << "x" << available.height();
+    // The content scrolls where the window is smaller than the whole layout.
+    const QSize whole = h.ui().content->sizeHint();
+    if (whole.height() > h.vc->height()) {
+        EXPECT_GT(h.ui().TopView->verticalScrollBar()->maximum(), 0);
+    }
+}
+
+TEST(WindowFit, ARememberedGeometryIsFittedIntoTheScreen) {
+    GuiHarness h;
+    h.start(false);
+    h.vc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
+    const QRect available = availableArea(h.vc.get());
+    h.vc->setGeometry(QRect(available.topLeft() + QPoint(200, 300), available.size() * 2));
+    QTest::qWait(20);
+    h.vc->close();
+
+    h.start(false);
+    ASSERT_TRUE(h.vc->restoreWindowGeometry());
+    EXPECT_TRUE(available.contains(withFrame(h.vc.get())));
+}
+
+struct CompanionCase {
+    const char* name;
+    const char* entry; // the menu entry that opens it
+    const char* window; // the window, for the reader
+    std::vector<std::pair<int, int>> instTone = {};
+};
+
+class CompanionWindows : public EditSuite<CompanionCase> {};
+
+TEST_P(CompanionWindows, OpenBesideTheMainWindowAndCloseOnEscape) {
+    GuiHarness& h = *harness;
+    const CompanionCase& c = GetParam();
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), c.instTone);
+    h.vc->markToneUnedited(InstProcessor);
+    h.vc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
+    const QRect available = availableArea(h.vc.get());
+    h.vc->resize(std::min(600, available.width() / 2), std::min(500, available.height() - 60));
+    h.vc->move(available.topLeft());
+
+    auto* entry = h.vc->findChild<QAction*>(c.entry);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    QList<QWidget*> before;
+    for (QWidget* w : h.vc->findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible())
+            before << w;
+    entry->trigger();
+    QPointer<QWidget> window;
+    for (QWidget* w : h.vc->findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible() && !before.contains(w))
+            window = w;
+    ASSERT_FALSE(window.isNull()) << "no " << c.window << " opened";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), h.vc->windowHandle());
+    EXPECT_TRUE(available.contains(withFrame(window))) << window->width() << "x" << window->height();
+    // Beside the main window, level with it, wherever the screen leaves room for that.
+    const QRect main = h.vc->frameGeometry();
+    if (available.right() - main.right() >= withFrame(window).width()) {
+        EXPECT_EQ(withFrame(window).left(), main.right() + 1);
+        if (available.bottom() - main.top() >= withFrame(window).height()) {
+            EXPECT_EQ(withFrame(window).top(), main.top());
+        }
+    }
+    EXPECT_GT(window->width(),
+              QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window.data(),
+                    Qt::Key_Escape);
+    EXPECT_TRUE(h.waitFor([&] { return window.isNull() || !window->isVisible(); }));
+    delete window.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindow, CompanionWindows,
+    ::testing::Values(
+        CompanionCase{"GroupEditor", "MenuGroupEditor", "vimbal::GrpEditForm"},
+        CompanionCase{"BlockDiagram", "MenuBlockDiagram", "vimbal::BlockDiagramViewController"},
+        CompanionCase{"ToneCopy", "MenuToneCopy", "vimbal::ToneEditForm"},
+        CompanionCase{"SdProjects", "MenuSdProjects", "vimbal::EditFormViewController"},
+        CompanionCase{"InstFactoryTones", "MenuInstFactoryTones", "vimbal::FactoryToneSelector"},
+        CompanionCase{"EffectFactoryTones", "MenuEffectFactoryTones",
+                      "vimbal::FactoryToneSelector"},
+        CompanionCase{"InstRandomizer", "MenuInstRandomizer", "vimbal::RandomizerForm"},
+        CompanionCase{"EffectRandomizer", "MenuEffectRandomizer", "vimbal::RandomizerForm"},
+        CompanionCase{"InstSaveAs", "MenuInstSaveAs", "vimbal::SaveAsDialog"},
+        CompanionCase{"EffectSaveAs", "MenuEffectSaveAs", "vimbal::SaveAsDialog"},
+        CompanionCase{"XtraDelay", "MenuXtraDelay", "vimbal::XtraDelayController"},
+        CompanionCase{"XtraJx", "MenuXtraJx", "vimbal::XtraJxController", {{27, 11}, {28, 200}}},
+        CompanionCase{"History", "MenuHistory", "vimbal::HistoryView"},
+        CompanionCase{"Changes", "MenuChanges", "vimbal::ChangesView"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ToolsCase {
+    const char* entry;
+    const char* button;
+};
+
+class ToolsMenu : public EditSuite<ToolsCase> {};
+
+TEST_P(ToolsMenu, EntryIsEnabledExactlyWhenItsButtonIs) {
+    GuiHarness& h = *harness;
+    auto* entry = h.vc->findChild<QAction*>(GetParam().entry);
+    auto* button = h.find<QPushButton>(GetParam().button);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(h.vc->findChild<QMenu*>("MenuTools")->actions().contains(entry));
+    const bool was = button->isEnabled();
+    for (bool enabled : {false, true, false}) {
+        button->setEnabled(enabled);
+        EXPECT_EQ(entry->isEnabled(), enabled);
+    }
+    button->setEnabled(was);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ToolsMenu,
+    ::testing::Values(ToolsCase{"MenuGroupEditor", "ButtonGrpEdit"},
+                      ToolsCase{"MenuBlockDiagram", "ButtonDictionary"},
+                      ToolsCase{"MenuToneCopy", "ButtonPrjEdit"},
+                      ToolsCase{"MenuSdProjects", "ButtonPrjEdit2"},
+                      ToolsCase{"MenuInstFactoryTones", "ButtonInstFactlib"},
+                      ToolsCase{"MenuEffectFactoryTones", "ButtonEffectFactlib"},
+                      ToolsCase{"MenuInstRandomizer", "ButtonInstRnd"},
+                      ToolsCase{"MenuEffectRandomizer", "ButtonEffectRnd"},
+                      ToolsCase{"MenuInstSaveAs", "ButtonInstSaveAs"},
+                      ToolsCase{"MenuEffectSaveAs", "ButtonEffectSaveAs"},
+                      ToolsCase{"MenuXtraDelay", "ButtonXtraD"},
+                      ToolsCase{"MenuXtraJx", "ButtonXtraJx"}),
+    [](const auto& info) { return std::string(info.param.entry); });
+
+TEST(NoInstrument, TheMessageLineSaysHowToGoOnAndDemoConnectsTheSimulator) {
+    sim::SimInstrument demo;
+    int started = 0;
+    GuiHarness h;
+    h.start(false); // no instrument at the searched path
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "No Vimbal found. Plug it in (USB), or try the demo: Instrument > Demo.");
+    auto* entry = h.vc->findChild<QAction*>("MenuDemo");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled()) << "no demo without a simulator to start";
+
+    GuiHarness d;
+    d.startDemo = [&] {
+        ++started;
+        if (!demo.start())
+            return DemoStart{{}, demo.lastError()};
+        return DemoStart{demo.path(), {}};
+    };
+    d.start(false);
+    auto* demoEntry = d.vc->findChild<QAction*>("MenuDemo");
+    ASSERT_TRUE(demoEntry->isEnabled());
+    demoEntry->trigger();
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(d.logged("Demo mode: simulated Vimbal on " + demo.path()));
+    EXPECT_TRUE(d.connect()) << "Connect reaches the simulated instrument";
+    EXPECT_NE(d.text("TextFieldInfo"),
+              "No Vimbal found. Plug it in (USB), or try the demo: Instrument > Demo.");
+    d.vc.reset();
+    demo.stop();
+}
+
+TEST(NoInstrument, ADemoThatCannotStartSaysWhy) {
+    GuiHarness h;
+    h.startDemo = [] { return DemoStart{{}, "no pseudo-terminal"}; };
+    h.start(false);
+    h.vc->findChild<QAction*>("MenuDemo")->trigger();
+    EXPECT_EQ(h.text("TextFieldInfo"), "The demo cannot start: no pseudo-terminal");
+}
+
+} // namespace
+} // namespace vimbal::test
