@@ -208,7 +208,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "vimbal: show takes no --strict-timing\n"},
         UsageCase{"UnknownFileType",
                   {"show", "notes.txt"},
-                  "vimbal: notes.txt: unknown file type, expected .prm or .prj\n"}),
+                  "vimbal: notes.txt: unknown file type, expected .prm or .prj\n"},
+        // The library command's own usage.
+        UsageCase{"LibraryNoCommand", {"library"}, "vimbal: library needs a COMMAND\n"},
+        UsageCase{"LibraryUnknownCommand", {"library", "sync"},
+                  "vimbal: unknown library command sync\n"},
+        UsageCase{"LibraryImportWithoutPath", {"library", "import"},
+                  "vimbal: library import needs at least one PATH\n"},
+        UsageCase{"LibraryFindWithoutText", {"library", "find", "--tsv"},
+                  "vimbal: library find needs exactly one TEXT\n"},
+        UsageCase{"LibraryBadKind", {"library", "list", "--kind", "drum"},
+                  "vimbal: --kind is inst or effect\n"},
+        UsageCase{"LibraryKindOnlyForFindAndList", {"library", "put", "--kind", "inst", "abc"},
+                  "vimbal: library put takes no --kind\n"},
+        UsageCase{"LibraryPortOnlyForPut", {"library", "list", "--port", "/dev/ttyUSB0"},
+                  "vimbal: library list takes no --port\n"},
+        UsageCase{"LibraryExportNeedsThree", {"library", "export", "a", "b"},
+                  "vimbal: library export needs INST_ID EFFECT_ID FILE.prm\n"},
+        UsageCase{"LibraryLibraryOnlyForTheLibrary", {"--library", "x", "ports"},
+                  "vimbal: --library is for the library command\n"},
+        UsageCase{"LibraryLibraryWithoutFile", {"library", "list", "--library"},
+                  "vimbal: --library needs a FILE\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Cli, HelpOfACommandGoesToStandardOutput) {

@@ -227,43 +227,5 @@ TEST(CliLibraryFile, ADamagedLibraryIsRefusedAndLeftAsItIs) {
     EXPECT_FALSE(fs::exists(missing));
 }
 
-struct LibraryUsageCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::string errStart;
-};
-
-class CliLibraryUsage : public ::testing::TestWithParam<LibraryUsageCase> {};
-
-TEST_P(CliLibraryUsage, BadUsageExitsWithTwo) {
-    const auto run = vimbalCli(GetParam().args);
-    EXPECT_EQ(run.status, ExitUsage);
-    EXPECT_TRUE(run.err.starts_with(GetParam().errStart)) << run.err;
-    EXPECT_EQ(run.out, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliLibraryUsage,
-    ::testing::Values(
-        LibraryUsageCase{"NoCommand", {"library"}, "vimbal: library needs a COMMAND\n"},
-        LibraryUsageCase{"UnknownCommand", {"library", "sync"},
-                         "vimbal: unknown library command sync\n"},
-        LibraryUsageCase{"ImportWithoutPath", {"library", "import"},
-                         "vimbal: library import needs at least one PATH\n"},
-        LibraryUsageCase{"FindWithoutText", {"library", "find", "--tsv"},
-                         "vimbal: library find needs exactly one TEXT\n"},
-        LibraryUsageCase{"BadKind", {"library", "list", "--kind", "drum"},
-                         "vimbal: --kind is inst or effect\n"},
-        LibraryUsageCase{"KindOnlyForFindAndList", {"library", "put", "--kind", "inst", "abc"},
-                         "vimbal: library put takes no --kind\n"},
-        LibraryUsageCase{"PortOnlyForPut", {"library", "list", "--port", "/dev/ttyUSB0"},
-                         "vimbal: library list takes no --port\n"},
-        LibraryUsageCase{"ExportNeedsThree", {"library", "export", "a", "b"},
-                         "vimbal: library export needs INST_ID EFFECT_ID FILE.prm\n"},
-        LibraryUsageCase{"LibraryOnlyForTheLibrary", {"--library", "x", "ports"},
-                         "vimbal: --library is for the library command\n"},
-        LibraryUsageCase{"LibraryWithoutFile", {"library", "list", "--library"},
-                         "vimbal: --library needs a FILE\n"}),
-    [](const auto& info) { return info.param.name; });
 
 } // namespace
