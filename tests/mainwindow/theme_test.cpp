@@ -6,13 +6,17 @@
 
 #include <QHash>
 #include <QImage>
+#include <QStyle>
 #include <QStyleFactory>
+
+#include <memory>
 
 namespace vimbal::test {
 namespace {
 
 QPalette lightPalette() {
-    return QStyleFactory::create("Fusion")->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    return fusion->standardPalette();
 }
 
 // A dark desktop theme: light text on near-black grounds.
