@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build the editor and start it. With no arguments it talks to the instrument when its
 # USB-to-UART bridge (CP210x, 10c4:ea60) is plugged in, and to the simulated instrument
 # (--demo) otherwise. Arguments (--port PATH, --demo) are passed on unchanged.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build everything and run every test.
 #
 #   ./test.sh [CTEST OPTIONS]              the build in build/; without options also a short run

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tone library: importing 1,000 project files, search as you type and the first page of
 # rows over 100,000 tones.
 if(TARGET vimbal_library)

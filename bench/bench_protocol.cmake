@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Per-command cost of the protocol against the simulated instrument on a pseudo-terminal.
 if(TARGET vimbal_protocol AND TARGET vimbal_sim)
   add_executable(protocol_bench ${CMAKE_CURRENT_LIST_DIR}/protocol_bench.cpp)

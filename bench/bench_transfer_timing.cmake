@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The line-rate figures of the transfers, default and strict timing side by side: Connect to
 # ready, `vimbal backup`, `vimbal restore` with its backup.
 if(TARGET vimbal_windows AND TARGET vimbal_cli AND TARGET vimbal_sim)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of `vimbal backup` with the production line timing against the simulated instrument,
 // paced at the real line rate (arg 1) or unpaced (arg 0), next to the least it can take: the
 // download's wire time plus the fixed pauses and the 3 s of quiet that end the download.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main window timings (run with QT_QPA_PLATFORM=offscreen):
 //  - refreshInstView + refreshEffectView for factory tones of every effect algorithm;
 //  - start-up: creating the window until it is shown;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone library's figures: importing 1,000 project files (160,000 tone slots), a search as
 // the user types over 100,000 tones, and what a table that fetches rows lazily asks for first
 // (opening the library, counting, the first page).

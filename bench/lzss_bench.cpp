@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compression of a whole project image, as done for every project upload and download.
 //
 // The realistic image holds the 20 factory Inst and 20 factory Effect tones four times over,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one command costs beyond the fixed pause it must wait, measured against the simulated
 // instrument through a real pseudo-terminal with the production timing. The counter
 // "overhead_us" is the wall time per command minus the mandated pause.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer figures at the real line rate (the simulated instrument paced at 115200 baud),
 // with the default length-aware reads and with strict timing, in one run:
 //   - Connect to ready in the editor;

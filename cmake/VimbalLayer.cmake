@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # vimbal_add_layer(<target> [DEPS <libs>...])
 # One folder, one static library: every *.cpp of the calling folder except program entries
 # (*_main.cpp), with the src/ folder on the include path so headers are named "layer/file.h".

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder. Installs under /usr whatever the
 # build's own prefix is; the library dependencies come from dpkg-shlibdeps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the file targets: how the first byte of an input shapes the file, and a
 // scratch folder of this process for files that go through the disk.

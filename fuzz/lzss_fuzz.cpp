@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LZSS codec on outside bytes: the input is decoded as a compressed stream (as a project
 // download is) and compressed as an image (as a project upload is).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets from the simulated instrument's project and
 // replies, the fixtures the tests use: make_seeds <corpus folder>.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project files as the editor and `vimbal restore` read them: the checks must refuse any
 // damaged file; an accepted file saves and reloads to the same bytes, and its tone area, read
 // as tones and written back, is stable.

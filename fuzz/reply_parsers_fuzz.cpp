@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's text replies: mode and final status, meter levels, the current selection,
 // the current tone names, a group list, the stored tone names and an edit buffer. The first
 // byte picks the parser, the rest is the reply. Each parser must take exactly the replies of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `vimbal show [--tsv] FILE` on any file: it must print the file when the editor's checks
 // accept it and give one line of refusal otherwise, never both and never anything else. The
 // first byte picks the extension, --tsv and whether the byte sum is made to fit.

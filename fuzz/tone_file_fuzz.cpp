@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone files as the editor and `vimbal tone-put` read them: the checks must refuse any damaged
 // file, and an accepted file must save and reload to the same tones and, from then on, to the
 // same bytes.

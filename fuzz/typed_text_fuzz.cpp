@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user types into a value field: normalising, then numbers, pans, note names, note
 // values, ratios and tempo. Every number reader must accept exactly the texts its field's
 // pattern accepts and read them exactly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ (clang, ASan and UBSan) in build-fuzz/ and runs each for
 # SECONDS (default 60) from its seed corpus in fuzz/corpus/<target>/. What the fuzzer finds on
 # the way goes to a scratch folder, so the seeds in the repository stay small. A crash or a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png from the real editor: builds it, starts it under a virtual X
 # server in demo mode (simulated instrument), presses Connect, lets the meters run a moment
 # and saves a picture of the window.

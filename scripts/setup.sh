@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up for run.sh and test.sh: install missing Debian packages, configure, build.
 set -euo pipefail
 

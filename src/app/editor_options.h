@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command line of vimbal-editor: `--port PATH` accepts exactly that device, `--demo` runs the
 // simulated instrument in-process and accepts its pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vimbal-editor: the desktop editor. `--port PATH` talks to exactly that device; `--demo`
 // starts the simulated instrument in-process and talks to its pseudo-terminal.
 

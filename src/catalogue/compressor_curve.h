@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compressor's static transfer curve as plot vertices: input -48..0 dB maps to x 0..192,
 // output L dB to y = 192 * (L / 48 + 1), y growing upward.

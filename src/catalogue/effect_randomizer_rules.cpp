@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/effect_randomizer_rules.h"
 
 #include "catalogue/effect_tables.h"

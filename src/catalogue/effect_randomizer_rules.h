@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the effect randomizer changes an Effect tone's values: per algorithm, fixed values and
 // then simple or graded draws for the positions the algorithm names; for the multi-tap delay,

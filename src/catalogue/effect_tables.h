@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every value of an Effect tone means: the nine effect algorithms, the binding of each
 // value position to one of the 26 rows (slots) of the effect area, the row texts, ranges,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two fixed libraries of factory tones that the factory tone selectors audition and load.
 

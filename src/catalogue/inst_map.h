@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Inst tone's 79 value positions: names, the control each one is shown in, valid ranges,
 // packed encodings, and the fixed value lists and mode image names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Random draws for the two tone randomizers: a source of uniform 64-bit values (the system's
 // secure generator in the program, a scripted list in tests) and the draws built on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the instrument randomizer changes an Inst tone's values: per engine, a simple level that
 // draws fresh values over each position's whole range, and a graded level that moves each

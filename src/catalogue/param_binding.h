@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a parameter value position is tied to a control: the kind of control, its slot in the
 // window's ordered control list, and the kind of value it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading what the user types: full-width to half-width conversion, trimming, whole-string
 // pattern checks and exact decimal reading. Nothing here depends on the process locale.

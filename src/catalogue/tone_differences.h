@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A value of a tone as the user reads it on the main window (the row's label and the value's
 // text), and the list of values in which an edited tone differs from the stored one. The edit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between raw 16-bit parameter values and what the user sees and types: display
 // texts, stepper positions, semitone stepping, tune and delay-time note forms, pans, the Xtra

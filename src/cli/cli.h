@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The `vimbal` command line: inspect tone and project files, back up and restore the
 // instrument's project, fetch and send tone files, list serial ports, keep a tone library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // groups: the eight groups of the instrument's project, one line per entry with the numbers
 // and names of its tone pair.
 

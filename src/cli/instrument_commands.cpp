@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // backup, restore, tone-get and tone-put: the file procedures of the editor's file buttons,
 // run over one instrument session each.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One conversation with the instrument, as the editor's Connect and Disconnect run it: open the
 // line, check the version and the mode, switch into edit mode; and on the way out, whatever

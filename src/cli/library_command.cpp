@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vimbal library: import tone and project files into the tone library, find and list its
 // tones, send one to an edit buffer and export a pair as a tone file.
 

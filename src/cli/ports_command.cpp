@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ports: the serial devices with hardware behind them, the instrument's bridge marked.
 
 #include "cli_commands.h"

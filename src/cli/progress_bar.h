@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line progress bar for the long transfers, redrawn in place on a terminal:
 //   Downloading the project  [##########..........]  52%   5120 of 9876 bytes

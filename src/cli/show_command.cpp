@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // show: a tone or project file, checked as the editor checks it, printed for a person or, for
 // tone files, as tab-separated lines for scripts.
 

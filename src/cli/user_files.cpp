@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "user_files.h"
 
 #include "model/atomic_file.h"

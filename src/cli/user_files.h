@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing the user's tone and project files for the command line: the editor's
 // checks and texts, plus the system's reason when a file cannot be read or written at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vimbal: the editor's command line.
 
 #include "cli/cli.h"

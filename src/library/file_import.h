@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Importing tone and project files, and folders of them, into the library. Files are
 // recognised by their checks, not by their names; anything else is skipped and counted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tone library: every Inst and Effect tone the user has had, each stored once, with every
 // place it was seen (its sources), tags and favourites. One SQLite file shared by the editor

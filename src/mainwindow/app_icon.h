@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's icon, the same SVG that is installed into the hicolor theme.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four category buttons: muting a voice category in the instrument's edit buffer only,
 // their look, and the rules that keep mutes out of saved tones.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's part in the session's commands: the one command its own handlers send
 // themselves, and the listener that keeps the window in step with the session.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connect and Disconnect: opening the line, the version and mode checks, loading the
 // instrument's state into the window, and going back to home mode.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help > Console: the console lines of this run, for a user who reports a problem, with Copy
 // and Save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/disabled_reason.h"
 
 #include "mainwindow/main_window_layout.h"

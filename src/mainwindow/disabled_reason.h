@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A disabled button says why in its tooltip: its own tooltip, then the reason on a line of its
 // own. Enabled again, it shows its own tooltip alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The undo history of the shown tone pair. Every change the user makes to the shown Inst or
 // Effect tone becomes one step: the controller tells the history when a change was taken (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's own handle on its session: the controller keeps its controls in step with
 // the records and so reads and changes them directly. Windows get the plain Session, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the Effect tone from the main window: the 26 generic rows (value field, stepper or
 // combo), the tap selector of the multi-tap delay, and the time rows in milliseconds or as a
 // note value at a tempo. Every change goes to the Effect edit buffer at once.

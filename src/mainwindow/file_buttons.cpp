@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four file buttons: tone pairs and whole projects stored on the computer and loaded back
 // into the instrument.
 

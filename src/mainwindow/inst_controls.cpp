@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the Inst tone from the main window: typed values, steppers, combos, mix sliders and
 // pans, the scale and mix modes, and the tune in Hz or as a note with cents. Every change goes
 // to the instrument's Inst edit buffer at once and is mirrored in currentToneData.

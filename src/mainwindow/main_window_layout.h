@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's controls: every control is a named member whose objectName is its outlet
 // name and whose "tag" property is its tag (Inst parameter index, effect slot, tone side or

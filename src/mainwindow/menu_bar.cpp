@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar. Ctrl+O, Ctrl+S and Ctrl+Q are spelled out: not every platform theme binds the
 // standard Open, Save and Quit keys. Every entry that stands for a button runs that button's
 // handler, the way a click does, and is enabled exactly when the button is. All menus are built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal dialog shown while a whole project moves over the line: what is happening, the
 // bytes so far and the percentage, and Cancel while stopping is still safe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-project transfers: the download and the upload run on a worker thread while a modal
 // progress dialog keeps the window alive; the sync tick is held and nothing else talks to the
 // instrument meanwhile. Before anything replaces the instrument's project, the project is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the main window asks the user goes through this seam: the three-button warning
 // alerts and the file panels. The program uses QtQuestions; tests install scripted answers.

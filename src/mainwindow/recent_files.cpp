@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/recent_files.h"
 
 #include "mainwindow/view_controller.h"

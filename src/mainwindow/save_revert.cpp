@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving edited tones and the shown tone pair into the instrument's project, and the Original
 // buttons that switch between the edits and the last saved state.
 

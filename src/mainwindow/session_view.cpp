@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the view of its session: what it shows when the session tells it of a
 // change it did not make through the window's own handlers.
 

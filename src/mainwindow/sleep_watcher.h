@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Will-sleep and did-wake notifications from logind's PrepareForSleep signal on the system
 // bus. Without a system bus (containers, CI) the program simply gets no notifications.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the search for the instrument's bridge, and the system's sleep and wake.
 
 #include "mainwindow/view_controller.h"

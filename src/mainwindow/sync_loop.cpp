@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sync tick: meters, the file-and-project button rule, and the disconnected appearance.
 
 #include "mainwindow/view_controller.h"

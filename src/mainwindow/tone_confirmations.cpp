@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two questions asked before unsaved work would be lost: edited tones, and a changed
 // tone pair of the group entry.
 

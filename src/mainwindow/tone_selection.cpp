@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the group entry and the tone pair: the selection handlers, the selection load, the
 // name combos and the pair state, and the info line.
 

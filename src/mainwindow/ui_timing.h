@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's timers and delayed calls in one value. The program always uses the
 // defaults; tests against the simulator pass shorter ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/view_controller.h"
 
 #include "mainwindow/app_icon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's controller: it owns the serial link, the records of the instrument's
 // current state, the connection flags and the two timers, and runs every handler of the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing the loaded tones: every Inst control from the Inst tone, the effect rows relabelled
 // for the Effect tone's algorithm, and the compressor curve.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editor remembers between sessions: the main window's geometry here, the file panels'
 // folders in questions.cpp. Nothing of the instrument's state is kept.
 

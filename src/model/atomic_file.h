@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reads with a size limit, and writes that replace a file atomically: the bytes go
 // to a temporary file in the same folder, are flushed to disk and then renamed over the target,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian reads and writes for the fixed binary layouts (tone images, files, packets).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte-oriented LZ77 compression of project images: back-references are marked by an escape
 // byte (the least frequent byte value of the input), a literal escape byte is doubled, and a

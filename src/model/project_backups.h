@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Copies of the instrument's project taken before anything replaces it: one project file per
 // backup, named after the local time it was taken (YYYYMMDD-HHMMSS.prj), the newest 100 kept.

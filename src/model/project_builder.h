@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds realistic project images from given tones: for tests, the simulated instrument and
 // the benchmarks.

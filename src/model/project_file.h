@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Project images and project files: 32512 bytes holding 80 Inst and 80 Effect tone slots, the
 // group table, the current selection and a 32-bit byte sum. Bytes the editor does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain value records shared by every layer: one tone, the edit-buffer pair, the current
 // selection, the project's name and group lists, and the fixed sizes of a project.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tone files: one tone pair (the Inst and Effect edit buffers) in 392 bytes: identifier, two
 // 192-byte tone slots and a 32-bit byte sum.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte image of one tone, as stored in tone files, project images and edit-buffer uploads,
 // and the plain byte sums built on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The instrument's ASCII commands. Each writes its text with CR LF, pauses, reads the reply and
 // logs through the link's console. Commands work on the records the caller passes in.

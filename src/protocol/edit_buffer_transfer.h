@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-tone transfers of the two edit buffers: read one as checked text, upload one as a
 // length-prefixed binary packet.

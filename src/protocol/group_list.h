@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One group of the project as the instrument reports it, and the one rule for when that report
 // can be used. The group editor and the command line both read groups through here, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules for inserting, deleting and moving entries of the group editor's eight lists
 // (the lists themselves: protocol/group_list.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project's group and tone-name lists, and the whole project moved in compressed form.
 

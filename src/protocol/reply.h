@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one instrument command came to: taken, refused, unanswered or cut off by a lost line,
 // with the value it read where there is one. Every command function returns one of these, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reply_parsers.h"
 
 #include "serial/command_exchange.h"

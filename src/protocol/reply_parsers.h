@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pure parsers for the instrument's text replies. None of them throws or fails hard: a reply of
 // the wrong shape gives an empty result and the caller keeps its records as they were.

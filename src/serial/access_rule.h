@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why the instrument's port could not be opened, in words a user can act on. A refused port is
 // explained by whether the udev rule that opens the bridge to the user at the seat is in force.

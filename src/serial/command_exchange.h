@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The request/reply primitives every instrument command uses: write a command, pause, read a
 // reply once or until the line goes quiet. Any read or write error closes the link, and so does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console log: every diagnostic line of the link and the protocol goes through one sink,
 // one line per call, without the line break.

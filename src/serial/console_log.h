@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console of one run: every line goes on to standard output (or another sink), and the
 // newest lines are kept for the Console window. A run of identical lines is written once and

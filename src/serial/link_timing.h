@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed waits of the instrument dialogue. Production uses the defaults (or strict timing when
 // the user asks for it); tests pass shorter ones so that reading until the line is quiet does not

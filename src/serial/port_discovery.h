@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding the instrument's serial bridge on Linux. Candidates are the tty devices under
 // <sysRoot>/class/tty that have hardware behind them (USB serial, ACM, and real UART ports);

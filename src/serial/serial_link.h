@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial line to the instrument: opening it exclusive and raw at 115200 baud 8N1 with the
 // read timeout of LinkTiming, and draining, restoring and closing it. A SerialLink owns its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One editing session with the instrument: the line, and the records of what the instrument
 // holds and shows (the current tone pair and its snapshot, the selection, the name and group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project packet on the line: a 2-byte length, then the compressed project stream.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults the simulated instrument can be told to show, so that the editor's error paths can be
 // exercised without the hardware.

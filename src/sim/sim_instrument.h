@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A simulated Vimbal on a pseudo-terminal. It answers every command of the editor's protocol
 // from its own thread, keeps a transcript of the bytes it received, can pace its replies at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Live peak and pressure readings of the simulated instrument: pad hits arrive now and then and
 // decay, the outputs follow the inputs, the pressure drifts slowly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project the simulated instrument starts with: its 80 Inst and 80 Effect tones taken from
 // the factory libraries, eight groups of tone pairs, and group 0 entry 0 selected.

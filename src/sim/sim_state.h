@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the simulated instrument knows and how it answers one command. No I/O here: the
 // pseudo-terminal server (sim_instrument.h) feeds it complete command lines and upload packets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vimbal-sim: a simulated Vimbal on a pseudo-terminal, for trying the editor and the command
 // line without the instrument.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/combo_box.h"
 
 #include "widgets/palette_colour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An editable combo box. Choosing an item runs the action with that item's index; typing a
 // text that is not one of the items and pressing Return runs it with -1, so handlers can put

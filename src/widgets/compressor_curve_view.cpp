@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/compressor_curve_view.h"
 
 #include "model/records.h"

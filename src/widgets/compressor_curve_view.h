@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compressor curve view of the main window's effect area: a dashed 8x8 grid and the curve
 // of the shown Effect tone. A drawn curve stays on screen until the next curve update.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A push button drawn as a named image with its title centred on top, in a chosen colour
 // (the category buttons).

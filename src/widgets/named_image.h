@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named images of the application (meter segments, category backgrounds, mode indicators),
 // drawn as SVG resources and looked up by the names the controller uses.

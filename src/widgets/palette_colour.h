@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours of the editor's values, taken from the palette's roles so that they read in a
 // light and in a dark theme alike. Every text colour here keeps a contrast of at least

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A row (or column) of radio buttons with titled cells, like a radio matrix: exactly one cell
 // is selected, and the action runs when the user picks a cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/segment_meter.h"
 
 #include "widgets/image_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 15-segment level meter made of image views named <prefix>0 .. <prefix>14 (segment 0 at
 // the bottom of a vertical meter, at the left of a horizontal one).

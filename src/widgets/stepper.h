@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small up/down arrow control holding an integer value. Every click runs the control's
 // action, also when the value is already at a limit and does not move (handlers rely on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets the mouse wheel scroll the window past a control instead of changing the control's
 // value: an editor page is scrolled with the wheel, and a value must change only when the user

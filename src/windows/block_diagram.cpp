@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block diagram window: the committed picture images/block_diagram.svg and a Close button.
 
 #include "windows/block_diagram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block diagram window (BlockDiagramViewController), opened from the main window's
 // Block Diagram button (outlet ButtonDictionary): a picture of the instrument's signal flow,

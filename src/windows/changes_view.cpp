@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/changes_view.h"
 
 #include "catalogue/tone_differences.h"

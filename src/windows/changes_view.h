@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Changes view: every value of the shown tone pair that differs from the tone stored in the
 // project (what Original goes back to), with the stored and the edited text. It follows the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The companion windows of the main window. The controller knows them only as openers; this
 // layer installs one for each.

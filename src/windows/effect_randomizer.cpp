@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/effect_randomizer.h"
 
 #include "catalogue/effect_tables.h"

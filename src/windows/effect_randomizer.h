@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The effect randomizer: replaces the parameters its algorithm names (for the multi-tap delay,
 // the chosen group) of the current Effect tone with random values and sends the tone to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/factory_tone_selector.h"
 
 #include "catalogue/factory_tones.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The factory tone selectors: audition the factory Inst or Effect tones on the instrument, keep
 // one with Return, or close to get the previous tone back.

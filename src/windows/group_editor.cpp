@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group editor: reading the eight groups, editing them in the window, writing them back.
 
 #include "windows/group_editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The group editor (GrpEditForm): the eight groups of the instrument's project side by side,
 // one list of entries each, every entry with its position and the names of its tones. Entries

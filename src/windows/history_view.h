@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Edit > History: the steps of the edit history, newest last. Choosing a row goes to the tones
 // of that step at once: only what differs from the shown tones is sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/inst_randomizer.h"
 
 #include "mainwindow/edit_history.h"

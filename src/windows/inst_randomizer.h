@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The instrument randomizer: replaces the Main, Sub or Xtra engine (or all three) of the
 // current Inst tone with random values and sends the tone to the Inst edit buffer.

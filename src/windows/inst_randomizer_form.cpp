@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/inst_randomizer_form.h"
 
 #include "catalogue/text_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window both tone randomizers share: a target list, a graded check box with its rate
 // (a stepper and a field, 0..100 %) and Exec. Each randomizer supplies its targets and what

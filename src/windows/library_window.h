@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tone library in the editor: the library file, fed on a worker thread with every tone and
 // project that passes through the editor, and File > Library..., a window that finds tones,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the project windows (the SD-card project editor and the tone copy editor) share: how
 // they open and sit over the main window, their message line under the controls, following the

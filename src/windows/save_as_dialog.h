@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Save As sheets of the main window: store the Inst or Effect edit buffer under a chosen
 // tone number and name of the instrument's project, and make that number the current one.

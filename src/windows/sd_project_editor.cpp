@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SD-card project editor: two group lists, playing entries, and writing one group entry at a
 // time into the instrument's project from the instrument itself or from a project file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SD-card project editor (EditFormViewController): moves tones into the instrument's
 // current project one group entry at a time. The source list shows a group of the instrument's

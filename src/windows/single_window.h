@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Companion windows that exist once: a second click on their button brings the open one forward.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone copy editor: two lists of 80 tone pairs, copying, resetting and reordering rows, and
 // writing the result into the instrument's project or a project file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tone copy editor (ToneEditForm): assembles the 80 tone pairs of a project from another
 // project. The source list comes from the instrument's project or from a project file; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/tone_copy_table.h"
 
 #include "windows/tone_copy_editor.h"

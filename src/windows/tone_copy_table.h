@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two lists of the tone copy editor: a table model over the window's rows, and the target
 // view, whose rows are reordered by dragging them between other rows. A drag carries the row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone info list: the names behind the tone numbers, and playing a pair.
 
 #include "windows/tone_info_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tone info list (ToneInfoForm), opened from the group editor: the 80 tone numbers of the
 // project with the names of their Inst and Effect tones. A click or Return on a row, or the

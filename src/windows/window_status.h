@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message line of the project windows, with a busy bar shown while a long exchange with the
 // instrument blocks the window.

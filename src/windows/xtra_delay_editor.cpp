@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the Xtra delay values of the current Inst tone: typed values and steppers, each
 // change sent to the instrument's Inst edit buffer and mirrored in the main window's record.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Xtra delay editor: a small window of the main window that edits the three Xtra delay
 // values of the current Inst tone (Fluct, Atck, Dcay), which have no control in the main

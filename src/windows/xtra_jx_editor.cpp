@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the Jx values of the current Inst tone: the Jx type, FR and MR in Hz or as a ratio
 // to the Xtra tune, and the modulation and level values.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Xtra Jx editor: a small window of the main window that edits the Jx values of the
 // current Inst tone (positions 70 to 76). FR and MR are shown either in Hz or as a ratio to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts and typed numbers must read the same under a locale whose decimal separator is a comma.
 
 #include "catalogue/text_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compressor's transfer curve and where its values sit in an Effect tone.
 
 #include "catalogue/compressor_curve.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect randomizer's per-algorithm rules.
 
 #include "scripted_random.h"

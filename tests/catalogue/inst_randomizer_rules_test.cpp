@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument randomizer's draws and its simple and graded rules.
 
 #include "scripted_random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A random source for tests: it hands out the listed 64-bit values in order, and running dry is
 // a test failure.

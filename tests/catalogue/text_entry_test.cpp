@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/text_entry.h"
 #include "catalogue/value_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values in which an edited tone differs from the stored one, as the Changes view lists
 // them. Expected texts are written by hand.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/effect_tables.h"
 #include "catalogue/inst_map.h"
 #include "catalogue/param_binding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault table: every instrument command of the command line against the vimbal-sim program
 // under every fault the simulator can show. Each run must exit with its status and one line
 // saying what went wrong (or succeed where the fault does not touch the command), keep the

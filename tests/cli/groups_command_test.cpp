@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `vimbal groups` against the simulated instrument on a pseudo-terminal: the lines it prints,
 // the commands it sends, and its exit codes. Expected lines are written by hand from the
 // simulator's starting project (group g entry e plays Inst tone 10g + e and Effect tone 7g + e,

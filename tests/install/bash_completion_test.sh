@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The completion of vimbal offers the commands, each command's options, serial devices after
 # --port, and only the file types a command reads or writes.
 # usage: bash_completion_test.sh COMPLETION_FILE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry and the AppStream metainfo pass their validators; the metainfo names the
 # desktop entry as its launchable, its licences and a description, and no placeholder address;
 # the entry names the icon and offers the demo.

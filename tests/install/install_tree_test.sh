@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a fresh prefix puts every listed file in place, and nothing we did not
 # mean to ship (no libraries, headers or test programs).
 # usage: install_tree_test.sh BUILD_DIR LIST

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man pages format without groff warnings, and each one names every option its program's
 # --help prints, so the pages do not fall behind the programs.
 # usage: man_pages_test.sh MAN_DIR PROGRAM...

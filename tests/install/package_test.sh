@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` builds the package; `dpkg-deb` shows it holds every listed file under /usr,
 # computed library dependencies and the maintainer's description, and that lintian finds no
 # error or warning in it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The udev rule: `udevadm verify` where this udev has it; otherwise a check of the rule syntax
 # (comma-separated KEY op "value" pairs, match keys compared with ==/!=, assignments with
 # =/+=/-=/:=) and that it tags the CP210x bridge 10c4:ea60 for the seated user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tones, tone files, project files and a scratch folder for the library tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/file_import.h"
 #include "library/library.h"
 #include "library/sha256.h"

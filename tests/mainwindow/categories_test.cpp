@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category buttons against the simulated instrument when the instrument refuses part of a
 // mute or a release, and what a muted category locks.
 

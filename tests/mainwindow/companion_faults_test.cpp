@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Companion windows that acted on a stale picture of the main window: each case here lost data
 // or sent a wrong value once. Against the simulated instrument; expected values by hand.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connect and Disconnect against the simulated instrument.
 
 #include "gui_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's controller tells the companion windows, and what each window does
 // when it hears it. Against the simulated instrument.
 

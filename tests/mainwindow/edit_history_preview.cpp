@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the Edit menu and the Changes view after a few edits, for looking at them:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" edit_history_preview MENU.png CHANGES.png
 //       [HISTORY.png RANDOMIZED.png DRY.png]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and Redo of the shown tone pair against the simulated instrument: each kind of change
 // as one step, what clears the history, what the instrument refuses, and the Changes view.
 // Expected texts are written by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editing tests share: user actions on named controls and a table row that states
 // the wire text, the stored value and what the controls show afterwards.

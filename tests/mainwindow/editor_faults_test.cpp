@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor under the simulator's faults: Connect, the tone file buttons and the project file
 // buttons. Whatever goes wrong, the window survives and says so on its message line, the user's
 // files keep their bytes and no temporary file is left, and on the next sync tick either the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the Effect tone in the main window against the simulated instrument: the generic
 // rows, the time rows in note form, the tap selector and the compressor rows. Expected texts
 // are written by hand.

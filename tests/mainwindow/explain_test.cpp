@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window explains itself: a disabled button says why, an Inst label names its parameter and
 // range, the compressor curve names its axes, and the Xtra column keeps its width.
 

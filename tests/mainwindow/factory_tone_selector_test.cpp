@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factory tone selectors against the simulated instrument: auditioning, keeping a tone with
 // Return and reverting on close.
 

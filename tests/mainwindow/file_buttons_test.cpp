@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four file buttons against the simulated instrument: the bytes of the files written, the
 // commands sent for an accepted file, and nothing sent for a rejected one.
 

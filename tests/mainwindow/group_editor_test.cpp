@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group editor and its tone info list against the simulated instrument: what the lists
 // show, the insert, delete and drag-and-drop rules, the exact wire text of Write, the console
 // lines, and the faults the window guards against (pairs, unreadable groups, the 40-entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window talking to the in-process simulated instrument over a real pseudo-terminal,
 // with short timings, captured console lines and scripted answers to its questions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main for the window tests: one QApplication for the whole run. Settings go to a
 // folder of the run's own, never to the user's.
 

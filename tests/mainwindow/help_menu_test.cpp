@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu. Console: the lines of this run, a run of one line shown once with its count,
 // Copy and Save for a problem report. User Guide: the manual, inside the program.
 

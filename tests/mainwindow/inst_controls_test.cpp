@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the Inst tone in the main window against the simulated instrument: what reaches the
 // wire, what is stored, what the controls show and say. Expected texts are written by hand.
 

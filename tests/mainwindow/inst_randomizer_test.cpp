@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument randomizer's window against the simulated instrument.
 
 #include "../catalogue/scripted_random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the Library window over a few thousand tones, for looking at them:
 //   QT_QPA_PLATFORM=offscreen library_window_preview ALL.png SEARCH.png [TONES]
 // It fills a fresh library with TONES tones (default 3000) made from the simulated instrument's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone library in the editor against the simulated instrument: the window's filters, the
 // audition with Keep and revert-on-close, the automatic import of passing files, and a damaged
 // library file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar: each entry runs its button's handler and is enabled exactly when the button is;
 // About tells the program's and the instrument's versions; Quit closes the window.
 

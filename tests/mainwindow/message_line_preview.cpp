@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the main window's message line, for looking at them:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" message_line_preview UNREADABLE.png SILENT.png
 // It runs the editor on the simulated instrument with the production timings, loads a named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's message line: a passing message is cleared by its own timer only, and the
 // outcome of a project upload stays beside the link state until the user dismisses it.
 

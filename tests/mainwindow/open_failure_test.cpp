@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connect on a port that cannot be opened: the message line says why, in words the user can act
 // on, and the window stays as it was (or, for an unplugged bridge, waits for it to come back).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-project transfers behind the progress dialog, the backup before every project overwrite,
 // and the File menu's Restore Backup... and Strict Timing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the tone copy and SD-card project editor tests: file panels that answer with given
 // paths, little-endian helpers for images laid out by hand, and a picture of a window when

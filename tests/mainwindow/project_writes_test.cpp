@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the instrument's project, and when: form switches write an unedited tone only,
 // every write of the Inst tone carries the real levels of muted categories, and a "Yes" the
 // project does not take stops the action that asked.

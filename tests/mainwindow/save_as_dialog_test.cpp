@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Save As sheets against the simulated instrument: what is sent, what the project and the
 // main window hold afterwards, and the entries that are refused.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving tones and the tone pair into the instrument's project, and the Original buttons,
 // against the simulated instrument.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SD-card project editor against the simulated instrument: opening, group browsing, playing
 // entries, both kinds of Write, Save, and the refusals of short or damaged files.
 

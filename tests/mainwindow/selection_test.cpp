@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the group entry and the tone pair, and the questions asked before work is lost.
 
 #include "gui_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editor remembers between sessions: the window's geometry and the folders of the four
 // file panels, in the settings file it is given.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sync tick (meters, button rule, link lost), start-up port search, sleep and wake.
 
 #include "gui_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every value of the main window reads in a light and in a dark palette: the text of each value
 // field and combo, as drawn, keeps a contrast of at least 4.5:1 on its ground, changed values
 // and a changed tone pair included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone copy editor against the simulated instrument: the opening state, Add, reordering,
 // Reset, the images written to the instrument and to a file, and the refusals of short files and
 // failed downloads.

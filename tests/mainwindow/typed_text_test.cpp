@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run of digits far longer than any value, typed or pasted into every entry field of the main
 // window and its editors: refused like any out-of-range text, without exhausting the stack.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window shows for the tones the instrument holds: the effect rows of each of the
 // nine algorithms, the Inst controls for packed and note-form values, and the compressor curve.
 // Expected texts come from the parameter tables, written out by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows fit the screen and belong to the main window: a remembered or first size inside
 // the screen's available area with the frame, every companion window transient for the main
 // window, beside it, closed by Escape, with its title whole; the Tools menu follows the

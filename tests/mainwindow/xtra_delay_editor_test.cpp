@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Xtra delay editor against the simulated instrument: typed values and steppers reach the
 // Inst edit buffer and the main window's record; the click sounds and the Original view lock
 // controls. Expected texts are written by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Xtra Jx editor against the simulated instrument: the Jx type, FR and MR in Hz and ratio
 // form with the form switch that also writes the project, and the plain values. Expected
 // texts are written by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/records.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "serial/fake_instrument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At 115200 baud a reply of a few hundred bytes takes longer than the pause before the read, so
 // the first read can return only its beginning. Such replies must still be read whole, and
 // nothing of them may be left for the next command to find.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How each command's Reply tells an accepted, refused, silent and hung-up instrument apart,
 // against the simulated instrument over its pseudo-terminal, with what went on the wire; and the
 // texts that put a failure into words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/project_file.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sentences that explain a port that cannot be opened, and finding the udev rule in force.
 
 #include "serial/access_rule.h"

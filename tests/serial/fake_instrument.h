@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted stand-in for the instrument on a real pseudo-terminal. It expects the exact bytes of
 // each step in order, answers with the step's reply, records everything it received and notes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bare raw client for the simulator's pseudo-terminal, independent of the editor's own
 // serial code, so the simulator's tests do not lean on the code it is meant to test.

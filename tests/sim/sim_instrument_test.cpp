@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/lzss.h"
 #include "pty_client.h"
 #include "sim/sim_instrument.h"

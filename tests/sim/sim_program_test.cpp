@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vimbal-sim program: it prints the path it serves, answers there, and ends cleanly on
 // SIGTERM, taking its link away.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compressor curve view of the main window.
 
 #include "model/records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the main window layout with sample values and saves a PNG of it:
 //   layout_preview [file.png [width height [x y w h]]]
 //   layout_preview --empty file.png      the layout as created, without sample values

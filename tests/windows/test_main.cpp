@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry for the GUI tests: one QApplication, offscreen unless a display is chosen.
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/combo_box.h"
 #include "widgets/image_view.h"
 #include "widgets/named_image.h"

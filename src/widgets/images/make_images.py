@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the editor's named SVG images and images.qrc into this folder.
 
 Meter segments, category button backgrounds and the mode indicators. Run it again after

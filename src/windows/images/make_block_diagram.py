@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes block_diagram.svg, the picture of the block diagram window.
 
 The signal flow of the instrument, each block labelled with the names of the main window's
