@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tone library's figures: importing 1,000 project files (160,000 tone slots), a search as
-// the user types over 100,000 tones, and what a table that fetches rows lazily asks for first
-// (opening the library, counting, the first page).
+// the user types over 100,000 tones, what a table that fetches rows lazily asks for first
+// (opening the library, counting, the first page in each sort order) and, with the editor's
+// windows built, opening the Library window and a keystroke in its search field.
+// Run the window figures with QT_QPA_PLATFORM=offscreen (the default here).
 
 #include "catalogue/effect_tables.h"
 #include "library/file_import.h"
@@ -10,6 +12,16 @@
 #include "model/tone_file.h"
 
 #include <benchmark/benchmark.h>
+#ifdef VIMBAL_BENCH_LIBRARY_WINDOW
+#include "mainwindow/view_controller.h"
+#include "windows/companion_windows.h"
+#include "windows/library_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#endif
 
 #include <array>
 #include <filesystem>
@@ -100,7 +112,7 @@ void BM_Import1000ProjectFiles(benchmark::State& state) {
         fs::remove(file.string() + "-shm");
         state.ResumeTiming();
     }
-    state.counters["slots"] = static_cast<double>(counts.slots);
+    state.counters["slots"] = static_cast<double>(counts.slotCount);
     state.counters["new_tones"] = static_cast<double>(counts.newTones());
 }
 BENCHMARK(BM_Import1000ProjectFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -121,6 +133,22 @@ fs::path bigLibrary() {
                                            "/music/set-" + std::to_string(p) + ".prj", 1, 0},
                                           image);
         }
+        // One tone in 50 tagged, one in 100 a favourite, as a user might have marked them.
+        const std::array<const char*, 5> tags = {"dry", "gig", "live", "soft", "studio"};
+        std::vector<std::int64_t> favourites;
+        std::array<std::vector<std::int64_t>, tags.size()> tagged;
+        for (std::int64_t id = 1; id <= 100'000; ++id) {
+            if (id % 50 == 0) {
+                tagged[static_cast<std::size_t>(id / 50) % tags.size()].push_back(id);
+            }
+            if (id % 100 == 0) {
+                favourites.push_back(id);
+            }
+        }
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            opened.library->addTag(tagged[t], tags[t]);
+        }
+        opened.library->setFavourite(favourites, true);
     }
     return file;
 }
@@ -170,19 +198,142 @@ void BM_OpenAndFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndFirstPage)->Unit(benchmark::kMillisecond);
 
-// The first page alone, for a library already open; sorted by name and by sources.
+// The first page alone, for a library already open, in each sort order (as a click on a column
+// header asks for it): the count of every tone and the first 200 rows.
 void BM_FirstPage(benchmark::State& state) {
+    static const std::array<std::pair<SortColumn, const char*>, 8> columns = {{
+        {SortColumn::Name, "name"},
+        {SortColumn::Kind, "kind"},
+        {SortColumn::Algorithm, "algorithm"},
+        {SortColumn::Sources, "sources"},
+        {SortColumn::Favourite, "favourite"},
+        {SortColumn::Tags, "tags"},
+        {SortColumn::SameSound, "same sound"},
+        {SortColumn::Id, "id"},
+    }};
     auto opened = Library::open(bigLibrary());
     ToneQuery query;
-    query.sort = state.range(0) == 0 ? SortColumn::Name : SortColumn::Sources;
+    const auto& [column, name] = columns[static_cast<std::size_t>(state.range(0))];
+    query.sort = column;
+    query.descending = state.range(1) != 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(opened.library->count(query));
-        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, 200));
     }
-    state.SetLabel(state.range(0) == 0 ? "by name" : "by sources");
+    state.SetLabel(std::string("by ") + name + (query.descending ? ", descending" : ""));
 }
-BENCHMARK(BM_FirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPage)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Opening a library that exists, alone (its checks included).
+void BM_OpenLibrary(benchmark::State& state) {
+    const fs::path file = bigLibrary();
+    for (auto _ : state) {
+        auto opened = Library::open(file, false);
+        benchmark::DoNotOptimize(opened.library.get());
+    }
+}
+BENCHMARK(BM_OpenLibrary)->Unit(benchmark::kMillisecond);
+
+#ifdef VIMBAL_BENCH_LIBRARY_WINDOW
+
+// A main window that talks to no instrument, with its settings in the scratch folder.
+std::unique_ptr<ViewController> quietEditor() {
+    ViewControllerConfig config;
+    config.console = [](const std::string&) {};
+    config.discovery.requestedPath = "/nonexistent/vimbal-bench";
+    config.watchSleep = false;
+    config.ui.portSearchInterval = std::chrono::hours(1);
+    config.settingsFile = QString::fromStdString((scratch().dir / "settings.ini").string());
+    auto vc = std::make_unique<ViewController>(config);
+    installCompanionWindows(*vc);
+    return vc;
+}
+
+LibraryWindow* openLibraryWindow(ViewController& vc) {
+    vc.findChild<QAction*>("MenuLibrary")->trigger();
+    auto* window = vc.findChild<LibraryWindow*>("LibraryWindow");
+    if (window) {
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window->grab()); // the first page painted
+    }
+    return window;
+}
+
+// File > Library... on 100,000 tones until the window has painted its first page: 0, as the
+// editor has just started (its library still opening); 1, once the library is open.
+void BM_OpenLibraryWindow(benchmark::State& state) {
+    const fs::path file = bigLibrary();
+    const bool started = state.range(0) != 0;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto vc = quietEditor();
+        EditorLibrary* library = nullptr;
+        if (started) {
+            library = installLibrary(*vc, file);
+            library->finish();
+        }
+        state.ResumeTiming();
+        if (!started) {
+            library = installLibrary(*vc, file);
+        }
+        LibraryWindow* window = openLibraryWindow(*vc);
+        state.PauseTiming();
+        if (!window || window->model()->rowCount() == 0) {
+            state.SkipWithError("the window shows no tones");
+            break;
+        }
+        rows = window->model()->total();
+        window->reject();
+        library->finish();
+        vc.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(started ? "library open" : "editor just started");
+    state.counters["tones"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_OpenLibraryWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One keystroke in the window's search field over 100,000 tones, through the table's repaint:
+// the text typed so far (a space added every other time, so that each one reads the library).
+void BM_WindowKeystroke(benchmark::State& state) {
+    static const std::array<const char*, 9> texts = {"s",       "sn",  "sna", "snar", "snare",
+                                                     "snare 4", "inst", "prj", "fx 1"};
+    const std::string typed = texts[static_cast<std::size_t>(state.range(0))];
+    auto vc = quietEditor();
+    EditorLibrary* library = installLibrary(*vc, bigLibrary());
+    library->finish();
+    LibraryWindow* window = openLibraryWindow(*vc);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    bool space = false;
+    for (auto _ : state) {
+        window->searchField()->setText(QString::fromStdString(typed) + (space ? " " : ""));
+        QApplication::processEvents();
+        space = !space;
+    }
+    state.SetLabel("\"" + typed + "\"");
+    state.counters["shown"] = static_cast<double>(window->model()->total());
+    window->reject();
+}
+BENCHMARK(BM_WindowKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+#endif
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef VIMBAL_BENCH_LIBRARY_WINDOW
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -278,7 +278,7 @@ SourceRow readSource(const Statement& st) {
     source.firstSeen = st.integer(3);
     source.lastSeen = st.integer(4);
     source.modified = st.integer(5);
-    source.slots = st.integer(6);
+    source.slotCount = st.integer(6);
     return source;
 }
 
@@ -319,7 +319,7 @@ const char* sourceKindName(SourceKind kind) {
 }
 
 ImportCounts& ImportCounts::operator+=(const ImportCounts& other) {
-    slots += other.slots;
+    slotCount += other.slotCount;
     added.insert(other.added.begin(), other.added.end());
     for (const std::int64_t id : other.held) {
         if (!added.contains(id)) {
@@ -608,7 +608,7 @@ ImportCounts Library::importSlots(const SourceDescription& source,
         beforeCommit();
     }
     transaction.commit();
-    counts.slots = slots.size();
+    counts.slotCount = slots.size();
     counts.added = std::move(added);
     counts.held = std::move(known);
     return counts;

@@ -47,7 +47,7 @@ struct SourceDescription {
 
 // What one import (or several, added up) found.
 struct ImportCounts {
-    std::size_t slots = 0;            // tone slots seen
+    std::size_t slotCount = 0;        // tone slots seen
     std::set<std::int64_t> added;     // tones the library did not hold
     std::set<std::int64_t> held;      // tones it held before (added ones left out)
     bool newSource = false; // false when the same content from the same place was known
@@ -106,7 +106,7 @@ struct SourceRow {
     std::int64_t firstSeen = 0;
     std::int64_t lastSeen = 0;
     std::int64_t modified = 0;
-    std::int64_t slots = 0;
+    std::int64_t slotCount = 0; // tone slots it held
 };
 
 // One place a tone was seen.
@@ -183,7 +183,7 @@ class Library {
         int partner = -1; // index of the partner slot in the same import
     };
     ImportCounts importSlots(const SourceDescription& source, std::span<const std::uint8_t> content,
-                             const std::vector<Slot>& slots, const BeforeCommit& beforeCommit);
+                             const std::vector<Slot>& seen, const BeforeCommit& beforeCommit);
     std::int64_t storeTone(ToneKind kind, const ProjectToneData& tone, bool& added);
     void refreshSearchText(std::int64_t toneId);
     std::vector<ToneRow> selectRows(const std::string& where, const std::vector<std::string>& texts,

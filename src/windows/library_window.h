@@ -4,11 +4,7 @@
 // project that passes through the editor, and File > Library..., a window that finds tones,
 // auditions them on the instrument and keeps one as the edited tone.
 
-// Qt's `slots` keyword would rename a member of the library's records.
-#pragma push_macro("slots")
-#undef slots
 #include "library/library.h"
-#pragma pop_macro("slots")
 #include "model/records.h"
 
 #include <QAbstractTableModel>

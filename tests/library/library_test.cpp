@@ -117,12 +117,12 @@ TEST(LibraryImport, ReimportAddsNothing) {
     auto library = openLibrary(dir / "lib.sqlite");
     const auto first = importPaths(*library, {dir / "in"});
     EXPECT_EQ(first.filesRead, 2u);
-    EXPECT_EQ(first.counts.slots, 162u);
+    EXPECT_EQ(first.counts.slotCount, 162u);
     EXPECT_EQ(first.counts.newTones(), 6u);
     const auto before = listing(*library);
 
     const auto second = importPaths(*library, {dir / "in"});
-    EXPECT_EQ(second.counts.slots, 162u);
+    EXPECT_EQ(second.counts.slotCount, 162u);
     EXPECT_EQ(second.counts.newTones(), 0u);
     EXPECT_EQ(second.counts.knownTones(), 6u);
     EXPECT_FALSE(second.counts.newSource);
@@ -199,7 +199,7 @@ TEST_P(LibraryKill, LeavesExactlyTheFilesBefore) {
     std::vector<std::string> sources;
     for (const SourceRow& s : library->sources()) {
         sources.push_back(s.path);
-        EXPECT_EQ(s.slots, 160);
+        EXPECT_EQ(s.slotCount, 160);
     }
     std::vector<std::string> before;
     for (std::size_t k = 0; k < killAt; ++k) {
@@ -468,7 +468,7 @@ TEST(LibraryTone, FactoryTonesAreOneSource) {
     ScratchFolder dir;
     auto library = openLibrary(dir / "lib.sqlite");
     const auto counts = library->importFactoryTones(7);
-    EXPECT_EQ(counts.slots, 40u);
+    EXPECT_EQ(counts.slotCount, 40u);
     EXPECT_EQ(library->sources().at(0).kind, SourceKind::Factory);
     EXPECT_EQ(library->count({}), static_cast<std::int64_t>(counts.newTones()));
     EXPECT_EQ(library->importFactoryTones(8).newTones(), 0u);

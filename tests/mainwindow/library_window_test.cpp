@@ -19,9 +19,6 @@
 #include <fstream>
 #include <iterator>
 
-// Qt's `slots` keyword would hide SourceRow::slots; this file declares no slots.
-#undef slots
-
 namespace vimbal::test {
 namespace {
 
@@ -249,7 +246,7 @@ TEST_F(LibraryWindowTest, ProjectFileOpenedGoesIntoTheLibraryWhileTheSettingIsOn
         });
         EXPECT_EQ(found != after.end(), on);
         if (found != after.end()) {
-            EXPECT_EQ(found->slots, 2 * 80);
+            EXPECT_EQ(found->slotCount, 2 * 80);
             EXPECT_GT(found->modified, 0);
         }
         EXPECT_EQ(backups(after) - backupsBefore, on ? 1 : 0);
