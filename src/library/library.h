@@ -128,12 +128,22 @@ struct OpenResult {
 // Called inside an import's transaction once its tones are stored, before it commits.
 using BeforeCommit = std::function<void()>;
 
+enum class IntegrityCheck {
+    OnOpen,
+    Later, // the caller runs checkIntegrity() (on a large library it takes a while)
+};
+
 class Library {
   public:
     // Opens the library at `file`, making it (and its folder) when it does not exist and
     // `create` is set. A file that cannot be opened, is no library of this program, comes from
     // a newer version or fails SQLite's integrity check is refused and left as it is.
-    static OpenResult open(const std::filesystem::path& file, bool create = true);
+    static OpenResult open(const std::filesystem::path& file, bool create = true,
+                           IntegrityCheck check = IntegrityCheck::OnOpen);
+    // SQLite's integrity check of the library at `file` over a connection of its own, so that
+    // it can run while the library is in use: empty when it passes, else what open() says of a
+    // damaged library.
+    static std::string checkIntegrity(const std::filesystem::path& file);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
@@ -152,8 +162,9 @@ class Library {
                                const BeforeCommit& beforeCommit = {});
     ImportCounts importFactoryTones(std::int64_t time);
 
-    // For a table that fetches rows as they are shown.
-    std::int64_t count(const ToneQuery& query);
+    // For a table that fetches rows as they are shown. The count goes no further than `limit`
+    // when one is given: a text found in half of a large library is counted only on request.
+    std::int64_t count(const ToneQuery& query, std::optional<std::int64_t> limit = std::nullopt);
     std::vector<ToneRow> rows(const ToneQuery& query, std::int64_t offset, std::int64_t limit);
 
     // A tone by its short id (or a longer prefix of its hash). Empty with the reason in
@@ -185,6 +196,9 @@ class Library {
     ImportCounts importSlots(const SourceDescription& source, std::span<const std::uint8_t> content,
                              const std::vector<Slot>& seen, const BeforeCommit& beforeCommit);
     std::int64_t storeTone(ToneKind kind, const ProjectToneData& tone, bool& added);
+    // Whether `text` is found in so many tones that a query reads the rows in their order and
+    // tries each; the tones whose own text holds it are then marked for text_match().
+    bool broadText(const std::string& text);
     void refreshSearchText(std::int64_t toneId);
     std::vector<ToneRow> selectRows(const std::string& where, const std::vector<std::string>& texts,
                                     const std::string& tail);
@@ -195,7 +209,14 @@ class Library {
     std::filesystem::path path_;
     Database db_;
     std::unique_ptr<Statement> findTone_, prefixTaken_, insertTone_, insertText_, insertSighting_,
-        addSeen_;
+        addSeen_, countSound_, addSameSound_;
+    // The last text asked for, whether it is broad, and the tone ids marked for it.
+    // Marks are read again after a change: one of this connection (writes_) or another's.
+    std::string markedText_;
+    std::int64_t markedVersion_ = 0;
+    std::uint64_t writes_ = 0, markedWrites_ = 0;
+    bool markedBroad_ = false;
+    std::vector<bool> marked_;
 };
 
 } // namespace vimbal::library
