@@ -480,14 +480,28 @@ OpenResult Library::open(const fs::path& file, bool create, IntegrityCheck check
         db.exec("PRAGMA journal_size_limit = 33554432");
         // Nothing in a tone library is secret: spare the writes that zero freed space.
         db.exec("PRAGMA secure_delete = OFF");
-        Transaction migration(db);
+        // A library that is up to date is not written to on opening: one that the later check
+        // finds damaged is left as it was.
         auto version = db.prepare("PRAGMA user_version");
         version.step();
-        for (std::int64_t v = version.integer(0); v < SchemaVersion; ++v) {
-            db.exec(Migrations[v]);
+        const bool outdated = version.integer(0) < SchemaVersion;
+        version.reset();
+        if (outdated) {
+            if (exists && check == IntegrityCheck::Later) {
+                if (const std::string problem = integrityProblem(db); !problem.empty()) {
+                    result.error = damagedText(file, problem);
+                    return result;
+                }
+            }
+            Transaction migration(db);
+            version.step(); // again, now that no other program can be migrating it
+            for (std::int64_t v = version.integer(0); v < SchemaVersion; ++v) {
+                db.exec(Migrations[v]);
+            }
+            version.reset();
+            db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+            migration.commit();
         }
-        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
-        migration.commit();
     } catch (const LibraryError& e) {
         if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
             result.error = damagedText(file, e.what());
