@@ -153,7 +153,11 @@ fs::path bigLibrary() {
     return file;
 }
 
-// One keystroke of "snare 4": the count and the first 100 rows of the new filter.
+// What the Library window reads for a search: the count up to 1,001 and the first 200 rows.
+constexpr std::int64_t CountLimit = 1001;
+constexpr std::int64_t FirstPage = 200;
+
+// One keystroke of "snare 4": the count and the first page of the new filter.
 void BM_SearchAsYouType(benchmark::State& state) {
     auto opened = Library::open(bigLibrary());
     const std::string typed = std::string("snare 4").substr(0, static_cast<std::size_t>(state.range(0)));
@@ -161,45 +165,55 @@ void BM_SearchAsYouType(benchmark::State& state) {
     query.text = typed;
     std::int64_t matches = 0;
     for (auto _ : state) {
-        matches = opened.library->count(query);
-        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+        benchmark::DoNotOptimize(opened.library->count(query, CountLimit));
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, FirstPage));
     }
+    matches = opened.library->count(query);
     state.SetLabel("\"" + typed + "\"");
     state.counters["matches"] = static_cast<double>(matches);
     state.counters["tones"] = static_cast<double>(opened.library->count({}));
 }
 BENCHMARK(BM_SearchAsYouType)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
-// A text that every source's file name holds, and one that every Inst tone's algorithm holds.
+// A text that every source's file name holds, one that every Inst tone's algorithm holds, one
+// in every Effect tone's name: as a keystroke reads them (0-2), and counted whole (3-5), as
+// `vimbal library find` and the window's "count all" do.
 void BM_SearchWide(benchmark::State& state) {
+    static const std::array<const char*, 3> texts = {"prj", "inst", "fx "};
     auto opened = Library::open(bigLibrary());
     ToneQuery query;
-    query.text = state.range(0) == 0 ? "prj" : "inst";
+    query.text = texts[static_cast<std::size_t>(state.range(0) % 3)];
+    const bool whole = state.range(0) >= 3;
     std::int64_t matches = 0;
     for (auto _ : state) {
-        matches = opened.library->count(query);
-        benchmark::DoNotOptimize(opened.library->rows(query, 0, 100));
+        if (whole) {
+            matches = opened.library->count(query);
+        } else {
+            benchmark::DoNotOptimize(opened.library->count(query, CountLimit));
+            benchmark::DoNotOptimize(opened.library->rows(query, 0, FirstPage));
+        }
     }
-    state.SetLabel("\"" + query.text + "\"");
+    matches = opened.library->count(query);
+    state.SetLabel("\"" + query.text + "\"" + (whole ? " counted whole" : ""));
     state.counters["matches"] = static_cast<double>(matches);
 }
-BENCHMARK(BM_SearchWide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWide)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // Opening the library (integrity check included), counting the tones and fetching the first
-// page of 100 rows sorted by name, as the Library window's lazy model does.
+// page sorted by name, as the Library window's lazy model does.
 void BM_OpenAndFirstPage(benchmark::State& state) {
     const fs::path file = bigLibrary();
     for (auto _ : state) {
         auto opened = Library::open(file, false);
         const std::int64_t n = opened.library->count({});
         benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(opened.library->rows({}, 0, 100));
+        benchmark::DoNotOptimize(opened.library->rows({}, 0, FirstPage));
     }
 }
 BENCHMARK(BM_OpenAndFirstPage)->Unit(benchmark::kMillisecond);
 
 // The first page alone, for a library already open, in each sort order (as a click on a column
-// header asks for it): the count of every tone and the first 200 rows.
+// header asks for it; the count stands).
 void BM_FirstPage(benchmark::State& state) {
     static const std::array<std::pair<SortColumn, const char*>, 8> columns = {{
         {SortColumn::Name, "name"},
@@ -217,8 +231,7 @@ void BM_FirstPage(benchmark::State& state) {
     query.sort = column;
     query.descending = state.range(1) != 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(opened.library->count(query));
-        benchmark::DoNotOptimize(opened.library->rows(query, 0, 200));
+        benchmark::DoNotOptimize(opened.library->rows(query, 0, FirstPage));
     }
     state.SetLabel(std::string("by ") + name + (query.descending ? ", descending" : ""));
 }
@@ -226,15 +239,25 @@ BENCHMARK(BM_FirstPage)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// Opening a library that exists, alone (its checks included).
+// Opening a library that exists, alone: with the integrity check (0), and without it (1) as the
+// editor opens it, the check following on a connection of its own (2).
 void BM_OpenLibrary(benchmark::State& state) {
     const fs::path file = bigLibrary();
     for (auto _ : state) {
-        auto opened = Library::open(file, false);
+        if (state.range(0) == 2) {
+            benchmark::DoNotOptimize(Library::checkIntegrity(file));
+            continue;
+        }
+        auto opened = Library::open(file, false,
+                                    state.range(0) == 0 ? IntegrityCheck::OnOpen
+                                                        : IntegrityCheck::Later);
         benchmark::DoNotOptimize(opened.library.get());
     }
+    state.SetLabel(state.range(0) == 0   ? "checked on opening"
+                   : state.range(0) == 1 ? "opened, check later"
+                                         : "the later check");
 }
-BENCHMARK(BM_OpenLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLibrary)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 #ifdef VIMBAL_BENCH_LIBRARY_WINDOW
 

@@ -183,11 +183,12 @@ std::string ftsPhrase(const std::string& text) {
     return phrase + '"';
 }
 
-// The WHERE clause of a query, with its values in order. `broad`: the text is found in so many
-// tones that the rows are read in the sort order and each is tried (the ones whose name,
-// algorithm name or tags hold it are marked in the set behind text_match()); otherwise the few
-// that hold it are gathered first and sorted.
-std::string whereClause(const ToneQuery& q, std::vector<Bound>& values, bool broad = false) {
+// The WHERE clause of a query, with its values in order. A text found in few tones gathers them
+// first, then sorts them. A broad one reads the rows in the sort order and tries each against
+// the tones marked for it (the set behind text_match()), and, when the text is in the file names
+// of many sightings, against the sources of each.
+std::string whereClause(const ToneQuery& q, std::vector<Bound>& values,
+                        TextPlan plan = TextPlan::Gather) {
     std::string where = "1";
     if (q.kind) {
         where += " AND t.kind = ?";
@@ -211,7 +212,11 @@ std::string whereClause(const ToneQuery& q, std::vector<Bound>& values, bool bro
         if (utf8Length(q.text) >= 3) {
             // The trigram index finds any run of three characters or more in the name, the
             // algorithm name and the tags; the few sources are searched directly.
-            if (broad) {
+            if (plan == TextPlan::Marked) {
+                where += " AND text_match(t.id)";
+                return where;
+            }
+            if (plan == TextPlan::MarkedAndSources) {
                 where += " AND (text_match(t.id) OR EXISTS (SELECT 1 FROM sightings g JOIN"
                          " sources s ON s.id = g.source_id WHERE g.tone_id = t.id AND"
                          " instr(lower(s.file_name), ?) > 0))";
@@ -784,14 +789,14 @@ ImportCounts Library::importFactoryTones(std::int64_t time) {
     return importSlots(source, content, slots, {});
 }
 
-bool Library::broadText(const std::string& text) {
+TextPlan Library::textPlan(const std::string& text) {
     if (utf8Length(text) < 3) {
-        return false;
+        return TextPlan::Gather;
     }
     auto version = db_.prepare("PRAGMA data_version");
     version.step();
     if (text == markedText_ && version.integer(0) == markedVersion_ && writes_ == markedWrites_) {
-        return markedBroad_;
+        return markedPlan_;
     }
     markedText_.clear();
     markedVersion_ = version.integer(0);
@@ -807,11 +812,22 @@ bool Library::broadText(const std::string& text) {
         "sources WHERE instr(lower(file_name), ?) > 0) LIMIT ?)");
     inSources.bind(1, asciiLower(text)).bind(2, Broad);
     inSources.step();
-    markedBroad_ = inText.integer(0) >= Broad || inSources.integer(0) >= Broad;
+    const bool broadSources = inSources.integer(0) >= Broad;
+    markedPlan_ = broadSources ? TextPlan::MarkedAndSources
+                  : inText.integer(0) >= Broad ? TextPlan::Marked
+                                              : TextPlan::Gather;
     marked_.clear();
-    if (markedBroad_) {
-        auto ids = db_.prepare("SELECT rowid FROM tone_text WHERE tone_text MATCH ?");
+    if (markedPlan_ != TextPlan::Gather) {
+        // The tones whose own text holds it, and those of the few sightings whose file does.
+        auto ids = db_.prepare(broadSources
+                                   ? "SELECT rowid FROM tone_text WHERE tone_text MATCH ?1"
+                                   : "SELECT rowid FROM tone_text WHERE tone_text MATCH ?1 UNION "
+                                     "ALL SELECT tone_id FROM sightings WHERE source_id IN "
+                                     "(SELECT id FROM sources WHERE instr(lower(file_name), ?2) > 0)");
         ids.bind(1, ftsPhrase(text));
+        if (!broadSources) {
+            ids.bind(2, asciiLower(text));
+        }
         while (ids.step()) {
             const auto id = static_cast<std::size_t>(ids.integer(0));
             if (id >= marked_.size()) {
@@ -821,12 +837,14 @@ bool Library::broadText(const std::string& text) {
         }
     }
     markedText_ = text;
-    return markedBroad_;
+    return markedPlan_;
 }
 
 std::int64_t Library::count(const ToneQuery& query, std::optional<std::int64_t> limit) {
     std::vector<Bound> values;
-    const std::string where = whereClause(query, values, broadText(query.text));
+    // Counting them all, gathering the tones that hold the text is the quicker way.
+    const std::string where =
+        whereClause(query, values, limit ? textPlan(query.text) : TextPlan::Gather);
     std::string sql = "SELECT count(*) FROM tones t WHERE " + where;
     if (limit) {
         sql = "SELECT count(*) FROM (SELECT 1 FROM tones t WHERE " + where + " LIMIT ?)";
@@ -842,7 +860,7 @@ std::vector<ToneRow> Library::rows(const ToneQuery& query, std::int64_t offset,
                                    std::int64_t limit) {
     std::vector<Bound> values;
     const std::string sql = std::string(RowColumns) + " WHERE " +
-                            whereClause(query, values, broadText(query.text)) +
+                            whereClause(query, values, textPlan(query.text)) +
                             " ORDER BY " + orderClause(query) + " LIMIT ? OFFSET ?";
     values.emplace_back(limit);
     values.emplace_back(offset);

@@ -128,6 +128,9 @@ struct OpenResult {
 // Called inside an import's transaction once its tones are stored, before it commits.
 using BeforeCommit = std::function<void()>;
 
+// How a query finds the tones that hold its text (see whereClause in library.cpp).
+enum class TextPlan { Gather, Marked, MarkedAndSources };
+
 enum class IntegrityCheck {
     OnOpen,
     Later, // the caller runs checkIntegrity() (on a large library it takes a while)
@@ -196,9 +199,9 @@ class Library {
     ImportCounts importSlots(const SourceDescription& source, std::span<const std::uint8_t> content,
                              const std::vector<Slot>& seen, const BeforeCommit& beforeCommit);
     std::int64_t storeTone(ToneKind kind, const ProjectToneData& tone, bool& added);
-    // Whether `text` is found in so many tones that a query reads the rows in their order and
-    // tries each; the tones whose own text holds it are then marked for text_match().
-    bool broadText(const std::string& text);
+    // How a query finds the tones that hold `text`; for a text found in many, the tones it
+    // marks for text_match().
+    TextPlan textPlan(const std::string& text);
     void refreshSearchText(std::int64_t toneId);
     std::vector<ToneRow> selectRows(const std::string& where, const std::vector<std::string>& texts,
                                     const std::string& tail);
@@ -215,7 +218,7 @@ class Library {
     std::string markedText_;
     std::int64_t markedVersion_ = 0;
     std::uint64_t writes_ = 0, markedWrites_ = 0;
-    bool markedBroad_ = false;
+    TextPlan markedPlan_ = TextPlan::Gather;
     std::vector<bool> marked_;
 };
 

@@ -543,6 +543,12 @@ TEST_F(LibraryBroadSearch, FindsTheSameTonesAndCountsThemUpToTheLimit) {
     fromSets.descending = true;
     EXPECT_EQ(names(fromSets, 0, 1), std::vector<std::string>{"Snare 999"});
     EXPECT_EQ(library->count(text("odd.prj")), 2);
+
+    // The few sightings of a file of that name join the many tones that hold the text.
+    library->importProject({SourceKind::ProjectFile, "/snare-kit.prj", 2, 0},
+                           projectFile({inst("Kick", 5000)}, {effect("Room", 5000)}));
+    EXPECT_EQ(library->count(text("snare")), all + 2);
+    EXPECT_EQ(names(text("snare"), 0, 2), (std::vector<std::string>{"Kick", "Room"}));
 }
 
 TEST_F(LibraryBroadSearch, ATagAddedHereOrByAnotherProgramIsFoundAtOnce) {
