@@ -24,6 +24,7 @@
 #endif
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -157,6 +158,26 @@ fs::path bigLibrary() {
 constexpr std::int64_t CountLimit = 1001;
 constexpr std::int64_t FirstPage = 200;
 
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The same search every other time in upper case: the same tones, read afresh each time as a
+// new keystroke reads them (the library keeps what it found for the last text only).
+void searchAlternately(benchmark::State& state, Library& library, const std::string& text) {
+    ToneQuery query;
+    bool flip = false;
+    for (auto _ : state) {
+        query.text = flip ? upper(text) : text;
+        flip = !flip;
+        benchmark::DoNotOptimize(library.count(query, CountLimit));
+        benchmark::DoNotOptimize(library.rows(query, 0, FirstPage));
+    }
+}
+
 // One keystroke of "snare 4": the count and the first page of the new filter.
 void BM_SearchAsYouType(benchmark::State& state) {
     auto opened = Library::open(bigLibrary());
@@ -164,10 +185,7 @@ void BM_SearchAsYouType(benchmark::State& state) {
     ToneQuery query;
     query.text = typed;
     std::int64_t matches = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(opened.library->count(query, CountLimit));
-        benchmark::DoNotOptimize(opened.library->rows(query, 0, FirstPage));
-    }
+    searchAlternately(state, *opened.library, typed);
     matches = opened.library->count(query);
     state.SetLabel("\"" + typed + "\"");
     state.counters["matches"] = static_cast<double>(matches);
@@ -185,13 +203,12 @@ void BM_SearchWide(benchmark::State& state) {
     query.text = texts[static_cast<std::size_t>(state.range(0) % 3)];
     const bool whole = state.range(0) >= 3;
     std::int64_t matches = 0;
-    for (auto _ : state) {
-        if (whole) {
+    if (whole) {
+        for (auto _ : state) {
             matches = opened.library->count(query);
-        } else {
-            benchmark::DoNotOptimize(opened.library->count(query, CountLimit));
-            benchmark::DoNotOptimize(opened.library->rows(query, 0, FirstPage));
         }
+    } else {
+        searchAlternately(state, *opened.library, query.text);
     }
     matches = opened.library->count(query);
     state.SetLabel("\"" + query.text + "\"" + (whole ? " counted whole" : ""));
@@ -320,7 +337,7 @@ void BM_OpenLibraryWindow(benchmark::State& state) {
 BENCHMARK(BM_OpenLibraryWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One keystroke in the window's search field over 100,000 tones, through the table's repaint:
-// the text typed so far (a space added every other time, so that each one reads the library).
+// the text typed so far (in upper case every other time, so that each one reads the library).
 void BM_WindowKeystroke(benchmark::State& state) {
     static const std::array<const char*, 9> texts = {"s",       "sn",  "sna", "snar", "snare",
                                                      "snare 4", "inst", "prj", "fx 1"};
@@ -333,11 +350,11 @@ void BM_WindowKeystroke(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    bool space = false;
+    bool flip = false;
     for (auto _ : state) {
-        window->searchField()->setText(QString::fromStdString(typed) + (space ? " " : ""));
+        window->searchField()->setText(QString::fromStdString(flip ? upper(typed) : typed));
         QApplication::processEvents();
-        space = !space;
+        flip = !flip;
     }
     state.SetLabel("\"" + typed + "\"");
     state.counters["shown"] = static_cast<double>(window->model()->total());

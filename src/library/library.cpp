@@ -257,10 +257,14 @@ std::string orderClause(const ToneQuery& q) {
         return std::string("t.favourite") + direction + ", " + byName + ", t.id";
     case SortColumn::Added:
         return std::string("t.id") + direction;
+    // Read from one index either way: descending turns the names round too, so that a library
+    // where nearly every tone shares one key (no tags, no twin) is not sorted whole by name.
     case SortColumn::Tags:
-        return std::string("t.tag_list") + direction + ", " + byName + ", t.id";
+        return std::string("t.tag_list") + direction + ", " + byName + direction + ", t.id" +
+               direction;
     case SortColumn::SameSound:
-        return std::string("t.same_sound") + direction + ", " + byName + ", t.id";
+        return std::string("t.same_sound") + direction + ", " + byName + direction + ", t.id" +
+               direction;
     case SortColumn::Id:
         return std::string("t.short_id") + direction + ", t.id";
     }
