@@ -159,13 +159,19 @@ TEST_P(CompanionWindows, OpenBesideTheMainWindowAndCloseOnEscape) {
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_EQ(window->windowHandle()->transientParent(), owner->windowHandle());
     EXPECT_TRUE(available.contains(withFrame(window))) << window->width() << "x" << window->height();
-    // Beside the window it was opened from, level with it, wherever the screen leaves room.
+    // Beside the window it was opened from, right of it, else left of it, else over its right-hand
+    // side; level with it wherever the screen leaves room below.
     const QRect beside = owner->frameGeometry();
-    if (available.right() - beside.right() >= withFrame(window).width()) {
-        EXPECT_EQ(withFrame(window).left(), beside.right() + 1);
-        if (available.bottom() - beside.top() >= withFrame(window).height()) {
-            EXPECT_EQ(withFrame(window).top(), beside.top());
-        }
+    const QRect placed = withFrame(window);
+    if (available.right() - beside.right() >= placed.width()) {
+        EXPECT_EQ(placed.left(), beside.right() + 1);
+    } else if (beside.left() - available.left() >= placed.width()) {
+        EXPECT_EQ(placed.right(), beside.left() - 1);
+    } else {
+        EXPECT_TRUE(placed.right() == beside.right() || placed.left() == available.left());
+    }
+    if (available.bottom() - beside.top() >= placed.height()) {
+        EXPECT_EQ(placed.top(), beside.top());
     }
     EXPECT_GT(window->width(),
               QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()));
