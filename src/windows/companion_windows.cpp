@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -62,6 +63,34 @@ void makeScrollable(QWidget* window) {
     outer->addWidget(scroll);
 }
 
+// A window that is already shown but not yet framed by the window manager takes a position as
+// that of its inside: its title bar would go above the place meant for it, off the screen at the
+// top. Once the frame is there, the window is moved again so that the frame's corner is there.
+class PlaceWhenFramed : public QObject {
+  public:
+    PlaceWhenFramed(QWidget* window, QPoint corner) : QObject(window), corner_(corner) {
+        window->installEventFilter(this);
+        QTimer::singleShot(2000, this, [this] { deleteLater(); }); // no frame is coming
+    }
+
+  protected:
+    // The frame comes without an event of its own: it is looked for at every event of the window
+    // (its first paint, its activation, ...) until it is there.
+    bool eventFilter(QObject* watched, QEvent*) override {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->frameGeometry() != window->geometry()) {
+            window->removeEventFilter(this);
+            if (window->frameGeometry().topLeft() != corner_)
+                window->move(corner_);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QPoint corner_;
+};
+
 } // namespace
 
 // A window just opened from the main window, or from one of its companion windows (`owner`): it
@@ -107,6 +136,8 @@ void settleCompanionWindow(ViewController& vc, QWidget* window, QWidget* owner) 
     if (fitted != window->size())
         window->resize(fitted);
     window->move(place.topLeft());
+    if (outer == inner)
+        new PlaceWhenFramed(window, place.topLeft());
 }
 
 std::function<void()> companionOpener(ViewController& vc,
