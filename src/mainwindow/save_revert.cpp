@@ -6,6 +6,7 @@
 #include "mainwindow/edit_history.h"
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
+#include "model/tone_image.h"
 #include "protocol/command_set.h"
 #include "protocol/edit_buffer_transfer.h"
 
@@ -85,8 +86,14 @@ void ViewController::markToneSaved(int dsp) {
     b.original->setEnabled(false);
     b.save->setEnabled(false);
     b.name->setEnabled(true);
-    updateNameList(dsp, toneNameOf(rec_.currentToneInfo, dsp),
-                   dsp == InstProcessor ? rec_.currentToneInfo.instNum : rec_.currentToneInfo.effectNum);
+    // The entry reads as the instrument's own list does ("I05:Kick"), with the name the project
+    // now holds, whatever form the shown name had.
+    const int slot =
+        dsp == InstProcessor ? rec_.currentToneInfo.instNum : rec_.currentToneInfo.effectNum;
+    updateNameList(dsp,
+                   toneDisplayPrefix(dsp == InstProcessor ? "I" : "E", slot) +
+                       displayName(half(rec_.currentToneData, dsp).name),
+                   slot);
     if (dsp == InstProcessor)
         resetInstTextColours();
     else

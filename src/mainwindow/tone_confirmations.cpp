@@ -3,6 +3,7 @@
 // tone pair of the group entry.
 
 #include "mainwindow/view_controller.h"
+#include "model/tone_image.h"
 #include "widgets/palette_colour.h"
 
 #include <QTimer>
@@ -102,9 +103,16 @@ int ViewController::confirmToneDataOverwrite() {
         rec_.currentToneDataCopyForCancel = rec_.currentToneData;
         u.ComboBoxInstName->setEnabled(true);
         u.ComboBoxEffectName->setEnabled(true);
-        updateNameList(InstProcessor, rec_.currentToneInfo.toneName.instName, rec_.currentToneInfo.instNum);
-        updateNameList(EffectProcessor, rec_.currentToneInfo.toneName.effectName,
-                       rec_.currentToneInfo.effectNum);
+        // Each entry as the instrument's own list reads, with the name the project now holds.
+        for (int dsp : {InstProcessor, EffectProcessor}) {
+            const bool inst = dsp == InstProcessor;
+            const int slot = inst ? rec_.currentToneInfo.instNum : rec_.currentToneInfo.effectNum;
+            updateNameList(dsp,
+                           toneDisplayPrefix(inst ? "I" : "E", slot) +
+                               displayName(inst ? rec_.currentToneData.instToneData.name
+                                                : rec_.currentToneData.effectToneData.name),
+                           slot);
+        }
         for (ProjectToneData* tone :
              {&rec_.currentToneData.instToneData, &rec_.currentToneData.effectToneData,
               &rec_.currentToneDataCopyForCancel.instToneData,

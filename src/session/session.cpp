@@ -345,8 +345,16 @@ Session::SaveAsEnd Session::saveToneAs(int dsp, int slot, const std::string& nam
     noticeLinkState();
     if (!renamed)
         return SaveAsEnd::NotSaved;
-    (inst ? r_.currentToneData.instToneData : r_.currentToneData.effectToneData).name = name;
+    std::string& shownName =
+        (inst ? r_.currentToneData.instToneData : r_.currentToneData.effectToneData).name;
+    const std::string before = shownName;
+    shownName = name;
     if (!storeTone(dsp, slot)) {
+        // Nothing was stored: the tone keeps the name it had, and the edit buffer is asked to
+        // take it back, so that a later Save does not store the refused name in the old slot.
+        (void)ExtChangeEditBuffName(r_.link, dsp, true, before);
+        noticeLinkState();
+        shownName = before;
         markEdited(dsp);
         return SaveAsEnd::NotSaved;
     }

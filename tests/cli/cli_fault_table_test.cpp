@@ -6,6 +6,7 @@
 // to home mode as the last thing it writes whenever the line stayed up.
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "model/byte_order.h"
 #include "model/project_file.h"
 #include "model/tone_file.h"
@@ -395,14 +396,7 @@ std::string withPlaces(std::string text, const std::string& file, const std::str
     return text;
 }
 
-CliContext quickContext() {
-    CliContext context;
-    context.timing.pause = std::chrono::milliseconds(5);
-    context.timing.longPause = std::chrono::milliseconds(10);
-    context.timing.readTimeoutDeciseconds = 1;
-    context.discovery.sysRoot = "/nonexistent-sysfs";
-    return context;
-}
+using vimbal::testing::quickContext;
 
 bool acceptedFile(const std::string& verb, const Bytes& bytes) {
     return verb == "backup" ? checkProjectFile(bytes).accepted() : checkToneFile(bytes).accepted();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "model/lzss.h"
 #include "sim/project_stream.h"
 #include "sim/sim_instrument.h"
@@ -30,34 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliContext quickContext() {
-    CliContext context;
-    context.timing.pause = std::chrono::milliseconds(5);
-    context.timing.longPause = std::chrono::milliseconds(10);
-    context.timing.readTimeoutDeciseconds = 1;
-    context.discovery.sysRoot = "/nonexistent-sysfs";
-    // Never the user's own backups folder.
-    static const fs::path backups =
-        fs::temp_directory_path() / ("vimbal-cli-test-backups-" + std::to_string(::getpid()));
-    context.backupFolder = backups;
-    return context;
-}
-
-Run vimbalCli(std::vector<std::string> args, const CliContext& context = quickContext()) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Run run;
-    run.status = runVimbal(args, out, err, context);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using Run = vimbal::testing::CliRun;
+using vimbal::testing::quickContext;
+using vimbal::testing::vimbalCli;
 
 class TempDir {
   public:

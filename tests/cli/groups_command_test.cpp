@@ -5,6 +5,7 @@
 // the tones named after the factory libraries).
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "model/byte_order.h"
 #include "sim/sim_instrument.h"
 #include "sim/sim_project.h"
@@ -15,26 +16,9 @@
 namespace vimbal::cli {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::CliRun;
 
-CliRun groupsCommand(std::vector<std::string> args) {
-    CliContext context;
-    context.timing.pause = std::chrono::milliseconds(5);
-    context.timing.longPause = std::chrono::milliseconds(10);
-    context.timing.readTimeoutDeciseconds = 1;
-    context.discovery.sysRoot = "/nonexistent-sysfs";
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.status = runVimbal(args, out, err, context);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+CliRun groupsCommand(const std::vector<std::string>& args) { return testing::vimbalCli(args); }
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../library/library_fixtures.h"
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "library/library.h"
 #include "protocol/edit_buffer_transfer.h"
 #include "sim/sim_instrument.h"
@@ -17,32 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliContext quickContext() {
-    CliContext context;
-    context.timing.pause = std::chrono::milliseconds(5);
-    context.timing.longPause = std::chrono::milliseconds(10);
-    context.timing.readTimeoutDeciseconds = 1;
-    context.discovery.sysRoot = "/nonexistent-sysfs";
-    context.libraryFile = "/nonexistent-folder/never-the-users-library.sqlite";
-    return context;
-}
+using Outcome = CliRun;
 
 Outcome vimbalCli(const std::vector<std::string>& args, bool terminal = false) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome run;
     CliContext context = quickContext();
     context.progressTerminal = terminal;
-    run.status = runVimbal(args, out, err, context);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return vimbal::testing::vimbalCli(args, context);
 }
 
 // A library made by `vimbal library import` from two tone files, a project and two files it

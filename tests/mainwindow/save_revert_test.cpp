@@ -3,6 +3,7 @@
 // against the simulated instrument.
 
 #include "gui_harness.h"
+#include "model/tone_image.h"
 
 #include <QSlider>
 #include <QTemporaryDir>
@@ -106,6 +107,11 @@ TEST_P(SaveTone, WritesTheEditedToneIntoItsSlotAndClearsTheMarks) {
     EXPECT_TRUE(b.factlib->isEnabled());
     EXPECT_TRUE(b.rnd->isEnabled());
     EXPECT_TRUE(b.name->isEnabled());
+    // The entry reads as the instrument's own list does, however the shown name was learnt.
+    const std::string entry = toneDisplayPrefix(c.dsp == InstProcessor ? "I" : "E", slot) + name;
+    EXPECT_EQ(b.name->itemText(slot).toStdString(), entry);
+    const ProjectToneNameList& names = h.vc->session().prjToneNameList();
+    EXPECT_EQ((c.dsp == InstProcessor ? names.instNames : names.effectNames).at(slot), entry);
 }
 
 TEST_P(SaveTone, OriginalSwitchesBetweenTheSavedAndTheEditedTone) {

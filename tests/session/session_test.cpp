@@ -339,5 +339,24 @@ TEST_F(SessionWithSim, SaveAsThatTheInstrumentRefusesStoresNothing) {
     EXPECT_TRUE(session_->isTonePairChanged());
 }
 
+TEST_F(SessionWithSim, SaveAsWhoseStoreIsRefusedAfterTheRenameKeepsTheOldName) {
+    connected(refused("vME5"));
+    const std::string old = session_->shownTone(InstProcessor).name;
+    ASSERT_NE(old, "Snare");
+    const ProjectToneNameList names = session_->prjToneNameList();
+    EXPECT_EQ(session_->saveToneAs(InstProcessor, 7, "Snare", "I08:Snare"),
+              Session::SaveAsEnd::NotSaved);
+    EXPECT_EQ(session_->shownTone(InstProcessor).name, old);
+    EXPECT_EQ(sim_->editBuffers().instToneData.name, old) << "the edit buffer took the name back";
+    EXPECT_EQ(session_->prjToneNameList(), names);
+    EXPECT_TRUE(session_->isToneInstEdited());
+
+    // The next plain store writes the tone under its own name, not the refused one.
+    sim_->setFaults({});
+    const int slot = session_->currentToneInfo().instNum;
+    ASSERT_TRUE(session_->storeTone(InstProcessor, slot, &session_->shownTone(InstProcessor).name));
+    EXPECT_EQ(sim_->storedTone(InstProcessor, slot).name, old);
+}
+
 } // namespace
 } // namespace vimbal
