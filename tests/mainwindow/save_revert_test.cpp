@@ -201,6 +201,23 @@ TEST_P(SaveTone, AWriteTheProjectRefusesKeepsTheEdits) {
     EXPECT_EQ(half(h.vc->session().currentToneDataCopyForCancel(), c.dsp).pVal[c.index], saved);
 }
 
+TEST_P(SaveTone, ASaveCutShortByALostLineStillSaysItWasNotSaved) {
+    const ToneCase& c = GetParam();
+    edit(c.dsp, c.index);
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME5", "1"}}; // refused, and the line drops after the status
+    faults.hangUpOn = {"vME5"};
+    h.sim.setFaults(faults);
+    buttonsOf(h.ui(), c.dsp).save->click();
+    const QString notSaved = c.dsp == InstProcessor ? "[Error] Inst Tone is not Saved."
+                                                    : "[Error] Effect Tone is not Saved.";
+    EXPECT_EQ(h.text("TextFieldInfo"), notSaved);
+    h.vc->updateViewOnTimer(); // the ticks that find the line gone
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
+    EXPECT_EQ(h.text("LabelOutcome"), notSaved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tones, SaveTone, ::testing::ValuesIn(toneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
