@@ -208,8 +208,11 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     session_.takeBackSnapshot(dsp);
     // The window must show what the instrument plays: if the other version did not arrive,
     // switching the view would leave a later Save writing a tone the user is not looking at.
-    if (session_.sendSnapshot(dsp) != UploadOutcome::Accepted)
+    if (const UploadOutcome sent = session_.sendSnapshot(dsp); sent != UploadOutcome::Accepted) {
+        showInfoText(QString("[Error] The %1 tone was not switched: ").arg(inst ? "Inst" : "Effect") +
+                     QString::fromStdString(uploadFailureText(sent)) + ".");
         return;
+    }
     // The uploaded tone carries the real levels: a category shown muted stays silent.
     if (inst)
         session_.setCategoryMuteOnSave();

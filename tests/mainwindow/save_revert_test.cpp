@@ -176,6 +176,10 @@ TEST_P(SaveTone, OriginalThatTheInstrumentRefusesChangesNothing) {
     b.original->click();
     EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], value);
     EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], value);
+    EXPECT_TRUE(h.text("TextFieldInfo")
+                    .startsWith(QString("[Error] The %1 tone was not switched: the instrument ")
+                                    .arg(c.name)))
+        << h.text("TextFieldInfo").toStdString();
     EXPECT_EQ(b.original->text(), "Original");
     EXPECT_TRUE(edited(c.dsp));
     EXPECT_TRUE(b.name->isEnabled());
