@@ -397,8 +397,12 @@ TEST_P(GroupSaveRefused, NamesWhatFailed) {
     h.ui().ButtonGrpSave->click();
 
     EXPECT_EQ(h.text("TextFieldInfo"), c.message);
-    const bool instRefused = std::string(c.message).find("Inst") != std::string::npos;
-    const bool effectRefused = std::string(c.message).find("Effect") != std::string::npos;
+    const auto refuses = [&c](const std::string& write) {
+        return std::any_of(c.refused.begin(), c.refused.end(),
+                           [&](const char* prefix) { return write.rfind(prefix, 0) == 0; });
+    };
+    const bool instRefused = refuses("vME5:0,");
+    const bool effectRefused = refuses("vME5:1,");
     EXPECT_EQ(h.vc->session().isToneInstEdited(), instRefused);
     EXPECT_EQ(h.vc->session().isToneEffectEdited(), effectRefused);
     EXPECT_EQ(h.vc->session().isTonePairChanged(), !c.pairSaved);
@@ -408,12 +412,18 @@ TEST_P(GroupSaveRefused, NamesWhatFailed) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, GroupSaveRefused,
     ::testing::Values(
-        GroupSaveFault{"InstTone", {"vME5:0,"}, "[Error] Inst Tone is not Saved.", true},
-        GroupSaveFault{"EffectTone", {"vME5:1,"}, "[Error] Effect Tone is not Saved.", true},
-        GroupSaveFault{"Pair", {"vME1:"}, "[Error] Group entry is not Saved.", false},
+        GroupSaveFault{"InstTone", {"vME5:0,"},
+                       "[Error] Inst Tone is not Saved. Effect Tone and Group entry are Saved.",
+                       true},
+        GroupSaveFault{"EffectTone", {"vME5:1,"},
+                       "[Error] Effect Tone is not Saved. Inst Tone and Group entry are Saved.",
+                       true},
+        GroupSaveFault{"Pair", {"vME1:"},
+                       "[Error] Group entry is not Saved. Inst Tone and Effect Tone are Saved.",
+                       false},
         GroupSaveFault{"InstToneAndPair",
                        {"vME5:0,", "vME1:"},
-                       "[Error] Inst Tone and Group entry are not Saved.",
+                       "[Error] Inst Tone and Group entry are not Saved. Effect Tone is Saved.",
                        false},
         GroupSaveFault{"Everything",
                        {"vME5:", "vME1:"},
