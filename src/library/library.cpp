@@ -76,16 +76,15 @@ CREATE INDEX tags_tag ON tags(tag);
 CREATE VIRTUAL TABLE tone_text USING fts5(text, tokenize = 'trigram');
 PRAGMA application_id = 1447185474;
 )sql",
-    // Sort keys kept in columns, so that a click on the Tags or Same sound header reads an
-    // index instead of working out the key for every tone.
+    // Sort keys kept in columns, so that a click on the Tags or Same sound header does not work
+    // out the key for every tone. They have no index: keeping two more indexes up to date made
+    // an import a third slower, for sorts that take about 16 ms without them.
     R"sql(
 ALTER TABLE tones ADD COLUMN tag_list TEXT NOT NULL DEFAULT '';   -- the tags in order, char(31) between
 ALTER TABLE tones ADD COLUMN same_sound INTEGER NOT NULL DEFAULT 0; -- other tones of its sound
 UPDATE tones SET same_sound = (SELECT count(*) - 1 FROM tones s WHERE s.sound = tones.sound);
 UPDATE tones SET tag_list = coalesce((SELECT group_concat(tag, char(31)) FROM
     (SELECT tag FROM tags WHERE tone_id = tones.id ORDER BY tag)), '');
-CREATE INDEX tones_tag_list ON tones(tag_list, name COLLATE NOCASE, id);
-CREATE INDEX tones_same_sound ON tones(same_sound, name COLLATE NOCASE, id);
 )sql",
 };
 constexpr std::int64_t SchemaVersion = std::size(Migrations);
@@ -257,14 +256,10 @@ std::string orderClause(const ToneQuery& q) {
         return std::string("t.favourite") + direction + ", " + byName + ", t.id";
     case SortColumn::Added:
         return std::string("t.id") + direction;
-    // Read from one index either way: descending turns the names round too, so that a library
-    // where nearly every tone shares one key (no tags, no twin) is not sorted whole by name.
     case SortColumn::Tags:
-        return std::string("t.tag_list") + direction + ", " + byName + direction + ", t.id" +
-               direction;
+        return std::string("t.tag_list") + direction + ", " + byName + ", t.id";
     case SortColumn::SameSound:
-        return std::string("t.same_sound") + direction + ", " + byName + direction + ", t.id" +
-               direction;
+        return std::string("t.same_sound") + direction + ", " + byName + ", t.id";
     case SortColumn::Id:
         return std::string("t.short_id") + direction + ", t.id";
     }

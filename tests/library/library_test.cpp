@@ -578,7 +578,7 @@ TEST(LibrarySort, TagsAndSameSoundFollowTagChangesAndRemovals) {
             names += r.name + std::to_string(r.sameSound) + " ";
         return names;
     };
-    EXPECT_EQ(order(SortColumn::SameSound, true), "B1 A1 C0 "); // names turned round too
+    EXPECT_EQ(order(SortColumn::SameSound, true), "A1 B1 C0 "); // names stay in order
     std::map<std::string, std::int64_t> id;
     for (const ToneRow& r : library->rows({}, 0, 10))
         id[r.name] = r.id;
