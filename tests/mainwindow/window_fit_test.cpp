@@ -173,11 +173,21 @@ TEST_P(ToolsMenu, EntryIsEnabledExactlyWhenItsButtonIs) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(h.vc->findChild<QMenu*>("MenuTools")->actions().contains(entry));
     const bool was = button->isEnabled();
-    for (bool enabled : {false, true, false}) {
-        button->setEnabled(enabled);
-        EXPECT_EQ(entry->isEnabled(), enabled);
+    const bool hidden = button->isHidden();
+    // A hidden button counts as off (the Xtra buttons hide for a type without them).
+    struct State {
+        bool enabled, hidden, entry;
+    };
+    for (const State& s : {State{false, false, false}, State{true, false, true},
+                           State{true, true, false}, State{false, true, false},
+                           State{true, false, true}}) {
+        button->setEnabled(s.enabled);
+        button->setHidden(s.hidden);
+        EXPECT_EQ(entry->isEnabled(), s.entry)
+            << "button " << (s.enabled ? "enabled" : "disabled") << (s.hidden ? ", hidden" : "");
     }
     button->setEnabled(was);
+    button->setHidden(hidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,6 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolsCase{"MenuXtraDelay", "ButtonXtraD"},
                       ToolsCase{"MenuXtraJx", "ButtonXtraJx"}),
     [](const auto& info) { return std::string(info.param.entry); });
+
+// What the reviewer met: the simulator's first tone (Xtra type "LPF Nz", DTap +1) hides both
+// Xtra buttons, and their entries go off with them.
+TEST(ToolsMenuXtra, EntriesAreOffWhileTheShownToneHidesTheirButtons) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    for (const auto& [entryName, buttonName] : {std::pair{"MenuXtraJx", "ButtonXtraJx"},
+                                                std::pair{"MenuXtraDelay", "ButtonXtraD"}}) {
+        auto* entry = h.vc->findChild<QAction*>(entryName);
+        auto* button = h.find<QPushButton>(buttonName);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(button->isEnabled() && button->isHidden()) << buttonName;
+        EXPECT_FALSE(entry->isEnabled()) << entryName;
+    }
+}
 
 TEST(NoInstrument, TheMessageLineSaysHowToGoOnAndDemoConnectsTheSimulator) {
     sim::SimInstrument demo;
