@@ -6,6 +6,7 @@
 
 #include "edit_test_support.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPointer>
@@ -63,6 +64,57 @@ TEST(WindowFit, TheFirstSizeFitsTheScreenWithItsFrame) {
     const QSize whole = h.ui().content->sizeHint();
     if (whole.height() > h.vc->height()) {
         EXPECT_GT(h.ui().TopView->verticalScrollBar()->maximum(), 0);
+    }
+}
+
+// Whole on screen: not clipped by the scrolling view (nor by the window) anywhere.
+bool wholeInView(QWidget* w) {
+    return w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+}
+
+// What a reviewer saw on a 1366x768 laptop: the main window scrolled both ways, the message line
+// and the Save rows were never on screen together, and buttons at the right were cut ("Sav").
+TEST(WindowFit, TheMessageLineAndTheSaveRowsStayInViewAndNothingIsCutAtTheRight) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    h.vc->sizeToScreen();
+    h.vc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
+    QTest::qWait(20);
+    MainWindowUi& u = h.ui();
+    const QRect available = availableArea(h.vc.get());
+    QScrollBar* across = u.TopView->horizontalScrollBar();
+    QScrollBar* down = u.TopView->verticalScrollBar();
+    const bool laptopOrWider = available.width() >= 1366;
+    if (laptopOrWider) {
+        EXPECT_EQ(across->maximum(), 0) << "content " << u.content->minimumSizeHint().width()
+                                        << " px wide in a " << u.TopView->viewport()->width()
+                                        << " px view";
+    }
+    const std::vector<QWidget*> alwaysInView = {
+        u.TextFieldInfo,      u.ButtonConnect,    u.ButtonInstSave,     u.ButtonInstOriginal,
+        u.ButtonInstSaveAs,   u.ButtonEffectSave, u.ButtonEffectOriginal,
+        u.ButtonEffectSaveAs};
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{across->maximum(), down->maximum()}}) {
+        across->setValue(x);
+        down->setValue(y);
+        QApplication::processEvents();
+        for (QWidget* w : alwaysInView)
+            EXPECT_TRUE(wholeInView(w))
+                << w->objectName().toStdString() << " with the view scrolled to " << x << "," << y;
+    }
+    if (!laptopOrWider)
+        return;
+    // Scrolled down only: every button and value field is whole across the width.
+    across->setValue(0);
+    for (QWidget* w : u.content->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                 w->objectName() == "CompGraphView"))
+            continue;
+        const int left = w->mapTo(u.TopView->viewport(), QPoint(0, 0)).x();
+        EXPECT_TRUE(left >= 0 && left + w->width() <= u.TopView->viewport()->width())
+            << w->objectName().toStdString() << " spans " << left << ".." << left + w->width();
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(MainWindowLayout, MetersAreFifteenSegmentsInNameOrder) {
 
 TEST_F(MainWindowLayout, OutletNamesAreUniqueAndFindable) {
     QSet<QString> seen;
-    for (const QWidget* w : ui.content->findChildren<QWidget*>()) {
+    for (const QWidget* w : host.findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
             continue;
         EXPECT_FALSE(seen.contains(w->objectName())) << w->objectName().toStdString();
@@ -247,7 +247,7 @@ TEST_F(MainWindowLayout, OutletNamesAreUniqueAndFindable) {
                                  "ButtonGrpEdit",
                                  "ButtonPrjEdit2"};
     for (const QString& name : outlets)
-        EXPECT_NE(ui.content->findChild<QWidget*>(name), nullptr) << name.toStdString();
+        EXPECT_NE(host.findChild<QWidget*>(name), nullptr) << name.toStdString();
     EXPECT_NE(host.findChild<QScrollArea*>("TopView"), nullptr);
 
     // tags the handlers read: tone side, category, tune parameter, time group
