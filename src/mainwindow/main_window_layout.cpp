@@ -320,6 +320,13 @@ QWidget* Builder::connectionBar() {
     ui_.TextFieldInfo->setReadOnly(true);
     ui_.TextFieldInfo->setMinimumWidth(360);
     ui_.TextFieldInfo->setPlaceholderText("Messages");
+    // A message longer than the line shows its start, where it says what happened; the
+    // tooltip holds all of it.
+    QLineEdit* info = ui_.TextFieldInfo;
+    QObject::connect(info, &QLineEdit::textChanged, info, [info](const QString& text) {
+        info->setCursorPosition(0);
+        info->setToolTip(text);
+    });
     focus(ui_.TextFieldInfo);
     row->addWidget(ui_.ButtonConnect);
     row->addWidget(ui_.ButtonDiscon);

@@ -291,6 +291,20 @@ TEST_F(MainWindowLayout, FitsAFullHdScreenAndScrollsOnASmallerOne) {
     EXPECT_EQ(ui.TopView->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(MainWindowLayout, ALongMessageShowsItsStartAndAllOfItInTheTooltip) {
+    host.resize(800, 600);
+    host.show();
+    const QString message =
+        "[Error] The tones of the Vimbal's edit buffers did not arrive whole: the panels do not "
+        "show them. Disconnect and Connect again to read them.";
+    for (const QString& text : {message, QString("Vimbal Disconnected !!"), QString()}) {
+        ui.TextFieldInfo->setText(text);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.TextFieldInfo->cursorPosition(), 0) << "the start in view: " << text.toStdString();
+        EXPECT_EQ(ui.TextFieldInfo->toolTip().toStdString(), text.toStdString());
+    }
+}
+
 TEST_F(MainWindowLayout, TabVisitsTheFieldsInReadingOrder) {
     // focus chain positions of fields a reader meets in this order: the top bars, then the Inst
     // sections left to right (each top to bottom), the mix, then the effect rows
