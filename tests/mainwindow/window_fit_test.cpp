@@ -118,6 +118,36 @@ TEST(WindowFit, TheMessageLineAndTheSaveRowsStayInViewAndNothingIsCutAtTheRight)
     }
 }
 
+// The controls go grey when the line is lost; the focus leaving them must not scroll the
+// window away from what the user was looking at (the reviewer saw Connect go off screen).
+TEST(WindowFit, ALostLineLeavesTheViewWhereItWas) {
+    for (const char* focused : {"TextFieldInstMainDecay", "ComboBoxGrp", "TextFieldInstDryCEqF",
+                                "MainPanNow"}) {
+        SCOPED_TRACE(focused);
+        GuiHarness h;
+        h.start();
+        ASSERT_TRUE(h.connect());
+        h.vc->resize(700, 500);
+        h.vc->show();
+        h.vc->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(h.vc.get()));
+        MainWindowUi& u = h.ui();
+        QWidget* field = h.find<QWidget>(focused);
+        field->setFocus();
+        u.TopView->ensureWidgetVisible(field);
+        QApplication::processEvents();
+        const QPoint before(u.TopView->horizontalScrollBar()->value(),
+                            u.TopView->verticalScrollBar()->value());
+        h.sim.stop();
+        h.vc->updateViewOnTimer();
+        h.vc->updateViewOnTimer();
+        ASSERT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
+        QApplication::processEvents();
+        EXPECT_EQ(u.TopView->horizontalScrollBar()->value(), before.x());
+        EXPECT_EQ(u.TopView->verticalScrollBar()->value(), before.y());
+    }
+}
+
 TEST(WindowFit, ARememberedGeometryIsFittedIntoTheScreen) {
     GuiHarness h;
     h.start(false);
