@@ -87,21 +87,21 @@ void ViewController::viewDidAppear() {
 namespace {
 
 // A node can outlive its device for a while (after a line drop, say): only a port that still
-// opens is offered.
+// opens is offered. A port that is there but refused stays on offer, and the message line says
+// why, as Connect would; a port that opens clears that note.
 bool portStillThere(ViewController& vc, const std::string& path) {
     const PortPresence probe = probeSerialPort(path);
-    if (!probe.there) {
+    if (probe.err != 0)
         vc.log(path + " does not open: " + std::strerror(probe.err));
-        // A port that is there but refused: the message line says why, as Connect would.
-        const OpenFailure failure = probe.err == EACCES || probe.err == EPERM ? OpenFailure::PermissionDenied
-                                    : probe.err == EBUSY                     ? OpenFailure::Busy
-                                                                             : OpenFailure::None;
-        if (failure != OpenFailure::None) {
-            const QString reason = QString::fromStdString(describeOpenFailure(
-                failure, path, probe.err, findAccessRule(vc.config().udevRuleDirs)));
-            vc.showPortSearchNote(reason);
-        }
-    }
+    const bool denied = probe.err == EACCES || probe.err == EPERM;
+    const OpenFailure refusal = denied               ? OpenFailure::PermissionDenied
+                                : probe.err == EBUSY ? OpenFailure::Busy
+                                                     : OpenFailure::None;
+    if (refusal != OpenFailure::None)
+        vc.showPortSearchNote(QString::fromStdString(describeOpenFailure(
+            refusal, path, probe.err, findAccessRule(vc.config().udevRuleDirs))));
+    else if (probe.there)
+        vc.showPortSearchNote(QString());
     return probe.there;
 }
 
@@ -113,7 +113,6 @@ bool ViewController::searchSerialPort() {
         return false;
     rec_.bsdPath = *path;
     log("Using port at parth " + rec_.bsdPath);
-    showPortSearchNote(QString());
     QTimer::singleShot(config_.ui.connectEnableDelay, this, [this, found = rec_.bsdPath] {
         if (!rec_.isSerialDevFound || rec_.isSerialConnected || rec_.bsdPath != found)
             return;

@@ -33,7 +33,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (!name_.isEmpty() && hasNamedImage(name_)) {
-        renderNamedImage(painter, name_, area);
+        renderNamedImage(painter, name_, area, palette());
     } else {
         painter.setPen(palette().color(QPalette::Mid));
         painter.setBrush(palette().color(QPalette::Button));

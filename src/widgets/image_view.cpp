@@ -42,7 +42,7 @@ void ImageView::paintEvent(QPaintEvent*) {
     const QRectF inner = QRectF(rect()).adjusted(b, b, -b, -b);
     if (!isEnabled())
         painter.setOpacity(0.45);
-    renderNamedImage(painter, name_, inner);
+    renderNamedImage(painter, name_, inner, palette());
     painter.setOpacity(1.0);
     if (b > 0 && borderColor_.isValid()) {
         QPen pen(borderColor_, b);

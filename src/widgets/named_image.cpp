@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/named_image.h"
 
+#include "widgets/palette_colour.h"
+
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <map>
 #include <memory>
+#include <optional>
 
 static void initImageResources() {
     Q_INIT_RESOURCE(images);
@@ -31,6 +35,46 @@ QSvgRenderer* renderer(const QString& name) {
     return cache.emplace(name, std::move(r)).first->second.get();
 }
 
+// A meter segment: "peak_" + transp, green, yellow or red, + "_v" for the vertical meters.
+struct MeterSegment {
+    QColor fill, edge;
+    QSizeF natural; // its drawing's own size: the shape scales with the target as an SVG would
+};
+
+std::optional<MeterSegment> meterSegment(const QString& name, const QPalette& p) {
+    if (!name.startsWith(QLatin1String("peak_")))
+        return std::nullopt;
+    const bool vertical = name.endsWith(QLatin1String("_v"));
+    const QString colour = name.mid(5, name.size() - 5 - (vertical ? 2 : 0));
+    MeterSegment s;
+    s.natural = vertical ? QSizeF(18, 8) : QSizeF(10, 14);
+    if (colour == QLatin1String("transp")) {
+        s.fill = ink::meterUnlit(p);
+        s.edge = ink::meterUnlitEdge(p);
+        return s;
+    }
+    if (colour == QLatin1String("green"))
+        s.fill = ink::meterGreen(p);
+    else if (colour == QLatin1String("yellow"))
+        s.fill = ink::meterYellow(p);
+    else if (colour == QLatin1String("red"))
+        s.fill = ink::meterRed(p);
+    else
+        return std::nullopt;
+    s.edge = s.fill.darker(140);
+    return s;
+}
+
+void paintMeterSegment(QPainter& painter, const MeterSegment& s, const QRectF& target) {
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / s.natural.width(), target.height() / s.natural.height());
+    painter.setPen(QPen(s.edge, 1));
+    painter.setBrush(s.fill);
+    painter.drawRoundedRect(QRectF(QPointF(0.5, 0.5), s.natural - QSizeF(1, 1)), 1.5, 1.5);
+    painter.restore();
+}
+
 } // namespace
 
 QString namedImagePath(const QString& name) {
@@ -43,7 +87,7 @@ QString namedImagePath(const QString& name) {
 }
 
 bool hasNamedImage(const QString& name) {
-    return !namedImagePath(name).isEmpty();
+    return meterSegment(name, QPalette()).has_value() || !namedImagePath(name).isEmpty();
 }
 
 QStringList namedImageNames() {
@@ -59,19 +103,31 @@ QStringList namedImageNames() {
 }
 
 QPixmap namedImagePixmap(const QString& name, QSize size, qreal devicePixelRatio) {
-    QSvgRenderer* r = renderer(name);
-    if (!r || size.isEmpty())
+    return namedImagePixmap(name, size, devicePixelRatio, QGuiApplication::palette());
+}
+
+QPixmap namedImagePixmap(const QString& name, QSize size, qreal devicePixelRatio,
+                         const QPalette& palette) {
+    if (!hasNamedImage(name) || size.isEmpty())
         return {};
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    r->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderNamedImage(painter, name, QRectF(QPointF(0, 0), QSizeF(size)), palette);
     return pixmap;
 }
 
 void renderNamedImage(QPainter& painter, const QString& name, const QRectF& target) {
-    if (QSvgRenderer* r = renderer(name))
+    renderNamedImage(painter, name, target, QGuiApplication::palette());
+}
+
+void renderNamedImage(QPainter& painter, const QString& name, const QRectF& target,
+                      const QPalette& palette) {
+    if (const std::optional<MeterSegment> segment = meterSegment(name, palette))
+        paintMeterSegment(painter, *segment, target);
+    else if (QSvgRenderer* r = renderer(name))
         r->render(&painter, target);
 }
 

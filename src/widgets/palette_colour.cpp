@@ -23,6 +23,17 @@ bool isDark(const QColor& ground) {
     return luminance(ground) < 0.18;
 }
 
+// `a` moved towards `b` by `share` (0 .. 1).
+QColor mix(const QColor& a, const QColor& b, double share) {
+    const QColor x = a.toRgb();
+    const QColor y = b.toRgb();
+    auto channel = [share](int from, int to) {
+        return static_cast<int>(std::lround(from + (to - from) * share));
+    };
+    return QColor(channel(x.red(), y.red()), channel(x.green(), y.green()),
+                  channel(x.blue(), y.blue()));
+}
+
 QPalette appPalette() {
     return QGuiApplication::palette();
 }
@@ -85,6 +96,25 @@ QColor frame(const QPalette& p) {
 QColor label(const QPalette& p) {
     return readableOn(p.color(QPalette::Active, QPalette::WindowText),
                       p.color(QPalette::Active, QPalette::Window));
+}
+
+QColor meterUnlit(const QPalette& p) {
+    return mix(p.color(QPalette::Active, QPalette::Window),
+               p.color(QPalette::Active, QPalette::WindowText), 0.10);
+}
+QColor meterUnlitEdge(const QPalette& p) {
+    return readableOn(mix(p.color(QPalette::Active, QPalette::Window),
+                          p.color(QPalette::Active, QPalette::WindowText), 0.45),
+                      p.color(QPalette::Active, QPalette::Window), GraphicContrast);
+}
+QColor meterGreen(const QPalette& p) {
+    return readableOn(QColor(55, 210, 74), meterUnlit(p), GraphicContrast);
+}
+QColor meterYellow(const QPalette& p) {
+    return readableOn(QColor(255, 210, 31), meterUnlit(p), GraphicContrast);
+}
+QColor meterRed(const QPalette& p) {
+    return readableOn(QColor(255, 59, 48), meterUnlit(p), GraphicContrast);
 }
 
 QColor label() { return label(appPalette()); }

@@ -16,6 +16,8 @@ inline void setEnabledColour(QPalette& palette, QPalette::ColorRole role, const 
 }
 
 inline constexpr double MinimumContrast = 4.5;
+// For shapes that carry meaning without text (a lit meter segment).
+inline constexpr double GraphicContrast = 3.0;
 
 // The contrast ratio of two colours (1 .. 21), from their relative luminance.
 double contrastRatio(const QColor& a, const QColor& b);
@@ -35,6 +37,13 @@ QColor takenBase(const QPalette& p);      // a field the instrument has just tak
 QColor idleBase(const QPalette& p);       // the ground of a field with nothing to show
 QColor frame(const QPalette& p);          // the frame of a mode image
 QColor label(const QPalette& p);          // a label's text on the window
+// Meter segments. The lit colours keep their hue (green, yellow, red) and stand out from an
+// unlit segment by at least GraphicContrast; an unlit segment's outline shows on the window.
+QColor meterUnlit(const QPalette& p);
+QColor meterUnlitEdge(const QPalette& p);
+QColor meterGreen(const QPalette& p);
+QColor meterYellow(const QPalette& p);
+QColor meterRed(const QPalette& p);
 QColor value();
 QColor changed();
 QColor pairChanged();

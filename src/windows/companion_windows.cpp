@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -32,9 +33,9 @@ std::vector<QWidget*> openWindows(ViewController& vc) {
     return open;
 }
 
-// Right of the main window when the screen has room there, else left of it, else over its
+// Right of the owner's window when the screen has room there, else left of it, else over its
 // right-hand side; always inside the screen's available area.
-QRect besideMainWindow(const QRect& main, const QSize& frame, const QRect& available) {
+QRect besideWindow(const QRect& main, const QSize& frame, const QRect& available) {
     QPoint corner(main.right() + 1 - frame.width(), main.top());
     if (available.right() - main.right() >= frame.width())
         corner.setX(main.right() + 1);
@@ -62,18 +63,50 @@ void makeScrollable(QWidget* window) {
     outer->addWidget(scroll);
 }
 
-// A window just opened from the main window: it belongs to it (transient for it, so that the
-// window manager keeps it above and beside), Escape closes it, its title is not cut, and it
-// opens beside the main window, inside the screen.
-void settle(ViewController& vc, QWidget* window) {
-    if (window->windowHandle() && vc.windowHandle())
-        window->windowHandle()->setTransientParent(vc.windowHandle());
+// A window that is already shown but not yet framed by the window manager takes a position as
+// that of its inside: its title bar would go above the place meant for it, off the screen at the
+// top. Once the frame is there, the window is moved again so that the frame's corner is there.
+class PlaceWhenFramed : public QObject {
+  public:
+    PlaceWhenFramed(QWidget* window, QPoint corner) : QObject(window), corner_(corner) {
+        window->installEventFilter(this);
+        QTimer::singleShot(2000, this, [this] { deleteLater(); }); // no frame is coming
+    }
+
+  protected:
+    // The frame comes without an event of its own: it is looked for at every event of the window
+    // (its first paint, its activation, ...) until it is there.
+    bool eventFilter(QObject* watched, QEvent*) override {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->frameGeometry() != window->geometry()) {
+            window->removeEventFilter(this);
+            if (window->frameGeometry().topLeft() != corner_)
+                window->move(corner_);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QPoint corner_;
+};
+
+} // namespace
+
+// A window just opened from the main window, or from one of its companion windows (`owner`): it
+// belongs to its owner (transient for it, so that the window manager keeps it above and beside),
+// Escape closes it, its title is not cut, and it opens beside its owner, inside the screen.
+void settleCompanionWindow(ViewController& vc, QWidget* window, QWidget* owner) {
+    if (!owner)
+        owner = &vc;
+    if (window->windowHandle() && owner->window()->windowHandle())
+        window->windowHandle()->setTransientParent(owner->window()->windowHandle());
     if (!qobject_cast<QDialog*>(window)) { // a dialog closes on Escape by itself
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
         escape->setContext(Qt::WindowShortcut);
         QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     }
-    QScreen* screen = vc.screen();
+    QScreen* screen = owner->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const int titleWidth =
         QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()) + TitleBarControls;
@@ -98,31 +131,31 @@ void settle(ViewController& vc, QWidget* window) {
         window->resize(whole.boundedTo(room));
     }
     const QSize size = window->size().grownBy(frame).boundedTo(available.size());
-    const QRect place = besideMainWindow(vc.frameGeometry(), size, available);
+    const QRect place = besideWindow(owner->window()->frameGeometry(), size, available);
     const QSize fitted = place.size().shrunkBy(frame).expandedTo(window->minimumSize());
     if (fitted != window->size())
         window->resize(fitted);
     window->move(place.topLeft());
+    if (outer == inner)
+        new PlaceWhenFramed(window, place.topLeft());
 }
 
-// Runs `open` and settles each window it opened.
-std::function<void()> companion(ViewController& vc, std::function<void(ViewController&)> open) {
+std::function<void()> companionOpener(ViewController& vc,
+                                      std::function<void(ViewController&)> open) {
     return [&vc, open = std::move(open)] {
         const std::vector<QWidget*> before = openWindows(vc);
         open(vc);
         for (QWidget* w : openWindows(vc))
             if (std::find(before.begin(), before.end(), w) == before.end())
-                settle(vc, w);
+                settleCompanionWindow(vc, w, &vc);
     };
 }
-
-} // namespace
 
 void installCompanionWindows(ViewController& presenter) {
     ViewController& vc = presenter;
     using W = CompanionWindow;
     auto install = [&vc](W window, std::function<void(ViewController&)> open) {
-        vc.setCompanionOpener(window, companion(vc, std::move(open)));
+        vc.setCompanionOpener(window, companionOpener(vc, std::move(open)));
     };
     install(W::InstRandomizer, showInstRandomizer);
     install(W::EffectRandomizer, showEffectRandomizer);

@@ -997,6 +997,7 @@ void GrpEditForm::openToneInfo() {
     auto* window = new ToneInfoForm(*this, vc_, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    settleCompanionWindow(vc_, window, this);
 }
 
 } // namespace vimbal

@@ -6,6 +6,7 @@
 #include "mainwindow/inst_controls.h"
 #include "mainwindow/view_controller.h"
 #include "protocol/edit_buffer_transfer.h"
+#include "windows/companion_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -211,7 +212,9 @@ EditorLibrary* installLibrary(ViewController& vc, const std::filesystem::path& f
     QObject::connect(library, &EditorLibrary::failed, &vc, [&vc](const QString& reason) {
         vc.log("Library: " + reason.toStdString());
     });
-    vc.setCompanionOpener(CompanionWindow::Library, [&vc, library] { showLibraryWindow(vc, *library); });
+    vc.setCompanionOpener(
+        CompanionWindow::Library,
+        companionOpener(vc, [library](ViewController& v) { showLibraryWindow(v, *library); }));
     return library;
 }
 

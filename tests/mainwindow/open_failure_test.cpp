@@ -5,6 +5,8 @@
 #include "gui_harness.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -54,24 +56,35 @@ TEST(OpenFailure, AnUnpluggedBridgeIsGoneAndConnectWaitsForItToComeBack) {
     EXPECT_TRUE(h.connect());
 }
 
-TEST(OpenFailure, ARefusedPortNamesTheUdevRuleOrTheDialoutGroup) {
-    // As root the permission bits do not stop an open; a kernel attribute without a writer does.
-    GuiHarness h;
-    std::string node = QString(h.settingsDir.filePath("ttyUSB0")).toStdString();
+// A node that refuses this user: a file without permissions, or, as root, whom the permission
+// bits do not stop, a kernel attribute without a writer. Empty when nothing here refuses.
+std::string refusedNode(const QTemporaryDir& dir) {
+    std::string node = QString(dir.filePath("ttyUSB0")).toStdString();
     std::ofstream(node) << "";
     fs::permissions(node, fs::perms::none);
     if (::access(node.c_str(), R_OK | W_OK) == 0)
         node = "/sys/kernel/uevent_seqnum";
     if (openSerialLink(node, {}).openFailure() != OpenFailure::PermissionDenied)
+        return {};
+    return node;
+}
+
+std::string dialoutAdvice(const std::string& node) {
+    return "No permission for " + node +
+           ": add your user to the dialout group (sudo usermod -aG dialout $USER) and log in "
+           "again.";
+}
+
+TEST(OpenFailure, ARefusedPortNamesTheUdevRuleOrTheDialoutGroup) {
+    GuiHarness h;
+    const std::string node = refusedNode(h.settingsDir);
+    if (node.empty())
         GTEST_SKIP() << "no node here refuses this user";
     h.missingPath = node;
     h.start(false);
 
     EXPECT_FALSE(h.connect());
-    EXPECT_EQ(h.text("TextFieldInfo"),
-              QString::fromStdString("No permission for " + node +
-                                     ": add your user to the dialout group (sudo usermod -aG "
-                                     "dialout $USER) and log in again."));
+    EXPECT_EQ(h.text("TextFieldInfo"), QString::fromStdString(dialoutAdvice(node)));
     EXPECT_TRUE(h.ui().ButtonConnect->isEnabled());
 
     // With the rule in force the advice is to plug the instrument in again.
@@ -85,6 +98,38 @@ TEST(OpenFailure, ARefusedPortNamesTheUdevRuleOrTheDialoutGroup) {
               QString::fromStdString("No permission for " + node + ": the udev rule " +
                                      accessRuleName() +
                                      " is installed; unplug the instrument and plug it in again."));
+}
+
+// The port search finds a port it may not open: the message line names the reason at once, before
+// Connect is pressed, and keeps it while Connect waits.
+TEST(OpenFailure, ThePortSearchNamesARefusalBeforeConnect) {
+    QTemporaryDir dir;
+    const std::string node = refusedNode(dir);
+    if (node.empty())
+        GTEST_SKIP() << "no node here refuses this user";
+    const fs::path rules = QString(dir.filePath("rules.d")).toStdString();
+    fs::create_directories(rules);
+    std::ofstream(rules / accessRuleName()) << "TAG+=\"uaccess\"\n";
+    struct Case {
+        const char* name;
+        std::vector<std::filesystem::path> ruleDirs;
+        std::string note;
+    };
+    for (const Case& c : {Case{"without the udev rule", {}, dialoutAdvice(node)},
+                          Case{"with the udev rule",
+                               {rules},
+                               "No permission for " + node + ": the udev rule " + accessRuleName() +
+                                   " is installed; unplug the instrument and plug it in again."}}) {
+        SCOPED_TRACE(c.name);
+        GuiHarness h;
+        h.missingPath = node;
+        h.udevRuleDirs = c.ruleDirs;
+        h.start(false);
+        EXPECT_EQ(h.text("TextFieldInfo"), QString::fromStdString(c.note));
+        EXPECT_TRUE(h.logged(node + " does not open: " + std::strerror(EACCES)));
+        ASSERT_TRUE(h.waitFor([&] { return h.ui().ButtonConnect->isEnabled(); }));
+        EXPECT_EQ(h.text("TextFieldInfo"), QString::fromStdString(c.note));
+    }
 }
 
 } // namespace

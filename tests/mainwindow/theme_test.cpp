@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every value of the main window reads in a light and in a dark palette: the text of each value
 // field and combo, as drawn, keeps a contrast of at least 4.5:1 on its ground, changed values
-// and a changed tone pair included.
+// and a changed tone pair included; so do the category titles on their images, and the lit
+// meter segments stand out from the unlit ones.
 
 #include "gui_harness.h"
+#include "widgets/image_button.h"
+#include "widgets/named_image.h"
 
 #include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
-
 #include <memory>
 
 namespace vimbal::test {
@@ -132,6 +136,118 @@ TEST_P(ValueContrast, EveryValueFieldReadsOnItsGround) {
         EXPECT_GE(contrastRatio(p.color(QPalette::Active, QPalette::WindowText),
                                 p.color(QPalette::Active, QPalette::Window)),
                   MinimumContrast);
+    }
+}
+
+// The title of an image button against the image under it. The title's pixels are those that
+// change when it is drawn; its colour is the one of them that stands out most (a whole stroke),
+// and it must read on every pixel of the image within the title's box.
+double titleContrast(QPushButton* button) {
+    const QImage with = button->grab().toImage();
+    const QString title = button->text();
+    button->setText(QString());
+    const QImage without = button->grab().toImage();
+    button->setText(title);
+    QRect box;
+    QColor stroke;
+    double strongest = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            box |= QRect(x, y, 1, 1);
+            const double c = contrastRatio(QColor(with.pixel(x, y)), QColor(without.pixel(x, y)));
+            if (c > strongest) {
+                strongest = c;
+                stroke = QColor(with.pixel(x, y));
+            }
+        }
+    if (box.isEmpty())
+        return 0; // no title drawn
+    double worst = 21;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            worst = std::min(worst, contrastRatio(stroke, QColor(without.pixel(x, y))));
+    return worst;
+}
+
+// Every look of the category buttons: "Green" for a group below 4, one of them "Red" once
+// muted, "Yellow" from group 5 on.
+TEST_P(ValueContrast, EveryCategoryTitleReadsOnItsImage) {
+    PaletteGuard guard(GetParam().palette());
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    QComboBox* group = h.ui().ComboBoxGrp;
+    auto chooseGroup = [&](int g) {
+        group->setCurrentIndex(g);
+        emit group->activated(g);
+    };
+    const auto buttons = h.ui().categoryButtons();
+    auto check = [&](const char* look) {
+        for (QWidget* b : buttons) {
+            auto* button = qobject_cast<ImageButton*>(b);
+            ASSERT_NE(button, nullptr);
+            SCOPED_TRACE(look + (" " + button->objectName()).toStdString() + " on " +
+                         button->imageName().toStdString());
+            ASSERT_TRUE(button->isEnabled());
+            EXPECT_GE(titleContrast(button), MinimumContrast);
+        }
+    };
+    chooseGroup(0);
+    ASSERT_EQ(qobject_cast<ImageButton*>(buttons[0])->imageName(), "Green");
+    h.ui().ButtonCategoryMain->click();
+    ASSERT_EQ(qobject_cast<ImageButton*>(buttons[0])->imageName(), "Red");
+    check("group 1, Main muted");
+    chooseGroup(5);
+    ASSERT_EQ(qobject_cast<ImageButton*>(buttons[0])->imageName(), "Yellow");
+    check("group 5");
+}
+
+// The meters as the window draws them: a lit segment stands out from an unlit one, in its zone's
+// colour from the palette.
+TEST_P(ValueContrast, LitMeterSegmentsStandOutFromUnlitOnes) {
+    PaletteGuard guard(GetParam().palette());
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    const auto& meter = h.ui().LoutIndicatorCollection;
+    auto centre = [](QWidget* segment) {
+        const QImage image = segment->grab().toImage();
+        return QColor(image.pixel(image.width() / 2, image.height() / 2));
+    };
+    h.vc->lightPeakMeter(IndicatorLo, 0);
+    const QColor unlit = centre(meter[0]);
+    h.vc->lightPeakMeter(IndicatorLo, 15);
+    const QPalette& p = meter[0]->palette();
+    struct Zone {
+        int segment;
+        QColor expected;
+    };
+    for (const Zone& z :
+         {Zone{0, ink::meterGreen(p)}, Zone{8, ink::meterYellow(p)}, Zone{14, ink::meterRed(p)}}) {
+        SCOPED_TRACE(z.segment);
+        const QColor lit = centre(meter[static_cast<std::size_t>(z.segment)]);
+        EXPECT_EQ(lit.name(), z.expected.name());
+        EXPECT_GE(contrastRatio(lit, unlit), GraphicContrast) << lit.name().toStdString();
+    }
+}
+
+// An unlit segment on the window's ground: its outline shows, whichever the palette.
+TEST_P(ValueContrast, UnlitMeterSegmentsShowOnTheWindow) {
+    const QPalette p = GetParam().palette();
+    const QColor ground = p.color(QPalette::Active, QPalette::Window);
+    for (const char* name : {"peak_transp", "peak_transp_v"}) {
+        SCOPED_TRACE(name);
+        QImage image(60, 60, QImage::Format_ARGB32);
+        image.fill(ground);
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, namedImagePixmap(name, QSize(60, 60), 1.0, p));
+        painter.end();
+        const QColor edge(image.pixel(1, 30)); // the outline at the left, scaled to 6 px wide
+        const QColor inside(image.pixel(30, 30));
+        EXPECT_GE(contrastRatio(edge, ground), GraphicContrast) << edge.name().toStdString();
+        EXPECT_NE(inside, ground); // an unlit segment is a slot, not a hole
     }
 }
 

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows fit the screen and belong to the main window: a remembered or first size inside
-// the screen's available area with the frame, every companion window transient for the main
-// window, beside it, closed by Escape, with its title whole; the Tools menu follows the
+// the screen's available area with the frame, every companion window transient for the window
+// it was opened from, beside it, closed by Escape, with its title whole; the Tools menu follows the
 // buttons; the message line with no instrument, and Instrument > Demo.
 
 #include "edit_test_support.h"
+#include "windows/library_window.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPointer>
-#include <QScrollBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace vimbal::test {
@@ -168,9 +170,45 @@ struct CompanionCase {
     const char* entry; // the menu entry that opens it
     const char* window; // the window, for the reader
     std::vector<std::pair<int, int>> instTone = {};
+    // A button of the window the entry opens, which opens the window under test: that one
+    // belongs to the window it was opened from.
+    const char* then = nullptr;
 };
 
-class CompanionWindows : public EditSuite<CompanionCase> {};
+QList<QWidget*> openWindows(GuiHarness& h) {
+    QList<QWidget*> open;
+    for (QWidget* w : h.vc->findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible())
+            open << w;
+    return open;
+}
+
+// The window that `act` opened.
+QPointer<QWidget> opened(GuiHarness& h, const std::function<void()>& act) {
+    const QList<QWidget*> before = openWindows(h);
+    act();
+    QPointer<QWidget> window;
+    for (QWidget* w : openWindows(h))
+        if (!before.contains(w))
+            window = w;
+    return window;
+}
+
+class CompanionWindows : public EditSuite<CompanionCase> {
+  protected:
+    static void SetUpTestSuite() {
+        EditSuite<CompanionCase>::SetUpTestSuite();
+        libraryDir = new QTemporaryDir;
+        installLibrary(*harness->vc, libraryDir->filePath("library.sqlite").toStdString())
+            ->finish();
+    }
+    static void TearDownTestSuite() {
+        EditSuite<CompanionCase>::TearDownTestSuite();
+        delete libraryDir;
+        libraryDir = nullptr;
+    }
+    static inline QTemporaryDir* libraryDir = nullptr;
+};
 
 TEST_P(CompanionWindows, OpenBesideTheMainWindowAndCloseOnEscape) {
     GuiHarness& h = *harness;
@@ -186,28 +224,36 @@ TEST_P(CompanionWindows, OpenBesideTheMainWindowAndCloseOnEscape) {
     auto* entry = h.vc->findChild<QAction*>(c.entry);
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
-    QList<QWidget*> before;
-    for (QWidget* w : h.vc->findChildren<QWidget*>())
-        if (w->isWindow() && w->isVisible())
-            before << w;
-    entry->trigger();
-    QPointer<QWidget> window;
-    for (QWidget* w : h.vc->findChildren<QWidget*>())
-        if (w->isWindow() && w->isVisible() && !before.contains(w))
-            window = w;
+    QPointer<QWidget> window = opened(h, [entry] { entry->trigger(); });
+    QPointer<QWidget> owner = h.vc.get();
+    if (c.then) {
+        ASSERT_FALSE(window.isNull());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* button = window->findChild<QPushButton*>(c.then);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        owner = window;
+        window = opened(h, [button] { button->click(); });
+    }
     ASSERT_FALSE(window.isNull()) << "no " << c.window << " opened";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     ASSERT_NE(window->windowHandle(), nullptr);
-    EXPECT_EQ(window->windowHandle()->transientParent(), h.vc->windowHandle());
+    EXPECT_EQ(window->windowHandle()->transientParent(), owner->windowHandle());
     EXPECT_TRUE(available.contains(withFrame(window))) << window->width() << "x" << window->height();
-    // Beside the main window, level with it, wherever the screen leaves room for that.
-    const QRect main = h.vc->frameGeometry();
-    if (available.right() - main.right() >= withFrame(window).width()) {
-        EXPECT_EQ(withFrame(window).left(), main.right() + 1);
-        if (available.bottom() - main.top() >= withFrame(window).height()) {
-            EXPECT_EQ(withFrame(window).top(), main.top());
-        }
+    // Beside the window it was opened from, right of it, else left of it, else over its right-hand
+    // side; level with it wherever the screen leaves room below.
+    const QRect beside = owner->frameGeometry();
+    const QRect placed = withFrame(window);
+    if (available.right() - beside.right() >= placed.width()) {
+        EXPECT_EQ(placed.left(), beside.right() + 1);
+    } else if (beside.left() - available.left() >= placed.width()) {
+        EXPECT_EQ(placed.right(), beside.left() - 1);
+    } else {
+        EXPECT_TRUE(placed.right() == beside.right() || placed.left() == available.left());
+    }
+    if (available.bottom() - beside.top() >= placed.height()) {
+        EXPECT_EQ(placed.top(), beside.top());
     }
     EXPECT_GT(window->width(),
               QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()));
@@ -218,12 +264,15 @@ TEST_P(CompanionWindows, OpenBesideTheMainWindowAndCloseOnEscape) {
                     Qt::Key_Escape);
     EXPECT_TRUE(h.waitFor([&] { return window.isNull() || !window->isVisible(); }));
     delete window.data();
+    if (owner != h.vc.get())
+        delete owner.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWindow, CompanionWindows,
     ::testing::Values(
         CompanionCase{"GroupEditor", "MenuGroupEditor", "vimbal::GrpEditForm"},
+        CompanionCase{"ToneInfo", "MenuGroupEditor", "vimbal::ToneInfoForm", {}, "button_toneInfo"},
         CompanionCase{"BlockDiagram", "MenuBlockDiagram", "vimbal::BlockDiagramViewController"},
         CompanionCase{"ToneCopy", "MenuToneCopy", "vimbal::ToneEditForm"},
         CompanionCase{"SdProjects", "MenuSdProjects", "vimbal::EditFormViewController"},
@@ -237,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"XtraDelay", "MenuXtraDelay", "vimbal::XtraDelayController"},
         CompanionCase{"XtraJx", "MenuXtraJx", "vimbal::XtraJxController", {{27, 11}, {28, 200}}},
         CompanionCase{"History", "MenuHistory", "vimbal::HistoryView"},
-        CompanionCase{"Changes", "MenuChanges", "vimbal::ChangesView"}),
+        CompanionCase{"Changes", "MenuChanges", "vimbal::ChangesView"},
+        CompanionCase{"Library", "MenuLibrary", "vimbal::LibraryWindow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ToolsCase {

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the editor's named SVG images and images.qrc into this folder.
 
-Meter segments, category button backgrounds and the mode indicators. Run it again after
-changing a drawing; the SVG files are committed so the build needs no Python.
+Category button backgrounds and the mode indicators (the meter segments are drawn in the
+palette's colours by named_image.cpp). Run it again after changing a drawing; the SVG files are
+committed so the build needs no Python.
 """
 import os
 
@@ -21,20 +22,10 @@ def write(name, w, h, body):
 
 names = []
 
-# --- meter segments: vertical input meters (_v) and horizontal output/pressure meters
-SEG = {"transp": ("#3a3a3a", "#1e1e1e", 0.35), "green": ("#37d24a", "#1c7a28", 1),
-       "yellow": ("#ffd21f", "#a88600", 1), "red": ("#ff3b30", "#a01d16", 1)}
-for colour, (fill, stroke, opacity) in SEG.items():
-    names.append(write(f"peak_{colour}_v", 18, 8,
-                       f'<rect x="0.5" y="0.5" width="17" height="7" rx="1.5" fill="{fill}" '
-                       f'fill-opacity="{opacity}" stroke="{stroke}" stroke-width="1"/>'))
-    names.append(write(f"peak_{colour}", 10, 14,
-                       f'<rect x="0.5" y="0.5" width="9" height="13" rx="1.5" fill="{fill}" '
-                       f'fill-opacity="{opacity}" stroke="{stroke}" stroke-width="1"/>'))
-
-# --- category button backgrounds
-CAT = {"Green": ("#3fbf55", "#1f7a31", "#2a9a40"), "Yellow": ("#ffe066", "#b89400", "#f5c800"),
-       "Red": ("#f0544a", "#9b1c14", "#d8362c")}
+# --- category button backgrounds: white titles on Green and Red, black on Yellow, each with a
+# contrast of at least 4.5:1 over the whole gradient
+CAT = {"Green": ("#287d37", "#14501f", "#1e6a2c"), "Yellow": ("#ffe066", "#b89400", "#f5c800"),
+       "Red": ("#c9372d", "#7a1a14", "#a82820")}
 for name, (top, stroke, bottom) in CAT.items():
     names.append(write(name, 80, 28,
                        f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
