@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"EffectRandomizer", "MenuEffectRandomizer", "vimbal::RandomizerForm"},
         CompanionCase{"InstSaveAs", "MenuInstSaveAs", "vimbal::SaveAsDialog"},
         CompanionCase{"EffectSaveAs", "MenuEffectSaveAs", "vimbal::SaveAsDialog"},
-        CompanionCase{"XtraDelay", "MenuXtraDelay", "vimbal::XtraDelayController"},
+        CompanionCase{"XtraDelay", "MenuXtraDelay", "vimbal::XtraDelayController", {{37, -1}}},
         CompanionCase{"XtraJx", "MenuXtraJx", "vimbal::XtraJxController", {{27, 11}, {28, 200}}},
         CompanionCase{"History", "MenuHistory", "vimbal::HistoryView"},
         CompanionCase{"Changes", "MenuChanges", "vimbal::ChangesView"},
