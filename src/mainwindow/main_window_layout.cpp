@@ -873,7 +873,9 @@ QHBoxLayout* Builder::toneButtons(bool inst) {
         ui_.ButtonEffectFactlib = factory;
         ui_.ButtonEffectRnd = random;
     }
-    row->addWidget(new QLabel(side + " tone:", parent()));
+    auto* label = new QLabel(side + " tone:", parent());
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance("Effect tone:") + 4);
+    row->addWidget(label);
     for (QPushButton* b : {save, original, saveAs, factory, random})
         row->addWidget(b);
     row->addStretch(1);
@@ -990,11 +992,12 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
     TopView->setWidget(content);
 
     auto* toneBar = named(new QWidget(host), "ToneButtonBar");
-    auto* toneRows = new QBoxLayout(QBoxLayout::LeftToRight, toneBar);
+    // One above the other until the window is known to be wide enough: side by side they
+    // would make the window wider than a small screen before it ever had a size.
+    auto* toneRows = new QBoxLayout(QBoxLayout::TopToBottom, toneBar);
     toneRows->setContentsMargins(16, 4, 16, 6);
     toneRows->setSpacing(6);
     toneRows->addLayout(b.instToneRow);
-    toneRows->addSpacing(24);
     toneRows->addLayout(b.effectToneRow);
     outer->addWidget(toneBar);
 
@@ -1013,8 +1016,9 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
     QHBoxLayout* effectRow = b.effectToneRow;
     new SideBySideWhenWide(toneRows, toneBar, [toneRows, instRow, effectRow] {
         const QMargins m = toneRows->contentsMargins();
-        return m.left() + instRow->sizeHint().width() + 24 + 2 * toneRows->spacing() +
-               effectRow->sizeHint().width() + m.right();
+        constexpr int gap = 24;
+        return m.left() + instRow->sizeHint().width() + gap + effectRow->sizeHint().width() +
+               m.right();
     });
 
     // collections in slot order
