@@ -1078,6 +1078,11 @@ std::vector<QWidget*> MainWindowUi::instControls() const {
              StepperInstMainToneNo, StepperInstSubToneNo, StepperInstXtraToneNo, ButtonXtraJx,
              ButtonXtraD})
         group.push_back(w);
+    // The read-only level and send values and the mode steppers grey with the rest.
+    for (QWidget* w : SliderNowValCollection)
+        if (std::find(group.begin(), group.end(), w) == group.end())
+            group.push_back(w);
+    group.insert(group.end(), ModeStepperCollection.begin(), ModeStepperCollection.end());
     return group;
 }
 
