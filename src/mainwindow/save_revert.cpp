@@ -142,14 +142,23 @@ std::array<bool, 3> ViewController::timeRowsInNotes() const {
     return notes;
 }
 
-QString ViewController::notSavedText(const std::vector<QString>& what) {
+namespace {
+
+// "Inst Tone, Effect Tone and Group entry"
+QString listed(const std::vector<QString>& what) {
     QString list;
     for (std::size_t i = 0; i < what.size(); ++i) {
         if (i > 0)
             list += i + 1 == what.size() ? " and " : ", ";
         list += what[i];
     }
-    return "[Error] " + list + (what.size() > 1 ? " are not Saved." : " is not Saved.");
+    return list;
+}
+
+} // namespace
+
+QString ViewController::notSavedText(const std::vector<QString>& what) {
+    return "[Error] " + listed(what) + (what.size() > 1 ? " are not Saved." : " is not Saved.");
 }
 
 bool ViewController::keepFormInProject(int dsp) { return session_.keepFormInProject(dsp); }
@@ -208,8 +217,11 @@ void ViewController::ButtonOriginalPushed(int dsp) {
     session_.takeBackSnapshot(dsp);
     // The window must show what the instrument plays: if the other version did not arrive,
     // switching the view would leave a later Save writing a tone the user is not looking at.
-    if (session_.sendSnapshot(dsp) != UploadOutcome::Accepted)
+    if (const UploadOutcome sent = session_.sendSnapshot(dsp); sent != UploadOutcome::Accepted) {
+        showInfoText(QString("[Error] The %1 tone was not switched: ").arg(inst ? "Inst" : "Effect") +
+                     QString::fromStdString(uploadFailureText(sent)) + ".");
         return;
+    }
     // The uploaded tone carries the real levels: a category shown muted stays silent.
     if (inst)
         session_.setCategoryMuteOnSave();
@@ -241,16 +253,18 @@ void ViewController::ButtonGrpSavePushed() {
     bool instSaved = true;
     bool effectSaved = true;
     bool pairSaved = false;
+    const bool instPending = rec_.isToneInstEdited || rec_.isToneInstLoaded;
+    const bool effectPending = rec_.isToneEffectEdited || rec_.isToneEffectLoaded;
     {
         WaitCursor busy;
-        if (rec_.isToneInstEdited || rec_.isToneInstLoaded) {
+        if (instPending) {
             instSaved = session_.storeTone(InstProcessor, rec_.currentToneInfo.instNum);
             if (instSaved) {
                 rec_.isToneInstEdited = rec_.isToneInstLoaded = false;
                 markToneSaved(InstProcessor);
             }
         }
-        if (rec_.isToneEffectEdited || rec_.isToneEffectLoaded) {
+        if (effectPending) {
             effectSaved = session_.storeTone(EffectProcessor, rec_.currentToneInfo.effectNum);
             if (effectSaved) {
                 rec_.isToneEffectEdited = rec_.isToneEffectLoaded = false;
@@ -273,14 +287,22 @@ void ViewController::ButtonGrpSavePushed() {
     edit::lockMutedLevelSliders(*this);
     refreshEffectView(false);
     std::vector<QString> failed;
+    std::vector<QString> saved;
     if (!instSaved)
         failed.push_back("Inst Tone");
+    else if (instPending)
+        saved.push_back("Inst Tone");
     if (!effectSaved)
         failed.push_back("Effect Tone");
-    if (!pairSaved)
-        failed.push_back("Group entry");
+    else if (effectPending)
+        saved.push_back("Effect Tone");
+    (pairSaved ? saved : failed).push_back("Group entry");
+    // Part of the work went through: the message says what the project holds now, too.
     if (!failed.empty())
-        showInfoText(notSavedText(failed));
+        showInfoText(notSavedText(failed) +
+                     (saved.empty() ? QString()
+                                    : " " + listed(saved) +
+                                          (saved.size() > 1 ? " are Saved." : " is Saved.")));
     if (!pairSaved) {
         showPairState();
         return;

@@ -218,7 +218,13 @@ void ViewController::showDisconnectedAppearance(bool lost) {
         emit disconnected();
         return;
     }
+    // What the last step said (a save that did not go through, say) must not vanish under the
+    // lost line: it stays beside the message line unless a result already stands there.
+    const QString passing = u.TextFieldInfo->text();
     u.TextFieldInfo->setText("Vimbal Disconnected !!");
+    if (!passing.isEmpty() && passing != NotAnsweringText && passing != u.TextFieldInfo->text() &&
+        u.LabelOutcome->text().isEmpty())
+        showOutcome(passing);
     if (!isSleep)
         startPortSearchTimer();
     emit linkLost();

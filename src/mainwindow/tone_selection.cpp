@@ -359,6 +359,8 @@ void ViewController::InstNameComboBoxAction(int idx) {
         // The instrument still plays the tone before: the combo shows it again.
         instNameComboIdx = previous;
         u.ComboBoxInstName->selectItem(previous);
+        showInfoText("[Error] The Vimbal did not change to " + QString::fromStdString(name) +
+                     ": it still plays the tone shown.");
         return;
     }
     rec_.currentToneInfo.instNum = static_cast<std::int16_t>(idx);
@@ -396,6 +398,8 @@ void ViewController::EffectNameComboBoxAction(int idx) {
     if (session_.changeToneNum(EffectProcessor, idx) != StatusOK) {
         effectNameComboIdx = previous;
         u.ComboBoxEffectName->selectItem(previous);
+        showInfoText("[Error] The Vimbal did not change to " + QString::fromStdString(name) +
+                     ": it still plays the tone shown.");
         return;
     }
     rec_.currentToneInfo.effectNum = static_cast<std::int16_t>(idx);

@@ -4,6 +4,7 @@
 #include "byte_order.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string_view>
 
@@ -249,8 +250,21 @@ ToneNameEntry readToneNameEntry(std::string_view typed, int toneIdx, std::string
                           std::string(letter) + ":XX.";
             return out;
         }
+        // The list's own label for another tone number would save into the chosen slot under a
+        // number it does not have: the user meant that other slot.
+        const std::string_view label = text.substr(0, colon);
+        const std::string own = toneDisplayPrefix(letter, toneIdx);
+        if (label.size() == letter.size() + 2 && label.substr(0, letter.size()) == letter &&
+            std::isdigit(static_cast<unsigned char>(label[letter.size()])) &&
+            std::isdigit(static_cast<unsigned char>(label[letter.size() + 1])) &&
+            std::string(label) + ":" != own) {
+            out.refusal = std::string(label) + " is another tone number.\nChoose " +
+                          std::string(label) + " in the list, or type the name after " + own;
+            return out;
+        }
         out.name = text.substr(colon + 1);
-        out.display = text;
+        // The entry shows the number the tone is stored under, whatever was typed before ':'.
+        out.display = own + out.name;
     }
     // A line break would end the rename command early; no control character is part of a name.
     if (!isSendableToneName(std::string(text))) {

@@ -281,9 +281,8 @@ TEST_P(EditorFaults, WindowSurvivesSaysSoAndKeepsTheFiles) {
         }
         h.vc->updateViewOnTimer();
         EXPECT_EQ(h.text("TextFieldInfo"), Lost);
-        if (op.action == Action::ProjectIn) {
-            EXPECT_EQ(h.text("LabelOutcome").toStdString(), message.toStdString());
-        }
+        // What the step said stays readable beside the lost-line message.
+        EXPECT_EQ(h.text("LabelOutcome").toStdString(), message.toStdString());
         EXPECT_FALSE(h.vc->session().isSerialConnected());
         EXPECT_EQ(h.vc->fileDescriptor(), -1);
         EXPECT_TRUE(h.vc->connectTimer()->isActive()) << "the port search does not run again";

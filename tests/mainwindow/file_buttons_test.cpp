@@ -167,6 +167,29 @@ TEST_F(FileButtons, ToneOutIntoAnUnwritablePlaceSaysSoAndWritesNothing) {
     EXPECT_TRUE(h.vc->syncTimer()->isActive());
 }
 
+// Edit buffers that did not arrive whole leave nothing to save: the user's file stays as it was.
+TEST(FileButtonsUnread, ToneOutWithTheEditBuffersUnreadLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto files = std::make_shared<FileQuestions>();
+    GuiHarness h;
+    h.questions = files;
+    h.start();
+    sim::SimFaults faults;
+    faults.corruptEditBuffChecksum = true;
+    h.sim.setFaults(faults);
+    h.connect();
+    h.vc->updateFileAndProjectButtons();
+    const QString file = dir.filePath("kept.prm");
+    const Bytes before(392, 0xA5);
+    writeBytes(file, before);
+    files->savePath = file;
+    h.ui().ButtonToneOut->click();
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(h.text("TextFieldInfo"),
+              "[Error] kept.prm is not Saved (the Inst tone was not read from the Vimbal).");
+}
+
 TEST_F(FileButtons, ToneInUploadsBothTonesAndShowsTheLoadedState) {
     // Another stored pair, under the older identifier, so the tones differ from what is shown.
     const ProjectToneData inst = h.sim.storedTone(InstProcessor, 5);

@@ -70,7 +70,14 @@ TEST(SaveAsEntry, NamesAndLimits) {
     } cases[] = {
         {"Kick", 4, "I", "Kick", "I05:Kick", ""},
         {"I07:Kick:Hard", 6, "I", "Kick:Hard", "I07:Kick:Hard", ""},
-        {"x:Free prefix", 0, "I", "Free prefix", "x:Free prefix", ""},
+        // the entry shows the number the tone is stored under, whatever came before ':'
+        {"x:Free prefix", 0, "I", "Free prefix", "I01:Free prefix", ""},
+        {"E02:Kick", 0, "I", "Kick", "I01:Kick", ""},
+        // the list's own label for another number: the user meant that slot
+        {"I05:Kick", 0, "I", "", "",
+         "I05 is another tone number.\nChoose I05 in the list, or type the name after I01:"},
+        {"E80:Hall", 3, "E", "", "",
+         "E80 is another tone number.\nChoose E80 in the list, or type the name after E04:"},
         {"Hall", 79, "E", "Hall", "E80:Hall", ""},
         {"ABCDEFGHIJKL", 0, "I", "ABCDEFGHIJKL", "I01:ABCDEFGHIJKL", ""},
         {"ABCDEFGHIJKLM", 4, "I", "", "", bare},

@@ -176,6 +176,10 @@ TEST_P(SaveTone, OriginalThatTheInstrumentRefusesChangesNothing) {
     b.original->click();
     EXPECT_EQ(half(h.sim.editBuffers(), c.dsp).pVal[c.index], value);
     EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], value);
+    EXPECT_TRUE(h.text("TextFieldInfo")
+                    .startsWith(QString("[Error] The %1 tone was not switched: the instrument ")
+                                    .arg(c.name)))
+        << h.text("TextFieldInfo").toStdString();
     EXPECT_EQ(b.original->text(), "Original");
     EXPECT_TRUE(edited(c.dsp));
     EXPECT_TRUE(b.name->isEnabled());
@@ -199,6 +203,23 @@ TEST_P(SaveTone, AWriteTheProjectRefusesKeepsTheEdits) {
     EXPECT_TRUE(half(h.vc->session().currentToneData(), c.dsp).isChanged[c.index]);
     EXPECT_EQ(half(h.vc->session().currentToneData(), c.dsp).pVal[c.index], value);
     EXPECT_EQ(half(h.vc->session().currentToneDataCopyForCancel(), c.dsp).pVal[c.index], saved);
+}
+
+TEST_P(SaveTone, ASaveCutShortByALostLineStillSaysItWasNotSaved) {
+    const ToneCase& c = GetParam();
+    edit(c.dsp, c.index);
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME5", "1"}}; // refused, and the line drops after the status
+    faults.hangUpOn = {"vME5"};
+    h.sim.setFaults(faults);
+    buttonsOf(h.ui(), c.dsp).save->click();
+    const QString notSaved = c.dsp == InstProcessor ? "[Error] Inst Tone is not Saved."
+                                                    : "[Error] Effect Tone is not Saved.";
+    EXPECT_EQ(h.text("TextFieldInfo"), notSaved);
+    h.vc->updateViewOnTimer(); // the ticks that find the line gone
+    h.vc->updateViewOnTimer();
+    EXPECT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
+    EXPECT_EQ(h.text("LabelOutcome"), notSaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, SaveTone, ::testing::ValuesIn(toneCases),
@@ -376,8 +397,12 @@ TEST_P(GroupSaveRefused, NamesWhatFailed) {
     h.ui().ButtonGrpSave->click();
 
     EXPECT_EQ(h.text("TextFieldInfo"), c.message);
-    const bool instRefused = std::string(c.message).find("Inst") != std::string::npos;
-    const bool effectRefused = std::string(c.message).find("Effect") != std::string::npos;
+    const auto refuses = [&c](const std::string& write) {
+        return std::any_of(c.refused.begin(), c.refused.end(),
+                           [&](const char* prefix) { return write.rfind(prefix, 0) == 0; });
+    };
+    const bool instRefused = refuses("vME5:0,");
+    const bool effectRefused = refuses("vME5:1,");
     EXPECT_EQ(h.vc->session().isToneInstEdited(), instRefused);
     EXPECT_EQ(h.vc->session().isToneEffectEdited(), effectRefused);
     EXPECT_EQ(h.vc->session().isTonePairChanged(), !c.pairSaved);
@@ -387,12 +412,18 @@ TEST_P(GroupSaveRefused, NamesWhatFailed) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, GroupSaveRefused,
     ::testing::Values(
-        GroupSaveFault{"InstTone", {"vME5:0,"}, "[Error] Inst Tone is not Saved.", true},
-        GroupSaveFault{"EffectTone", {"vME5:1,"}, "[Error] Effect Tone is not Saved.", true},
-        GroupSaveFault{"Pair", {"vME1:"}, "[Error] Group entry is not Saved.", false},
+        GroupSaveFault{"InstTone", {"vME5:0,"},
+                       "[Error] Inst Tone is not Saved. Effect Tone and Group entry are Saved.",
+                       true},
+        GroupSaveFault{"EffectTone", {"vME5:1,"},
+                       "[Error] Effect Tone is not Saved. Inst Tone and Group entry are Saved.",
+                       true},
+        GroupSaveFault{"Pair", {"vME1:"},
+                       "[Error] Group entry is not Saved. Inst Tone and Effect Tone are Saved.",
+                       false},
         GroupSaveFault{"InstToneAndPair",
                        {"vME5:0,", "vME1:"},
-                       "[Error] Inst Tone and Group entry are not Saved.",
+                       "[Error] Inst Tone and Group entry are not Saved. Effect Tone is Saved.",
                        false},
         GroupSaveFault{"Everything",
                        {"vME5:", "vME1:"},

@@ -138,6 +138,27 @@ TEST(Selection, ARefusedSelectionShowsTheEntryStillPlaying) {
     }
 }
 
+// A tone the instrument refuses to change to: the combo shows the tone still playing, and says so.
+TEST(Selection, ARefusedToneChoiceSaysSoAndShowsTheToneStillPlaying) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    sim::SimFaults faults;
+    faults.statusOn = {{"vME2:", "5"}};
+    h.sim.setFaults(faults);
+    for (const bool inst : {true, false}) {
+        SCOPED_TRACE(inst ? "Inst" : "Effect");
+        ComboBox* combo = inst ? h.ui().ComboBoxInstName : h.ui().ComboBoxEffectName;
+        const int playing = combo->currentIndex();
+        const int other = playing == 2 ? 3 : 2;
+        const QString otherName = combo->itemText(other);
+        emit combo->activated(other);
+        EXPECT_EQ(combo->currentIndex(), playing);
+        EXPECT_EQ(h.text("TextFieldInfo"), "[Error] The Vimbal did not change to " + otherName +
+                                               ": it still plays the tone shown.");
+    }
+}
+
 TEST(GroupCombo, TypedTextRestoresTheGroupAndAChoiceLoadsIt) {
     GuiHarness h;
     h.start();
