@@ -1008,8 +1008,8 @@ MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
     QBoxLayout* extras = b.effectExtras;
     new SideBySideWhenWide(sides, TopView->viewport(), [this, sides, rows, extras] {
         const int now = sides->minimumSize().width();
-        const int wide = rows->minimumSizeHint().width() + sides->spacing() +
-                         extras->minimumSize().width();
+        const int wide =
+            rows->minimumSizeHint().width() + sides->spacing() + extras->minimumSize().width();
         return content->minimumSizeHint().width() - now + std::max(now, wide);
     });
     QHBoxLayout* instRow = b.instToneRow;

@@ -90,14 +90,13 @@ TEST(WindowFit, TheMessageLineAndTheSaveRowsStayInViewAndNothingIsCutAtTheRight)
     QScrollBar* down = u.TopView->verticalScrollBar();
     const bool laptopOrWider = available.width() >= 1366;
     if (laptopOrWider) {
-        EXPECT_EQ(across->maximum(), 0) << "content " << u.content->minimumSizeHint().width()
-                                        << " px wide in a " << u.TopView->viewport()->width()
-                                        << " px view";
+        EXPECT_EQ(across->maximum(), 0)
+            << "content " << u.content->minimumSizeHint().width() << " px wide in a "
+            << u.TopView->viewport()->width() << " px view";
     }
     const std::vector<QWidget*> alwaysInView = {
-        u.TextFieldInfo,      u.ButtonConnect,    u.ButtonInstSave,     u.ButtonInstOriginal,
-        u.ButtonInstSaveAs,   u.ButtonEffectSave, u.ButtonEffectOriginal,
-        u.ButtonEffectSaveAs};
+        u.TextFieldInfo,    u.ButtonConnect,    u.ButtonInstSave,       u.ButtonInstOriginal,
+        u.ButtonInstSaveAs, u.ButtonEffectSave, u.ButtonEffectOriginal, u.ButtonEffectSaveAs};
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{across->maximum(), down->maximum()}}) {
         across->setValue(x);
         down->setValue(y);
@@ -123,8 +122,8 @@ TEST(WindowFit, TheMessageLineAndTheSaveRowsStayInViewAndNothingIsCutAtTheRight)
 // The controls go grey when the line is lost; the focus leaving them must not scroll the
 // window away from what the user was looking at (the reviewer saw Connect go off screen).
 TEST(WindowFit, ALostLineLeavesTheViewWhereItWas) {
-    for (const char* focused : {"TextFieldInstMainDecay", "ComboBoxGrp", "TextFieldInstDryCEqF",
-                                "MainPanNow"}) {
+    for (const char* focused :
+         {"TextFieldInstMainDecay", "ComboBoxGrp", "TextFieldInstDryCEqF", "MainPanNow"}) {
         SCOPED_TRACE(focused);
         GuiHarness h;
         h.start();

@@ -300,7 +300,8 @@ TEST_F(MainWindowLayout, ALongMessageShowsItsStartAndAllOfItInTheTooltip) {
     for (const QString& text : {message, QString("Vimbal Disconnected !!"), QString()}) {
         ui.TextFieldInfo->setText(text);
         QApplication::processEvents();
-        EXPECT_EQ(ui.TextFieldInfo->cursorPosition(), 0) << "the start in view: " << text.toStdString();
+        EXPECT_EQ(ui.TextFieldInfo->cursorPosition(), 0)
+            << "the start in view: " << text.toStdString();
         EXPECT_EQ(ui.TextFieldInfo->toolTip().toStdString(), text.toStdString());
     }
 }
