@@ -14,10 +14,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     vimbal::ignoreFileSizeSignal();
@@ -73,12 +75,23 @@ int main(int argc, char* argv[]) {
         config.discovery.requestedPath = *options.port;
     }
 
+    // The demo's tones stay out of the user's library: without --library the demo has a library
+    // of its own, gone when the program ends (declared before the window, which uses it).
+    std::optional<QTemporaryDir> demoLibrary;
+    std::filesystem::path libraryFile = vimbal::library::defaultLibraryPath();
+    if (options.library) {
+        libraryFile = *options.library;
+    } else if (options.demo) {
+        demoLibrary.emplace();
+        libraryFile = demoLibrary->isValid()
+                          ? std::filesystem::path(demoLibrary->filePath("library.sqlite").toStdString())
+                          : std::filesystem::path();
+    }
+
     auto owned = std::make_unique<vimbal::ViewController>(config);
     vimbal::ViewController& window = *owned;
     vimbal::installCompanionWindows(window);
-    vimbal::installLibrary(window, options.library
-                                       ? std::filesystem::path(*options.library)
-                                       : vimbal::library::defaultLibraryPath());
+    vimbal::installLibrary(window, libraryFile);
     if (options.demo)
         window.setWindowTitle("Vimbal Editor (demo: simulated instrument)");
     QApplication::setWindowIcon(window.windowIcon());

@@ -154,7 +154,7 @@ FileImportSummary importPaths(Library& library, const std::vector<fs::path>& pat
 
 std::string summaryLine(const FileImportSummary& s) {
     return std::to_string(s.filesRead) + " files read, " + std::to_string(s.filesSkipped) +
-           " skipped, " + std::to_string(s.counts.slots) + " tone slots seen, " +
+           " skipped, " + std::to_string(s.counts.slotCount) + " tone slots seen, " +
            std::to_string(s.counts.newTones()) + " new tones, " +
            std::to_string(s.counts.knownTones()) + " tones already known";
 }

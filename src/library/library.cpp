@@ -76,6 +76,17 @@ CREATE INDEX tags_tag ON tags(tag);
 CREATE VIRTUAL TABLE tone_text USING fts5(text, tokenize = 'trigram');
 PRAGMA application_id = 1447185474;
 )sql",
+    // Sort keys kept in columns, so that a click on the Tags or Same sound header reads an
+    // index instead of working out the key for every tone.
+    R"sql(
+ALTER TABLE tones ADD COLUMN tag_list TEXT NOT NULL DEFAULT '';   -- the tags in order, char(31) between
+ALTER TABLE tones ADD COLUMN same_sound INTEGER NOT NULL DEFAULT 0; -- other tones of its sound
+UPDATE tones SET same_sound = (SELECT count(*) - 1 FROM tones s WHERE s.sound = tones.sound);
+UPDATE tones SET tag_list = coalesce((SELECT group_concat(tag, char(31)) FROM
+    (SELECT tag FROM tags WHERE tone_id = tones.id ORDER BY tag)), '');
+CREATE INDEX tones_tag_list ON tones(tag_list, name COLLATE NOCASE, id);
+CREATE INDEX tones_same_sound ON tones(same_sound, name COLLATE NOCASE, id);
+)sql",
 };
 constexpr std::int64_t SchemaVersion = std::size(Migrations);
 static_assert(ApplicationId == 1447185474);
@@ -161,8 +172,23 @@ void bindAll(Statement& st, const std::vector<Bound>& values) {
     }
 }
 
-// The WHERE clause of a query, with its values in order.
-std::string whereClause(const ToneQuery& q, std::vector<Bound>& values) {
+std::string ftsPhrase(const std::string& text) {
+    std::string phrase = "\"";
+    for (char c : text) {
+        phrase += c;
+        if (c == '"') {
+            phrase += '"';
+        }
+    }
+    return phrase + '"';
+}
+
+// The WHERE clause of a query, with its values in order. A text found in few tones gathers them
+// first, then sorts them. A broad one reads the rows in the sort order and tries each against
+// the tones marked for it (the set behind text_match()), and, when the text is in the file names
+// of many sightings, against the sources of each.
+std::string whereClause(const ToneQuery& q, std::vector<Bound>& values,
+                        TextPlan plan = TextPlan::Gather) {
     std::string where = "1";
     if (q.kind) {
         where += " AND t.kind = ?";
@@ -186,18 +212,20 @@ std::string whereClause(const ToneQuery& q, std::vector<Bound>& values) {
         if (utf8Length(q.text) >= 3) {
             // The trigram index finds any run of three characters or more in the name, the
             // algorithm name and the tags; the few sources are searched directly.
-            std::string phrase = "\"";
-            for (char c : q.text) {
-                phrase += c;
-                if (c == '"') {
-                    phrase += '"';
-                }
+            if (plan == TextPlan::Marked) {
+                where += " AND text_match(t.id)";
+                return where;
             }
-            phrase += '"';
-            where += " AND t.id IN (SELECT rowid FROM tone_text WHERE tone_text MATCH ?"
-                     " UNION SELECT tone_id FROM sightings WHERE source_id IN"
-                     " (SELECT id FROM sources WHERE instr(lower(file_name), ?) > 0))";
-            values.emplace_back(phrase);
+            if (plan == TextPlan::MarkedAndSources) {
+                where += " AND (text_match(t.id) OR EXISTS (SELECT 1 FROM sightings g JOIN"
+                         " sources s ON s.id = g.source_id WHERE g.tone_id = t.id AND"
+                         " instr(lower(s.file_name), ?) > 0))";
+            } else {
+                where += " AND t.id IN (SELECT rowid FROM tone_text WHERE tone_text MATCH ?"
+                         " UNION SELECT tone_id FROM sightings WHERE source_id IN"
+                         " (SELECT id FROM sources WHERE instr(lower(file_name), ?) > 0))";
+                values.emplace_back(ftsPhrase(q.text));
+            }
             values.emplace_back(asciiLower(q.text));
         } else {
             // One or two characters match nearly every tone anywhere in a name: they find the
@@ -229,13 +257,14 @@ std::string orderClause(const ToneQuery& q) {
         return std::string("t.favourite") + direction + ", " + byName + ", t.id";
     case SortColumn::Added:
         return std::string("t.id") + direction;
+    // Read from one index either way: descending turns the names round too, so that a library
+    // where nearly every tone shares one key (no tags, no twin) is not sorted whole by name.
     case SortColumn::Tags:
-        return "(SELECT group_concat(tag, char(31)) FROM (SELECT tag FROM tags WHERE tone_id = t.id"
-               " ORDER BY tag))" +
-               std::string(direction) + ", " + byName + ", t.id";
+        return std::string("t.tag_list") + direction + ", " + byName + direction + ", t.id" +
+               direction;
     case SortColumn::SameSound:
-        return "(SELECT count(*) FROM tones s WHERE s.sound = t.sound)" + std::string(direction) +
-               ", " + byName + ", t.id";
+        return std::string("t.same_sound") + direction + ", " + byName + direction + ", t.id" +
+               direction;
     case SortColumn::Id:
         return std::string("t.short_id") + direction + ", t.id";
     }
@@ -244,10 +273,7 @@ std::string orderClause(const ToneQuery& q) {
 
 constexpr const char* RowColumns =
     "SELECT t.id, t.short_id, t.kind, t.name, t.algo, t.algo_name, t.seen, t.favourite,"
-    " (SELECT group_concat(tag, char(31)) FROM (SELECT tag FROM tags WHERE tone_id = t.id"
-    " ORDER BY tag)),"
-    " (SELECT count(*) FROM tones s WHERE s.sound = t.sound) - 1"
-    " FROM tones t";
+    " t.tag_list, t.same_sound FROM tones t";
 
 ToneRow readRow(const Statement& st) {
     ToneRow row;
@@ -278,7 +304,7 @@ SourceRow readSource(const Statement& st) {
     source.firstSeen = st.integer(3);
     source.lastSeen = st.integer(4);
     source.modified = st.integer(5);
-    source.slots = st.integer(6);
+    source.slotCount = st.integer(6);
     return source;
 }
 
@@ -292,6 +318,25 @@ Sighting readSighting(const Statement& st) {
         sighting.partnerId = st.integer(10);
     }
     return sighting;
+}
+
+// text_match(ID): whether the tone is marked in the set given as the function's data.
+void textMatch(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* marked = static_cast<const std::vector<bool>*>(sqlite3_user_data(context));
+    const sqlite3_int64 id = sqlite3_value_int64(argv[0]);
+    sqlite3_result_int(context, id >= 0 && static_cast<std::size_t>(id) < marked->size() &&
+                                    (*marked)[static_cast<std::size_t>(id)]);
+}
+
+std::string integrityProblem(Database& db) {
+    auto check = db.prepare("PRAGMA integrity_check");
+    std::string first;
+    while (check.step()) {
+        if (first.empty()) {
+            first = check.text(0);
+        }
+    }
+    return first == "ok" ? std::string() : first;
 }
 
 } // namespace
@@ -319,7 +364,7 @@ const char* sourceKindName(SourceKind kind) {
 }
 
 ImportCounts& ImportCounts::operator+=(const ImportCounts& other) {
-    slots += other.slots;
+    slotCount += other.slotCount;
     added.insert(other.added.begin(), other.added.end());
     for (const std::int64_t id : other.held) {
         if (!added.contains(id)) {
@@ -354,6 +399,8 @@ Library::~Library() {
     insertText_.reset();
     insertSighting_.reset();
     addSeen_.reset();
+    countSound_.reset();
+    addSameSound_.reset();
 }
 
 Statement& Library::cached(std::unique_ptr<Statement>& slot, std::string_view sql) {
@@ -363,7 +410,7 @@ Statement& Library::cached(std::unique_ptr<Statement>& slot, std::string_view sq
     return *slot;
 }
 
-OpenResult Library::open(const fs::path& file, bool create) {
+OpenResult Library::open(const fs::path& file, bool create, IntegrityCheck check) {
     OpenResult result;
     const std::string name = file.string();
     std::error_code ec;
@@ -396,19 +443,21 @@ OpenResult Library::open(const fs::path& file, bool create) {
         return result;
     }
     sqlite3_busy_timeout(db.handle(), 5000);
+    if (sqlite3_create_function_v2(db.handle(), "text_match", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                   &library->marked_, textMatch, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        result.error = "cannot open the library " + name + ": " + db.errorMessage();
+        return result;
+    }
     try {
         if (exists) {
             // Read-only checks first: nothing is written to a file that is not a sound library.
-            auto check = db.prepare("PRAGMA integrity_check");
-            std::string first;
-            while (check.step()) {
-                if (first.empty()) {
-                    first = check.text(0);
+            // (A damaged header or schema fails here even when the full check comes later.)
+            if (check == IntegrityCheck::OnOpen) {
+                if (const std::string problem = integrityProblem(db); !problem.empty()) {
+                    result.error = damagedText(file, problem);
+                    return result;
                 }
-            }
-            if (first != "ok") {
-                result.error = damagedText(file, first);
-                return result;
             }
             auto id = db.prepare("PRAGMA application_id");
             id.step();
@@ -440,14 +489,28 @@ OpenResult Library::open(const fs::path& file, bool create) {
         db.exec("PRAGMA journal_size_limit = 33554432");
         // Nothing in a tone library is secret: spare the writes that zero freed space.
         db.exec("PRAGMA secure_delete = OFF");
-        Transaction migration(db);
+        // A library that is up to date is not written to on opening: one that the later check
+        // finds damaged is left as it was.
         auto version = db.prepare("PRAGMA user_version");
         version.step();
-        for (std::int64_t v = version.integer(0); v < SchemaVersion; ++v) {
-            db.exec(Migrations[v]);
+        const bool outdated = version.integer(0) < SchemaVersion;
+        version.reset();
+        if (outdated) {
+            if (exists && check == IntegrityCheck::Later) {
+                if (const std::string problem = integrityProblem(db); !problem.empty()) {
+                    result.error = damagedText(file, problem);
+                    return result;
+                }
+            }
+            Transaction migration(db);
+            version.step(); // again, now that no other program can be migrating it
+            for (std::int64_t v = version.integer(0); v < SchemaVersion; ++v) {
+                db.exec(Migrations[v]);
+            }
+            version.reset();
+            db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+            migration.commit();
         }
-        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
-        migration.commit();
     } catch (const LibraryError& e) {
         if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
             result.error = damagedText(file, e.what());
@@ -458,6 +521,27 @@ OpenResult Library::open(const fs::path& file, bool create) {
     }
     result.library = std::move(library);
     return result;
+}
+
+std::string Library::checkIntegrity(const fs::path& file) {
+    const std::string name = file.string();
+    Database db;
+    std::string reason;
+    if (!db.open(name, false, reason, true)) {
+        return "cannot open the library " + name + ": " + reason;
+    }
+    sqlite3_busy_timeout(db.handle(), 5000);
+    try {
+        if (const std::string problem = integrityProblem(db); !problem.empty()) {
+            return damagedText(file, problem);
+        }
+    } catch (const LibraryError& e) {
+        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
+            return damagedText(file, e.what());
+        }
+        return "cannot open the library " + name + ": " + e.what();
+    }
+    return {};
 }
 
 std::int64_t Library::storeTone(ToneKind kind, const ProjectToneData& tone, bool& added) {
@@ -487,9 +571,21 @@ std::int64_t Library::storeTone(ToneKind kind, const ProjectToneData& tone, bool
     taken.reset();
     const std::string algoName = algorithmName(kind, tone.algo);
     const std::string name = displayName(tone.name);
-    Statement& insert =
-        cached(insertTone_, "INSERT INTO tones(hash, short_id, kind, algo, name, algo_name, "
-                            "image, sound, added) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const std::int64_t sound = soundOf(kind, image);
+    Statement& twins = cached(countSound_, "SELECT count(*) FROM tones WHERE sound = ?");
+    twins.bind(1, sound);
+    twins.step();
+    const std::int64_t sameSound = twins.integer(0);
+    twins.reset();
+    if (sameSound > 0) {
+        Statement& more =
+            cached(addSameSound_, "UPDATE tones SET same_sound = same_sound + 1 WHERE sound = ?");
+        more.bind(1, sound);
+        more.run();
+    }
+    Statement& insert = cached(
+        insertTone_, "INSERT INTO tones(hash, short_id, kind, algo, name, algo_name, image, sound, "
+                     "added, same_sound) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, hash)
         .bind(2, std::string_view(hash).substr(0, length))
         .bind(3, static_cast<std::int64_t>(kind))
@@ -497,8 +593,9 @@ std::int64_t Library::storeTone(ToneKind kind, const ProjectToneData& tone, bool
         .bind(5, name)
         .bind(6, algoName)
         .bindBlob(7, image)
-        .bind(8, soundOf(kind, image))
-        .bind(9, now());
+        .bind(8, sound)
+        .bind(9, now())
+        .bind(10, sameSound);
     insert.run();
     const std::int64_t id = db_.lastInsertId();
     Statement& text = cached(insertText_, "INSERT INTO tone_text(rowid, text) VALUES (?, ?)");
@@ -518,6 +615,11 @@ void Library::refreshSearchText(std::int64_t toneId) {
         return;
     }
     const std::string text = st.text(0);
+    auto list = db_.prepare("UPDATE tones SET tag_list = coalesce((SELECT group_concat(tag, "
+                            "char(31)) FROM (SELECT tag FROM tags WHERE tone_id = ?1 ORDER BY "
+                            "tag)), '') WHERE id = ?1");
+    list.bind(1, toneId);
+    list.run();
     auto del = db_.prepare("DELETE FROM tone_text WHERE rowid = ?");
     del.bind(1, toneId);
     del.run();
@@ -532,6 +634,7 @@ ImportCounts Library::importSlots(const SourceDescription& source,
                                   const BeforeCommit& beforeCommit) {
     ImportCounts counts;
     Transaction transaction(db_);
+    ++writes_;
     const std::string contentHash = sha256Hex(content);
     std::int64_t sourceId = 0;
     {
@@ -608,7 +711,7 @@ ImportCounts Library::importSlots(const SourceDescription& source,
         beforeCommit();
     }
     transaction.commit();
-    counts.slots = slots.size();
+    counts.slotCount = slots.size();
     counts.added = std::move(added);
     counts.held = std::move(known);
     return counts;
@@ -690,9 +793,68 @@ ImportCounts Library::importFactoryTones(std::int64_t time) {
     return importSlots(source, content, slots, {});
 }
 
-std::int64_t Library::count(const ToneQuery& query) {
+TextPlan Library::textPlan(const std::string& text) {
+    if (utf8Length(text) < 3) {
+        return TextPlan::Gather;
+    }
+    auto version = db_.prepare("PRAGMA data_version");
+    version.step();
+    if (text == markedText_ && version.integer(0) == markedVersion_ && writes_ == markedWrites_) {
+        return markedPlan_;
+    }
+    markedText_.clear();
+    markedVersion_ = version.integer(0);
+    markedWrites_ = writes_;
+    // Counted no further than needed to tell a broad text from a narrow one.
+    constexpr std::int64_t Broad = 2000;
+    auto inText = db_.prepare("SELECT count(*) FROM (SELECT 1 FROM tone_text WHERE tone_text "
+                              "MATCH ? LIMIT ?)");
+    inText.bind(1, ftsPhrase(text)).bind(2, Broad);
+    inText.step();
+    auto inSources = db_.prepare(
+        "SELECT count(*) FROM (SELECT 1 FROM sightings WHERE source_id IN (SELECT id FROM "
+        "sources WHERE instr(lower(file_name), ?) > 0) LIMIT ?)");
+    inSources.bind(1, asciiLower(text)).bind(2, Broad);
+    inSources.step();
+    const bool broadSources = inSources.integer(0) >= Broad;
+    markedPlan_ = broadSources ? TextPlan::MarkedAndSources
+                  : inText.integer(0) >= Broad ? TextPlan::Marked
+                                              : TextPlan::Gather;
+    marked_.clear();
+    if (markedPlan_ != TextPlan::Gather) {
+        // The tones whose own text holds it, and those of the few sightings whose file does.
+        auto ids = db_.prepare(broadSources
+                                   ? "SELECT rowid FROM tone_text WHERE tone_text MATCH ?1"
+                                   : "SELECT rowid FROM tone_text WHERE tone_text MATCH ?1 UNION "
+                                     "ALL SELECT tone_id FROM sightings WHERE source_id IN "
+                                     "(SELECT id FROM sources WHERE instr(lower(file_name), ?2) > 0)");
+        ids.bind(1, ftsPhrase(text));
+        if (!broadSources) {
+            ids.bind(2, asciiLower(text));
+        }
+        while (ids.step()) {
+            const auto id = static_cast<std::size_t>(ids.integer(0));
+            if (id >= marked_.size()) {
+                marked_.resize(std::max(id + 1, marked_.size() * 2), false);
+            }
+            marked_[id] = true;
+        }
+    }
+    markedText_ = text;
+    return markedPlan_;
+}
+
+std::int64_t Library::count(const ToneQuery& query, std::optional<std::int64_t> limit) {
     std::vector<Bound> values;
-    auto st = db_.prepare("SELECT count(*) FROM tones t WHERE " + whereClause(query, values));
+    // Counting them all, gathering the tones that hold the text is the quicker way.
+    const std::string where =
+        whereClause(query, values, limit ? textPlan(query.text) : TextPlan::Gather);
+    std::string sql = "SELECT count(*) FROM tones t WHERE " + where;
+    if (limit) {
+        sql = "SELECT count(*) FROM (SELECT 1 FROM tones t WHERE " + where + " LIMIT ?)";
+        values.emplace_back(*limit);
+    }
+    auto st = db_.prepare(sql);
     bindAll(st, values);
     st.step();
     return st.integer(0);
@@ -701,7 +863,8 @@ std::int64_t Library::count(const ToneQuery& query) {
 std::vector<ToneRow> Library::rows(const ToneQuery& query, std::int64_t offset,
                                    std::int64_t limit) {
     std::vector<Bound> values;
-    const std::string sql = std::string(RowColumns) + " WHERE " + whereClause(query, values) +
+    const std::string sql = std::string(RowColumns) + " WHERE " +
+                            whereClause(query, values, textPlan(query.text)) +
                             " ORDER BY " + orderClause(query) + " LIMIT ? OFFSET ?";
     values.emplace_back(limit);
     values.emplace_back(offset);
@@ -767,6 +930,7 @@ std::optional<StoredTone> Library::find(const std::string& id, std::string& erro
 
 void Library::setFavourite(std::span<const std::int64_t> ids, bool favourite) {
     Transaction transaction(db_);
+    ++writes_;
     auto st = db_.prepare("UPDATE tones SET favourite = ? WHERE id = ?");
     for (const std::int64_t id : ids) {
         st.bind(1, favourite ? 1 : 0).bind(2, id);
@@ -780,6 +944,7 @@ void Library::addTag(std::span<const std::int64_t> ids, const std::string& tag) 
         return;
     }
     Transaction transaction(db_);
+    ++writes_;
     auto st = db_.prepare("INSERT OR IGNORE INTO tags(tone_id, tag) "
                           "SELECT id, ? FROM tones WHERE id = ?");
     for (const std::int64_t id : ids) {
@@ -801,6 +966,7 @@ std::vector<std::string> Library::tags() {
 
 void Library::removeTag(std::span<const std::int64_t> ids, const std::string& tag) {
     Transaction transaction(db_);
+    ++writes_;
     auto st = db_.prepare("DELETE FROM tags WHERE tone_id = ? AND tag = ?");
     for (const std::int64_t id : ids) {
         st.bind(1, id).bind(2, tag);
@@ -812,13 +978,23 @@ void Library::removeTag(std::span<const std::int64_t> ids, const std::string& ta
 
 void Library::removeTones(std::span<const std::int64_t> ids) {
     Transaction transaction(db_);
+    ++writes_;
     auto text = db_.prepare("DELETE FROM tone_text WHERE rowid = ?");
-    auto st = db_.prepare("DELETE FROM tones WHERE id = ?");
+    auto st = db_.prepare("DELETE FROM tones WHERE id = ? RETURNING sound");
+    auto twins = db_.prepare("UPDATE tones SET same_sound = same_sound - 1 WHERE sound = ?");
     for (const std::int64_t id : ids) {
         text.bind(1, id);
         text.run();
         st.bind(1, id);
-        st.run();
+        std::optional<std::int64_t> sound;
+        while (st.step()) {
+            sound = st.integer(0);
+        }
+        st.reset();
+        if (sound) {
+            twins.bind(1, *sound);
+            twins.run();
+        }
     }
     transaction.commit();
 }

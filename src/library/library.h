@@ -47,7 +47,7 @@ struct SourceDescription {
 
 // What one import (or several, added up) found.
 struct ImportCounts {
-    std::size_t slots = 0;            // tone slots seen
+    std::size_t slotCount = 0;        // tone slots seen
     std::set<std::int64_t> added;     // tones the library did not hold
     std::set<std::int64_t> held;      // tones it held before (added ones left out)
     bool newSource = false; // false when the same content from the same place was known
@@ -106,7 +106,7 @@ struct SourceRow {
     std::int64_t firstSeen = 0;
     std::int64_t lastSeen = 0;
     std::int64_t modified = 0;
-    std::int64_t slots = 0;
+    std::int64_t slotCount = 0; // tone slots it held
 };
 
 // One place a tone was seen.
@@ -128,12 +128,25 @@ struct OpenResult {
 // Called inside an import's transaction once its tones are stored, before it commits.
 using BeforeCommit = std::function<void()>;
 
+// How a query finds the tones that hold its text (see whereClause in library.cpp).
+enum class TextPlan { Gather, Marked, MarkedAndSources };
+
+enum class IntegrityCheck {
+    OnOpen,
+    Later, // the caller runs checkIntegrity() (on a large library it takes a while)
+};
+
 class Library {
   public:
     // Opens the library at `file`, making it (and its folder) when it does not exist and
     // `create` is set. A file that cannot be opened, is no library of this program, comes from
     // a newer version or fails SQLite's integrity check is refused and left as it is.
-    static OpenResult open(const std::filesystem::path& file, bool create = true);
+    static OpenResult open(const std::filesystem::path& file, bool create = true,
+                           IntegrityCheck check = IntegrityCheck::OnOpen);
+    // SQLite's integrity check of the library at `file` over a connection of its own, so that
+    // it can run while the library is in use: empty when it passes, else what open() says of a
+    // damaged library.
+    static std::string checkIntegrity(const std::filesystem::path& file);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
@@ -152,8 +165,9 @@ class Library {
                                const BeforeCommit& beforeCommit = {});
     ImportCounts importFactoryTones(std::int64_t time);
 
-    // For a table that fetches rows as they are shown.
-    std::int64_t count(const ToneQuery& query);
+    // For a table that fetches rows as they are shown. The count goes no further than `limit`
+    // when one is given: a text found in half of a large library is counted only on request.
+    std::int64_t count(const ToneQuery& query, std::optional<std::int64_t> limit = std::nullopt);
     std::vector<ToneRow> rows(const ToneQuery& query, std::int64_t offset, std::int64_t limit);
 
     // A tone by its short id (or a longer prefix of its hash). Empty with the reason in
@@ -183,8 +197,11 @@ class Library {
         int partner = -1; // index of the partner slot in the same import
     };
     ImportCounts importSlots(const SourceDescription& source, std::span<const std::uint8_t> content,
-                             const std::vector<Slot>& slots, const BeforeCommit& beforeCommit);
+                             const std::vector<Slot>& seen, const BeforeCommit& beforeCommit);
     std::int64_t storeTone(ToneKind kind, const ProjectToneData& tone, bool& added);
+    // How a query finds the tones that hold `text`; for a text found in many, the tones it
+    // marks for text_match().
+    TextPlan textPlan(const std::string& text);
     void refreshSearchText(std::int64_t toneId);
     std::vector<ToneRow> selectRows(const std::string& where, const std::vector<std::string>& texts,
                                     const std::string& tail);
@@ -195,7 +212,14 @@ class Library {
     std::filesystem::path path_;
     Database db_;
     std::unique_ptr<Statement> findTone_, prefixTaken_, insertTone_, insertText_, insertSighting_,
-        addSeen_;
+        addSeen_, countSound_, addSameSound_;
+    // The last text asked for, whether it is broad, and the tone ids marked for it.
+    // Marks are read again after a change: one of this connection (writes_) or another's.
+    std::string markedText_;
+    std::int64_t markedVersion_ = 0;
+    std::uint64_t writes_ = 0, markedWrites_ = 0;
+    TextPlan markedPlan_ = TextPlan::Gather;
+    std::vector<bool> marked_;
 };
 
 } // namespace vimbal::library

@@ -101,9 +101,10 @@ Database::~Database() {
     close();
 }
 
-bool Database::open(const std::string& file, bool create, std::string& error) {
+bool Database::open(const std::string& file, bool create, std::string& error, bool readOnly) {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY
+                                : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
                       SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -65,7 +65,7 @@ class Database {
 
     // Opens `file`; false with SQLite's reason in `error`. Never creates the file unless
     // `create`.
-    bool open(const std::string& file, bool create, std::string& error);
+    bool open(const std::string& file, bool create, std::string& error, bool readOnly = false);
     void close();
     sqlite3* handle() const { return db_; }
 

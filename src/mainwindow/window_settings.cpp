@@ -85,6 +85,27 @@ void ViewController::sizeToScreen() {
 }
 
 void ViewController::closeEvent(QCloseEvent* event) {
+    // Work not in the Vimbal's project is asked about once; the instrument keeps playing it.
+    std::vector<QString> unsaved;
+    if (rec_.isToneInstEdited || rec_.isToneInstLoaded)
+        unsaved.push_back("the Inst tone");
+    if (rec_.isToneEffectEdited || rec_.isToneEffectLoaded)
+        unsaved.push_back("the Effect tone");
+    if (rec_.isTonePairChanged)
+        unsaved.push_back("the tone pair of the group entry");
+    if (session_.isLinkUp() && !unsaved.empty()) {
+        QString what = unsaved.front();
+        for (std::size_t i = 1; i < unsaved.size(); ++i)
+            what += (i + 1 == unsaved.size() ? " and " : ", ") + unsaved[i];
+        if (!askToProceed("Quit without saving?",
+                          "Changes to " + what +
+                              " are not saved in the Vimbal's project. The Vimbal keeps playing "
+                              "them until another tone is chosen or it is switched off.",
+                          "Quit")) {
+            event->ignore();
+            return;
+        }
+    }
     settings_->setValue("MainWindow/geometry", saveGeometry());
     settings_->sync();
     QMainWindow::closeEvent(event);

@@ -58,15 +58,23 @@ void EditorLibrary::run() {
         error = "the tone library has no place: neither XDG_DATA_HOME nor HOME is set; give "
                 "--library FILE";
     } else {
-        library::OpenResult result = Library::open(path_, true);
+        library::OpenResult result = Library::open(path_, true, library::IntegrityCheck::Later);
         opened = std::move(result.library);
         error = std::move(result.error);
     }
+    const bool usable = opened != nullptr;
     {
         std::lock_guard lock(mutex_);
         library_ = std::move(opened);
         error_ = std::move(error);
         opened_ = true;
+    }
+    wake_.notify_all();
+    if (usable)
+        check();
+    {
+        std::lock_guard lock(mutex_);
+        checked_ = true;
     }
     wake_.notify_all();
     for (;;) {
@@ -103,6 +111,21 @@ void EditorLibrary::run() {
     }
 }
 
+// Before anything is written: a library found damaged is let go, and left as it is.
+void EditorLibrary::check() {
+    const std::string problem = Library::checkIntegrity(path_);
+    if (problem.empty())
+        return;
+    {
+        std::scoped_lock lock(useMutex_, mutex_);
+        library_.reset();
+        error_ = problem;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, reason = QString::fromStdString(problem)] { emit unusable(reason); },
+        Qt::QueuedConnection);
+}
+
 void EditorLibrary::post(std::function<bool(Library&)> work) {
     {
         std::lock_guard lock(mutex_);
@@ -111,33 +134,48 @@ void EditorLibrary::post(std::function<bool(Library&)> work) {
     wake_.notify_all();
 }
 
-void EditorLibrary::waitOpened(std::unique_lock<std::mutex>& lock) {
-    wake_.wait(lock, [this] { return opened_; });
-}
-
 void EditorLibrary::finish() {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return opened_ && queue_.empty() && !busy_; });
+    wake_.wait(lock, [this] { return checked_ && queue_.empty() && !busy_; });
 }
 
 std::string EditorLibrary::error() {
     std::unique_lock lock(mutex_);
-    waitOpened(lock);
+    wake_.wait(lock, [this] { return opened_; });
     return error_;
 }
 
-bool EditorLibrary::use(const std::function<void(Library&)>& work) {
+bool EditorLibrary::use(const std::function<void(Library&)>& work, std::string* reason) {
+    return this->work(work, false, reason);
+}
+
+bool EditorLibrary::change(const std::function<void(Library&)>& work, std::string* reason) {
+    return this->work(work, true, reason);
+}
+
+bool EditorLibrary::work(const std::function<void(Library&)>& work, bool checked,
+                         std::string* reason) {
     {
         std::unique_lock lock(mutex_);
-        waitOpened(lock);
-        if (!library_)
-            return false;
+        wake_.wait(lock, [this, checked] { return checked ? checked_ : opened_; });
     }
     std::lock_guard use(useMutex_);
+    Library* library = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        library = library_.get();
+        if (!library) {
+            if (reason)
+                *reason = error_;
+            return false;
+        }
+    }
     try {
-        work(*library_);
+        work(*library);
         return true;
     } catch (const std::exception& e) {
+        if (reason)
+            *reason = e.what();
         emit failed(QString::fromStdString(e.what()));
         return false;
     }
@@ -228,15 +266,58 @@ void LibraryModel::setQuery(const library::ToneQuery& query) {
     reload();
 }
 
+namespace {
+
+// Every tone, unfiltered: counted exactly from an index at no real cost.
+bool findsEveryTone(const library::ToneQuery& q) {
+    return q.text.empty() && !q.kind && !q.algo && !q.favouritesOnly && q.tag.empty() &&
+           !q.onePerSound;
+}
+
+} // namespace
+
 void LibraryModel::reload() {
     beginResetModel();
-    rows_.clear();
     total_ = 0;
-    library_.use([this](Library& l) {
-        total_ = l.count(query_);
-        rows_ = l.rows(query_, 0, PageSize);
-    });
+    exact_ = true;
+    failure_.clear();
+    const bool counted = library_.use(
+        [this](Library& l) {
+            if (findsEveryTone(query_)) {
+                total_ = l.count(query_);
+            } else {
+                total_ = l.count(query_, CountLimit + 1);
+                exact_ = total_ <= CountLimit;
+            }
+        },
+        &failure_);
+    if (!counted)
+        total_ = 0;
+    readFirstPage();
     endResetModel();
+}
+
+// Within a reset of the model.
+void LibraryModel::readFirstPage() {
+    rows_.clear();
+    more_ = false;
+    std::string failure;
+    if (!library_.use([this](Library& l) { rows_ = l.rows(query_, 0, PageSize); }, &failure)) {
+        rows_.clear();
+        if (failure_.empty())
+            failure_ = failure;
+    }
+    more_ = rows_.size() == static_cast<std::size_t>(PageSize);
+}
+
+void LibraryModel::countAll() {
+    if (exact_)
+        return;
+    std::int64_t all = 0;
+    if (library_.use([&](Library& l) { all = l.count(query_); }, &failure_)) {
+        total_ = all;
+        exact_ = true;
+    }
 }
 
 const library::ToneRow* LibraryModel::tone(int row) const {
@@ -300,7 +381,7 @@ QVariant LibraryModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool LibraryModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && static_cast<std::int64_t>(rows_.size()) < total_;
+    return !parent.isValid() && more_;
 }
 
 void LibraryModel::fetchMore(const QModelIndex& parent) {
@@ -308,11 +389,11 @@ void LibraryModel::fetchMore(const QModelIndex& parent) {
         return;
     std::vector<library::ToneRow> more;
     const auto offset = static_cast<std::int64_t>(rows_.size());
-    library_.use([&](Library& l) { more = l.rows(query_, offset, PageSize); });
-    if (more.empty()) {
-        total_ = offset; // the library shrank meanwhile
+    if (!library_.use([&](Library& l) { more = l.rows(query_, offset, PageSize); }, &failure_))
+        more.clear();
+    more_ = more.size() == static_cast<std::size_t>(PageSize);
+    if (more.empty())
         return;
-    }
     beginInsertRows({}, static_cast<int>(offset), static_cast<int>(offset + more.size()) - 1);
     std::move(more.begin(), more.end(), std::back_inserter(rows_));
     endInsertRows();
@@ -326,7 +407,10 @@ void LibraryModel::sort(int column, Qt::SortOrder order) {
         return;
     query_.sort = columns[column];
     query_.descending = order == Qt::DescendingOrder;
-    reload();
+    // The same tones in another order: the count stands.
+    beginResetModel();
+    readFirstPage();
+    endResetModel();
 }
 
 // ---- LibraryWindow
@@ -410,6 +494,7 @@ LibraryWindow::LibraryWindow(ViewController& vc, EditorLibrary& library)
 
     count_ = new QLabel(this);
     count_->setObjectName("LibraryCount");
+    count_->setTextFormat(Qt::RichText);
     status_ = new QLabel(this);
     status_->setObjectName("LibraryStatus");
     status_->setWordWrap(true);
@@ -458,15 +543,10 @@ LibraryWindow::LibraryWindow(ViewController& vc, EditorLibrary& library)
 
     const std::string error = library_.error();
     if (!error.empty()) {
-        error_->setText("The tone library cannot be used: " + QString::fromStdString(error));
-        error_->show();
-        for (QWidget* w : std::initializer_list<QWidget*>{search_, kind_, algorithm_, tag_,
-                                                          favourites_, onePerSound_, table_, keep_,
-                                                          add_, favourite_, tagButton_, sources_,
-                                                          remove_})
-            w->setEnabled(false);
+        showUnusable(QString::fromStdString(error));
         return;
     }
+    connect(&library_, &EditorLibrary::unusable, this, &LibraryWindow::showUnusable);
 
     fillTags();
     connect(search_, &QLineEdit::textChanged, this, [this] { applyFilters(); });
@@ -497,17 +577,11 @@ LibraryWindow::LibraryWindow(ViewController& vc, EditorLibrary& library)
                 all = false;
         setFavourite(!all);
     });
-    connect(tagButton_, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString tag = QInputDialog::getText(
-            this, "Tag", "Tag for the selected tones (a leading - removes it):",
-            QLineEdit::Normal, {}, &ok);
-        if (!ok || tag.trimmed().isEmpty())
-            return;
-        if (tag.trimmed().startsWith('-'))
-            removeTag(tag.trimmed().mid(1).trimmed());
-        else
-            addTag(tag.trimmed());
+    connect(tagButton_, &QPushButton::clicked, this, [this] { askTag(); });
+    connect(count_, &QLabel::linkActivated, this, [this] {
+        WaitCursor busy;
+        model_->countAll();
+        showCount();
     });
     connect(sources_, &QPushButton::clicked, this, [this] { showSources(); });
     connect(remove_, &QPushButton::clicked, this, [this] { removeSelected(); });
@@ -515,8 +589,8 @@ LibraryWindow::LibraryWindow(ViewController& vc, EditorLibrary& library)
     connect(&vc_, &ViewController::disconnected, this, [this] { auditioned_ = {false, false}; });
     connect(&vc_, &ViewController::linkLost, this, [this] { auditioned_ = {false, false}; });
 
-    // Imports that were posted before the window opened show in it.
-    library_.finish();
+    // Imports still running show in the window as they end (changed()); a large library opens
+    // while its integrity check runs.
     applyFilters();
     if (!vc_.session().isEditMode())
         showStatus("Connect the Vimbal to hear the tones.");
@@ -535,8 +609,40 @@ void LibraryWindow::applyFilters() {
     q.favouritesOnly = favourites_->isChecked();
     q.onePerSound = onePerSound_->isChecked();
     model_->setQuery(q);
-    count_->setText(model_->total() == 1 ? QString("1 tone")
-                                         : QString("%1 tones").arg(model_->total()));
+    showCount();
+}
+
+namespace {
+
+// "100,000": the same in every locale.
+QString grouped(std::int64_t n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, ',');
+    return digits;
+}
+
+} // namespace
+
+void LibraryWindow::showCount() {
+    const std::int64_t n = model_->total();
+    if (!model_->failure().empty()) {
+        count_->setText(QString());
+        showStatus("The library could not be read: " + QString::fromStdString(model_->failure()));
+    } else if (!model_->totalIsExact())
+        count_->setText(QString("%1+ tones (<a href=\"count\">count all</a>)").arg(grouped(n - 1)));
+    else
+        count_->setText(n == 1 ? QString("1 tone") : QString("%1 tones").arg(grouped(n)));
+}
+
+void LibraryWindow::showUnusable(const QString& reason) {
+    error_->setText("The tone library cannot be used: " + reason);
+    error_->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{search_, kind_, algorithm_, tag_,
+                                                      favourites_, onePerSound_, table_, keep_,
+                                                      add_, favourite_, tagButton_, sources_,
+                                                      remove_})
+        w->setEnabled(false);
 }
 
 // The rows chosen stay chosen when they are still among the rows read.
@@ -549,8 +655,7 @@ void LibraryWindow::refresh() {
             selection.select(model_->index(r, 0), model_->index(r, LibraryModel::ColumnCount - 1));
     table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
                                                     QItemSelectionModel::Rows);
-    count_->setText(model_->total() == 1 ? QString("1 tone")
-                                         : QString("%1 tones").arg(model_->total()));
+    showCount();
 }
 
 void LibraryWindow::fillTags() {
@@ -604,9 +709,12 @@ void LibraryWindow::audition(int row) {
         return;
     }
     std::optional<library::StoredTone> stored;
-    library_.use([&](Library& l) { stored = l.tone(shown->id); });
-    if (!stored)
+    std::string failure;
+    if (!library_.use([&](Library& l) { stored = l.tone(shown->id); }, &failure) || !stored) {
+        showStatus(QString::fromStdString(shown->name) + " could not be read from the library" +
+                   (failure.empty() ? QString(".") : ": " + QString::fromStdString(failure)));
         return;
+    }
     vc_.log((dsp == InstProcessor ? "I_Library Tone: " : "E_Library Tone: ") + shown->shortId);
     {
         WaitCursor busy;
@@ -668,11 +776,14 @@ void LibraryWindow::addCurrentTone() {
     }
     library::ImportCounts counts;
     const CurrentToneData tones = vc_.session().currentToneData();
-    const bool ok = library_.use([&](Library& l) {
-        counts = l.importTonePair({SourceKind::Editor, {}, now(), 0}, tones);
-    });
-    if (!ok)
+    std::string failure;
+    const bool ok = library_.change(
+        [&](Library& l) { counts = l.importTonePair({SourceKind::Editor, {}, now(), 0}, tones); },
+        &failure);
+    if (!ok) {
+        showStatus("The current tones were not added: " + QString::fromStdString(failure));
         return;
+    }
     refresh();
     showStatus(counts.newTones() == 0 ? QString("The library holds both tones already.")
                                       : QString("%1 new tone%2 in the library.")
@@ -684,7 +795,11 @@ void LibraryWindow::setFavourite(bool favourite) {
     const std::vector<std::int64_t> ids = selectedIds();
     if (ids.empty())
         return;
-    library_.use([&](Library& l) { l.setFavourite(ids, favourite); });
+    std::string failure;
+    if (!library_.change([&](Library& l) { l.setFavourite(ids, favourite); }, &failure)) {
+        showStatus("The favourites were not changed: " + QString::fromStdString(failure));
+        return;
+    }
     refresh();
 }
 
@@ -692,7 +807,11 @@ void LibraryWindow::addTag(const QString& tag) {
     const std::vector<std::int64_t> ids = selectedIds();
     if (ids.empty() || tag.isEmpty())
         return;
-    library_.use([&](Library& l) { l.addTag(ids, tag.toStdString()); });
+    std::string failure;
+    if (!library_.change([&](Library& l) { l.addTag(ids, tag.toStdString()); }, &failure)) {
+        showStatus("The tag " + tag + " was not added: " + QString::fromStdString(failure));
+        return;
+    }
     fillTags();
     refresh();
 }
@@ -701,7 +820,11 @@ void LibraryWindow::removeTag(const QString& tag) {
     const std::vector<std::int64_t> ids = selectedIds();
     if (ids.empty() || tag.isEmpty())
         return;
-    library_.use([&](Library& l) { l.removeTag(ids, tag.toStdString()); });
+    std::string failure;
+    if (!library_.change([&](Library& l) { l.removeTag(ids, tag.toStdString()); }, &failure)) {
+        showStatus("The tag " + tag + " was not removed: " + QString::fromStdString(failure));
+        return;
+    }
     fillTags();
     applyFilters();
 }
@@ -715,10 +838,39 @@ void LibraryWindow::removeSelected() {
                           "Where they were seen is forgotten with them. No file is touched.",
                           "Remove"))
         return;
-    library_.use([&](Library& l) { l.removeTones(ids); });
+    std::string failure;
+    if (!library_.change([&](Library& l) { l.removeTones(ids); }, &failure)) {
+        showStatus("Nothing was removed: " + QString::fromStdString(failure));
+        return;
+    }
     fillTags();
     applyFilters();
     showStatus(what + " removed from the library.");
+}
+
+QDialog* LibraryWindow::askTag() {
+    if (selectedIds().empty())
+        return nullptr;
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName("LibraryTagDialog");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle("Tag");
+    dialog->setLabelText("Tag for the selected tones (a leading - removes it):");
+    QStringList tags;
+    for (int i = 1; i < tag_->count(); ++i)
+        tags << tag_->itemText(i);
+    dialog->setComboBoxItems(tags);
+    dialog->setComboBoxEditable(true);
+    dialog->setTextValue({});
+    connect(dialog, &QInputDialog::textValueSelected, this, [this](const QString& typed) {
+        const QString tag = typed.trimmed();
+        if (tag.startsWith('-'))
+            removeTag(tag.mid(1).trimmed());
+        else if (!tag.isEmpty())
+            addTag(tag);
+    });
+    dialog->open();
+    return dialog;
 }
 
 QDialog* LibraryWindow::showSources() {
@@ -728,13 +880,21 @@ QDialog* LibraryWindow::showSources() {
         return nullptr;
     std::vector<library::Sighting> seen;
     std::map<std::int64_t, std::string> partners;
-    library_.use([&](Library& l) {
-        seen = l.sightings(row->id);
-        for (const library::Sighting& s : seen)
-            if (s.partnerId && !partners.count(*s.partnerId))
-                if (const auto partner = l.tone(*s.partnerId))
-                    partners[*s.partnerId] = partner->row.name;
-    });
+    std::string failure;
+    const bool read = library_.use(
+        [&](Library& l) {
+            seen = l.sightings(row->id);
+            for (const library::Sighting& s : seen)
+                if (s.partnerId && !partners.count(*s.partnerId))
+                    if (const auto partner = l.tone(*s.partnerId))
+                        partners[*s.partnerId] = partner->row.name;
+        },
+        &failure);
+    if (!read) {
+        showStatus("The sources of " + QString::fromStdString(row->name) +
+                   " could not be read: " + QString::fromStdString(failure));
+        return nullptr;
+    }
 
     auto* dialog = new QDialog(this);
     dialog->setObjectName("LibrarySourcesWindow");

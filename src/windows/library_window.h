@@ -4,11 +4,7 @@
 // project that passes through the editor, and File > Library..., a window that finds tones,
 // auditions them on the instrument and keeps one as the edited tone.
 
-// Qt's `slots` keyword would rename a member of the library's records.
-#pragma push_macro("slots")
-#undef slots
 #include "library/library.h"
-#pragma pop_macro("slots")
 #include "model/records.h"
 
 #include <QAbstractTableModel>
@@ -38,8 +34,9 @@ class ViewController;
 
 // The editor's one connection to the library. Imports run on a worker thread, in the order
 // they were posted; the window's queries run on the GUI thread and wait only for the import
-// that is running. The library is opened (and checked) on the worker, so that a large one does
-// not hold up the start.
+// that is running. The library is opened on the worker, so that a large one does not hold up
+// the start, and then checked whole over a connection of its own while the window reads it:
+// imports and the window's changes wait for that check, reads do not.
 class EditorLibrary : public QObject {
     Q_OBJECT
 
@@ -51,11 +48,13 @@ class EditorLibrary : public QObject {
     // Runs `work` on the worker after everything posted before it. `changed` follows when it
     // returns true (it took in tones).
     void post(std::function<bool(library::Library&)> work);
-    // Waits until everything posted so far has run.
+    // Waits until the library is checked and everything posted so far has run.
     void finish();
-    // Runs `work` now on the calling thread. False when the library cannot be used: error()
-    // says why, or a failure of SQLite while `work` ran.
-    bool use(const std::function<void(library::Library&)>& work);
+    // Runs `work` now on the calling thread, to read the library. False when the library
+    // cannot be used or SQLite failed while `work` ran; `reason` (when given) says why.
+    bool use(const std::function<void(library::Library&)>& work, std::string* reason = nullptr);
+    // The same for work that writes: it waits for the integrity check first.
+    bool change(const std::function<void(library::Library&)>& work, std::string* reason = nullptr);
     // Why the library cannot be used ("the library FILE is damaged ..."); empty when it can.
     // Waits for the opening.
     std::string error();
@@ -64,21 +63,26 @@ class EditorLibrary : public QObject {
     void changed();
     // An import or a query that failed after the library was opened.
     void failed(const QString& reason);
+    // The integrity check found the library damaged after it was opened: it is no longer used.
+    void unusable(const QString& reason);
 
   private:
     void run();
-    void waitOpened(std::unique_lock<std::mutex>& lock);
+    void check();
+    bool work(const std::function<void(library::Library&)>& work, bool checked,
+              std::string* reason);
 
     std::filesystem::path path_;
     std::mutex mutex_; // guards the queue and the flags
     std::condition_variable wake_;
     std::deque<std::function<bool(library::Library&)>> queue_;
     bool opened_ = false;
+    bool checked_ = false;
     bool busy_ = false;
     bool stopping_ = false;
     std::unique_ptr<library::Library> library_;
     std::string error_;
-    std::mutex useMutex_; // one user of the connection at a time
+    std::mutex useMutex_; // one user of the connection at a time; taken before mutex_
     std::thread worker_;
 };
 
@@ -88,11 +92,14 @@ class EditorLibrary : public QObject {
 // (no HOME); the window says so.
 EditorLibrary* installLibrary(ViewController& vc, const std::filesystem::path& file);
 
-// Rows of a tone query, fetched a page at a time as the view scrolls to them.
+// Rows of a tone query, fetched a page at a time as the view scrolls to them. A filtered query
+// is counted up to CountLimit tones, so that a keystroke does not wait for a count of half the
+// library; countAll() counts the rest when asked.
 class LibraryModel : public QAbstractTableModel {
   public:
     enum Column { Name, Kind, Algorithm, Sources, Favourite, Tags, SameSound, Id, ColumnCount };
     static constexpr int PageSize = 200;
+    static constexpr std::int64_t CountLimit = 1000;
 
     LibraryModel(EditorLibrary& library, QObject* parent = nullptr);
 
@@ -100,7 +107,12 @@ class LibraryModel : public QAbstractTableModel {
     const library::ToneQuery& query() const { return query_; }
     // Reads the query again (after an import or a change of tags).
     void reload();
+    // The tones the query finds: exactly, or more than CountLimit when !totalIsExact().
     std::int64_t total() const { return total_; }
+    bool totalIsExact() const { return exact_; }
+    void countAll();
+    // Why the last read failed; empty when it did not.
+    const std::string& failure() const { return failure_; }
     const library::ToneRow* tone(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -112,10 +124,15 @@ class LibraryModel : public QAbstractTableModel {
     void sort(int column, Qt::SortOrder order) override;
 
   private:
+    void readFirstPage();
+
     EditorLibrary& library_;
     library::ToneQuery query_;
     std::vector<library::ToneRow> rows_;
     std::int64_t total_ = 0;
+    bool exact_ = true;
+    bool more_ = false; // the last page read was full
+    std::string failure_;
 };
 
 class LibraryWindow : public QDialog {
@@ -131,6 +148,7 @@ class LibraryWindow : public QDialog {
     QCheckBox* favouritesFilter() const { return favourites_; }
     QLabel* errorLabel() const { return error_; }
     QLabel* statusLabel() const { return status_; }
+    QLabel* countLabel() const { return count_; }
     QPushButton* keepButton() const { return keep_; }
 
     // The tone of the row goes to its edit buffer (Inst or Effect).
@@ -139,6 +157,9 @@ class LibraryWindow : public QDialog {
     void keep();
     // The main window's Inst and Effect tones go into the library.
     void addCurrentTone();
+    // Asks for a tag for the selected rows (a leading "-" removes it); the dialog is returned
+    // open.
+    QDialog* askTag();
     // On every selected row.
     void setFavourite(bool favourite);
     void addTag(const QString& tag);
@@ -153,6 +174,8 @@ class LibraryWindow : public QDialog {
 
   private:
     void applyFilters();
+    void showCount();
+    void showUnusable(const QString& reason);
     void fillTags();
     void updateButtons();
     bool canAudition(int dsp) const;

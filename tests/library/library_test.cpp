@@ -117,12 +117,12 @@ TEST(LibraryImport, ReimportAddsNothing) {
     auto library = openLibrary(dir / "lib.sqlite");
     const auto first = importPaths(*library, {dir / "in"});
     EXPECT_EQ(first.filesRead, 2u);
-    EXPECT_EQ(first.counts.slots, 162u);
+    EXPECT_EQ(first.counts.slotCount, 162u);
     EXPECT_EQ(first.counts.newTones(), 6u);
     const auto before = listing(*library);
 
     const auto second = importPaths(*library, {dir / "in"});
-    EXPECT_EQ(second.counts.slots, 162u);
+    EXPECT_EQ(second.counts.slotCount, 162u);
     EXPECT_EQ(second.counts.newTones(), 0u);
     EXPECT_EQ(second.counts.knownTones(), 6u);
     EXPECT_FALSE(second.counts.newSource);
@@ -199,7 +199,7 @@ TEST_P(LibraryKill, LeavesExactlyTheFilesBefore) {
     std::vector<std::string> sources;
     for (const SourceRow& s : library->sources()) {
         sources.push_back(s.path);
-        EXPECT_EQ(s.slots, 160);
+        EXPECT_EQ(s.slotCount, 160);
     }
     std::vector<std::string> before;
     for (std::size_t k = 0; k < killAt; ++k) {
@@ -280,6 +280,22 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "newer version"}),
     [](const auto& info) { return info.param.name; });
+
+// The editor opens a library at once and checks it whole on a connection of its own.
+TEST(LibraryOpen, TheLaterIntegrityCheckFindsDamagedPagesAndLeavesTheFile) {
+    ScratchFolder dir;
+    const fs::path sound = dir / "sound.sqlite";
+    { openLibrary(sound)->importFactoryTones(1); }
+    EXPECT_EQ(Library::checkIntegrity(sound), "");
+
+    const fs::path file = dir / "lib.sqlite";
+    makeDamagedLibrary(file);
+    const Bytes before = readBytes(file);
+    const std::string problem = Library::checkIntegrity(file);
+    EXPECT_NE(problem.find(file.string()), std::string::npos) << problem;
+    EXPECT_NE(problem.find("move it aside"), std::string::npos) << problem;
+    EXPECT_EQ(readBytes(file), before);
+}
 
 TEST(LibraryOpen, MakesItsFolderButOnlyWhenAskedTo) {
     ScratchFolder dir;
@@ -464,11 +480,124 @@ TEST(LibraryTone, ReadsBackTheToneAsImported) {
     EXPECT_TRUE(library->sourceContents(library->sources().at(0).id).empty());
 }
 
+// Over 2,000 tones a text found in many is searched the other way round (rows in their order,
+// each tried): the same tones, counts and pages as the narrow way gives.
+class LibraryBroadSearch : public ::testing::Test {
+  protected:
+    static constexpr int Projects = 26; // 26 * 80 = 2080 Snare and as many Hall tones
+    void SetUp() override {
+        library = openLibrary(dir / "lib.sqlite");
+        for (int p = 0; p < Projects; ++p) {
+            std::vector<ProjectToneData> insts;
+            std::vector<ProjectToneData> effects;
+            for (int k = 0; k < 80; ++k) {
+                const int n = p * 80 + k;
+                insts.push_back(inst("Snare " + std::to_string(n), n));
+                effects.push_back(effect("Hall " + std::to_string(n), n));
+                snares.push_back("Snare " + std::to_string(n));
+            }
+            library->importProject(
+                {SourceKind::ProjectFile, "/gigs/set-" + std::to_string(p) + ".prj", 1, 0},
+                projectFile(insts, effects));
+        }
+        library->importProject({SourceKind::ProjectFile, "/odd.prj", 1, 0},
+                               projectFile({inst("Kick", 5000)}, {effect("Room", 5000)}));
+        std::sort(snares.begin(), snares.end());
+        kick = library->rows(text("kick"), 0, 1).at(0).id;
+    }
+    static ToneQuery text(const std::string& t) {
+        ToneQuery q;
+        q.text = t;
+        return q;
+    }
+    std::vector<std::string> names(const ToneQuery& q, std::int64_t offset, std::int64_t limit) {
+        std::vector<std::string> found;
+        for (const ToneRow& r : library->rows(q, offset, limit))
+            found.push_back(r.name);
+        return found;
+    }
+    ScratchFolder dir;
+    std::unique_ptr<Library> library;
+    std::vector<std::string> snares; // in name order
+    std::int64_t kick = 0;
+};
+
+TEST_F(LibraryBroadSearch, FindsTheSameTonesAndCountsThemUpToTheLimit) {
+    const std::int64_t all = static_cast<std::int64_t>(snares.size());
+    EXPECT_EQ(library->count(text("snare")), all);
+    EXPECT_EQ(library->count(text("snare"), 1001), 1001);
+    EXPECT_EQ(library->count(text("SNARE 2")), 191); // 2, 20-29, 200-299, 2000-2079
+    EXPECT_EQ(names(text("snare"), 0, 3),
+              std::vector<std::string>(snares.begin(), snares.begin() + 3));
+    EXPECT_EQ(names(text("snare"), all - 2, 10),
+              std::vector<std::string>(snares.end() - 2, snares.end()));
+    ToneQuery effects = text("snare");
+    effects.kind = ToneKind::Effect;
+    EXPECT_EQ(library->count(effects), 0);
+
+    // A file name found in most sightings; the tone seen only elsewhere is left out.
+    EXPECT_EQ(library->count(text("gigs/set")), 0); // file names, not paths
+    EXPECT_EQ(library->count(text("set-")), 2 * all);
+    ToneQuery fromSets = text("set-");
+    fromSets.sort = SortColumn::Name;
+    fromSets.descending = true;
+    EXPECT_EQ(names(fromSets, 0, 1), std::vector<std::string>{"Snare 999"});
+    EXPECT_EQ(library->count(text("odd.prj")), 2);
+
+    // The few sightings of a file of that name join the many tones that hold the text.
+    library->importProject({SourceKind::ProjectFile, "/snare-kit.prj", 2, 0},
+                           projectFile({inst("Kick", 5000)}, {effect("Room", 5000)}));
+    EXPECT_EQ(library->count(text("snare")), all + 2);
+    EXPECT_EQ(names(text("snare"), 0, 2), (std::vector<std::string>{"Kick", "Room"}));
+}
+
+TEST_F(LibraryBroadSearch, ATagAddedHereOrByAnotherProgramIsFoundAtOnce) {
+    EXPECT_EQ(library->count(text("snare")), static_cast<std::int64_t>(snares.size()));
+    library->addTag(std::span(&kick, 1), "snare-like");
+    EXPECT_EQ(library->count(text("snare")), static_cast<std::int64_t>(snares.size()) + 1);
+    EXPECT_EQ(names(text("snare"), 0, 1), std::vector<std::string>{"Kick"});
+
+    auto other = openLibrary(dir / "lib.sqlite"); // another program on the same file
+    other->removeTag(std::span(&kick, 1), "snare-like");
+    EXPECT_EQ(library->count(text("snare")), static_cast<std::int64_t>(snares.size()));
+}
+
+TEST(LibrarySort, TagsAndSameSoundFollowTagChangesAndRemovals) {
+    ScratchFolder dir;
+    auto library = openLibrary(dir / "lib.sqlite");
+    // A and B share their values; C stands alone.
+    library->importProject({SourceKind::ProjectFile, "/p.prj", 1, 0},
+                           projectFile({inst("A", 1), inst("B", 1), inst("C", 2)}, {}));
+    auto order = [&](SortColumn column, bool descending) {
+        ToneQuery q;
+        q.kind = ToneKind::Inst;
+        q.sort = column;
+        q.descending = descending;
+        std::string names;
+        for (const ToneRow& r : library->rows(q, 0, 10))
+            names += r.name + std::to_string(r.sameSound) + " ";
+        return names;
+    };
+    EXPECT_EQ(order(SortColumn::SameSound, true), "B1 A1 C0 "); // names turned round too
+    std::map<std::string, std::int64_t> id;
+    for (const ToneRow& r : library->rows({}, 0, 10))
+        id[r.name] = r.id;
+    library->addTag(std::span(&id["C"], 1), "b");
+    library->addTag(std::span(&id["A"], 1), "z");
+    library->addTag(std::span(&id["C"], 1), "a");
+    EXPECT_EQ(order(SortColumn::Tags, false), "B1 C0 A1 "); // "", "a b", "z"
+    library->removeTag(std::span(&id["C"], 1), "a");
+    library->addTag(std::span(&id["B"], 1), "zz");
+    EXPECT_EQ(order(SortColumn::Tags, true), "B1 A1 C0 ");
+    library->removeTones(std::span(&id["A"], 1));
+    EXPECT_EQ(order(SortColumn::SameSound, false), "B0 C0 ");
+}
+
 TEST(LibraryTone, FactoryTonesAreOneSource) {
     ScratchFolder dir;
     auto library = openLibrary(dir / "lib.sqlite");
     const auto counts = library->importFactoryTones(7);
-    EXPECT_EQ(counts.slots, 40u);
+    EXPECT_EQ(counts.slotCount, 40u);
     EXPECT_EQ(library->sources().at(0).kind, SourceKind::Factory);
     EXPECT_EQ(library->count({}), static_cast<std::int64_t>(counts.newTones()));
     EXPECT_EQ(library->importFactoryTones(8).newTones(), 0u);

@@ -4,23 +4,26 @@
 // library file.
 
 #include "gui_harness.h"
+#include "model/project_builder.h"
 #include "model/tone_image.h"
 #include "windows/library_window.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QTableWidget>
 #include <fstream>
 #include <iterator>
-
-// Qt's `slots` keyword would hide SourceRow::slots; this file declares no slots.
-#undef slots
+#include <sqlite3.h>
 
 namespace vimbal::test {
 namespace {
@@ -49,6 +52,27 @@ Bytes readBytes(const QString& path) {
 void writeBytes(const QString& path, const Bytes& bytes) {
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Another program's connection to the library runs `sql` (a trigger that makes a write fail as
+// a full disk would, a table gone).
+void alterLibrary(const QString& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toStdString().c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::string refusing(const char* event, const char* table, const char* name = "refuse") {
+    return std::string("CREATE TRIGGER ") + name + " BEFORE " + event + " ON " + table +
+           " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+}
+
+QString dateOf(std::int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm");
 }
 
 class LibraryWindowTest : public ::testing::Test {
@@ -98,6 +122,43 @@ class LibraryWindowTest : public ::testing::Test {
     }
     bool closes(QPointer<LibraryWindow> w) {
         return h.waitFor([&] { return w.isNull() || !w->isVisible(); }, 1000);
+    }
+    // The row of the tone with this id, every page read.
+    int rowOfId(LibraryWindow* w, std::int64_t id) {
+        names(w);
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            if (w->model()->tone(r)->id == id)
+                return r;
+        return -1;
+    }
+    static void selectRows(LibraryWindow* w, int first, int last) {
+        w->table()->selectionModel()->select(
+            QItemSelection(w->model()->index(first, 0), w->model()->index(last, 0)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    static QPushButton* button(LibraryWindow* w, const char* name) {
+        auto* b = w->findChild<QPushButton*>(name);
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    // Answers the Tag dialog that the Tag button opens.
+    static void tag(LibraryWindow* w, const QString& text) {
+        button(w, "LibraryTag")->click();
+        auto* dialog = w->findChild<QInputDialog*>("LibraryTagDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(text);
+        dialog->accept();
+        delete dialog;
+    }
+    static std::vector<std::string> tagsOf(LibraryWindow* w, int first, int last) {
+        std::vector<std::string> tags;
+        for (int r = first; r <= last; ++r) {
+            std::string joined;
+            for (const std::string& t : w->model()->tone(r)->tags)
+                joined += (joined.empty() ? "" : ",") + t;
+            tags.push_back(joined);
+        }
+        return tags;
     }
 
     QTemporaryDir dir;
@@ -249,7 +310,7 @@ TEST_F(LibraryWindowTest, ProjectFileOpenedGoesIntoTheLibraryWhileTheSettingIsOn
         });
         EXPECT_EQ(found != after.end(), on);
         if (found != after.end()) {
-            EXPECT_EQ(found->slots, 2 * 80);
+            EXPECT_EQ(found->slotCount, 2 * 80);
             EXPECT_GT(found->modified, 0);
         }
         EXPECT_EQ(backups(after) - backupsBefore, on ? 1 : 0);
@@ -276,6 +337,249 @@ TEST_F(LibraryWindowTest, ADamagedLibraryIsReportedWithItsPathAndLeftAsItIs) {
     EXPECT_TRUE(h.vc->readProjectFile(file));
     h.vc->findChild<EditorLibrary*>()->finish();
     EXPECT_EQ(readBytes(libraryFile), damaged);
+}
+
+
+// Each place the tone was seen, with its path, slot, dates and the partner it came with.
+TEST_F(LibraryWindowTest, ShowSourcesListsEachPlaceWithItsPathAndDates) {
+    EditorLibrary* library = install();
+    // A tone of the instrument's project that is no factory tone, in a tone file seen twice and
+    // in the project.
+    const ProjectToneData tone = h.sim.storedTone(InstProcessor, 26);
+    const ProjectToneData partner = h.sim.storedTone(EffectProcessor, 3);
+    const std::int64_t t1 = 1700000000, t2 = t1 + 86400, t3 = t1 + 3 * 86400;
+    ASSERT_TRUE(library->change([&](Library& l) {
+        l.importTonePair({SourceKind::ToneFile, "/music/kit.prm", t1, 0}, {tone, partner});
+        l.importProject({SourceKind::ProjectFile, "/music/gig.prj", t2, 0}, h.sim.projectImage());
+        l.importTonePair({SourceKind::ToneFile, "/music/kit.prm", t3, 0}, {tone, partner});
+    }));
+    std::int64_t id = 0;
+    library->use([&](Library& l) {
+        library::ToneQuery q;
+        q.text = displayName(tone.name);
+        id = l.rows(q, 0, 1).at(0).id;
+    });
+    LibraryWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const int row = rowOfId(w, id);
+    ASSERT_GE(row, 0);
+    w->table()->selectRow(row);
+    button(w, "LibrarySources")->click();
+    auto* dialog = w->findChild<QDialog*>("LibrarySourcesWindow");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Sources of " + QString::fromStdString(displayName(tone.name)));
+    auto* list = dialog->findChild<QTableWidget*>("LibrarySourcesTable");
+    ASSERT_NE(list, nullptr);
+    std::vector<QStringList> rows;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->item(r, c)->text();
+        rows.push_back(cells);
+    }
+    const std::vector<QStringList> expected = {
+        {"tone file", "/music/kit.prm", "", dateOf(t1) + " – " + dateOf(t3),
+         QString::fromStdString(displayName(partner.name))},
+        {"project file", "/music/gig.prj", "27", dateOf(t2), ""},
+    };
+    EXPECT_EQ(rows, expected);
+    dialog->close();
+
+    // When the library cannot be read, the window says so and opens no list.
+    alterLibrary(libraryFile, "ALTER TABLE sightings RENAME TO gone;");
+    EXPECT_EQ(w->showSources(), nullptr);
+    EXPECT_TRUE(w->statusLabel()->text().startsWith("The sources of " +
+                                                     QString::fromStdString(displayName(tone.name)) +
+                                                     " could not be read: "))
+        << w->statusLabel()->text().toStdString();
+    EXPECT_TRUE(w->statusLabel()->text().contains("sightings"));
+    w->reject();
+}
+
+// Remove asks first; the tones leave the library and the file they came from stays as it was.
+TEST_F(LibraryWindowTest, RemoveTakesTonesOutOfTheLibraryAndTouchesNoFile) {
+    EditorLibrary* library = install();
+    const QString file = dir.filePath("gig.prj");
+    writeBytes(file, h.sim.projectImage());
+    const Bytes before = readBytes(file);
+    ASSERT_TRUE(h.vc->readProjectFile(file));
+    library->finish();
+    LibraryWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::int64_t total = w->model()->total();
+    selectRows(w, 0, 1);
+    const std::vector<std::int64_t> chosen = w->selectedIds();
+    ASSERT_EQ(chosen.size(), 2u);
+    auto held = [&] {
+        int n = 0;
+        library->use([&](Library& l) {
+            for (std::int64_t id : chosen)
+                n += l.tone(id).has_value();
+        });
+        return n;
+    };
+
+    h.questions->choices = {"Cancel"};
+    button(w, "LibraryRemove")->click();
+    EXPECT_EQ(h.questions->asked.back(), "Remove 2 tones from the library?");
+    EXPECT_EQ(held(), 2);
+
+    // A write that fails (a full disk) removes nothing, and the window says why.
+    alterLibrary(libraryFile, refusing("DELETE", "tones"));
+    h.questions->choices = {"Remove"};
+    button(w, "LibraryRemove")->click();
+    EXPECT_EQ(w->statusLabel()->text(), "Nothing was removed: database or disk is full");
+    EXPECT_EQ(held(), 2);
+    EXPECT_EQ(w->model()->total(), total);
+
+    alterLibrary(libraryFile, "DROP TRIGGER refuse;");
+    selectRows(w, 0, 1);
+    h.questions->choices = {"Remove"};
+    button(w, "LibraryRemove")->click();
+    EXPECT_EQ(w->statusLabel()->text(), "2 tones removed from the library.");
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(w->model()->total(), total - 2);
+    EXPECT_EQ(rowOfId(w, chosen[0]), -1);
+    EXPECT_EQ(readBytes(file), before);
+    w->reject();
+}
+
+// The main window's tones go in with the editor as their source, once.
+TEST_F(LibraryWindowTest, AddCurrentToneStoresTheMainWindowsTonesOnce) {
+    EditorLibrary* library = install();
+    ProjectToneData tone = h.vc->session().currentToneData().instToneData;
+    tone.name = "Added Here";
+    h.showTone(InstProcessor, tone);
+    ASSERT_EQ(displayName(h.vc->session().currentToneData().instToneData.name), "Added Here");
+    LibraryWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::int64_t total = w->model()->total();
+
+    alterLibrary(libraryFile, refusing("INSERT", "tones"));
+    button(w, "LibraryAdd")->click();
+    EXPECT_EQ(w->statusLabel()->text(),
+              "The current tones were not added: database or disk is full");
+    EXPECT_EQ(w->model()->total(), total);
+
+    alterLibrary(libraryFile, "DROP TRIGGER refuse;");
+    button(w, "LibraryAdd")->click();
+    EXPECT_EQ(w->statusLabel()->text(), "1 new tone in the library.");
+    EXPECT_EQ(w->model()->total(), total + 1);
+    QTest::keyClicks(w->searchField(), "Added Here");
+    ASSERT_EQ(names(w), std::vector<std::string>{"Added Here"});
+    std::vector<library::Sighting> seen;
+    library->use([&](Library& l) { seen = l.sightings(w->model()->tone(0)->id); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].source.kind, SourceKind::Editor);
+    ASSERT_TRUE(seen[0].partnerId.has_value()); // the Effect tone shown beside it
+
+    button(w, "LibraryAdd")->click();
+    EXPECT_EQ(w->statusLabel()->text(), "The library holds both tones already.");
+    w->reject();
+}
+
+// The Tag dialog and Favourite act on every selected row; a failed write changes none.
+TEST_F(LibraryWindowTest, TagDialogAndFavouriteActOnEverySelectedRow) {
+    install();
+    LibraryWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    using Tags = std::vector<std::string>;
+    selectRows(w, 0, 2);
+    tag(w, "gig");
+    EXPECT_EQ(tagsOf(w, 0, 3), (Tags{"gig", "gig", "gig", ""}));
+    EXPECT_EQ(w->tagFilter()->findText("gig"), 1);
+    selectRows(w, 1, 3);
+    tag(w, " soft ");
+    selectRows(w, 0, 1);
+    tag(w, "-gig");
+    EXPECT_EQ(tagsOf(w, 0, 3), (Tags{"", "soft", "gig,soft", "soft"}));
+
+    auto favourites = [&] {
+        std::vector<bool> marks;
+        for (int r = 0; r < 3; ++r)
+            marks.push_back(w->model()->tone(r)->favourite);
+        return marks;
+    };
+    selectRows(w, 1, 1);
+    button(w, "LibraryFavourite")->click();
+    EXPECT_EQ(favourites(), (std::vector<bool>{false, true, false}));
+    selectRows(w, 0, 2); // not all favourites yet: all become favourites
+    button(w, "LibraryFavourite")->click();
+    EXPECT_EQ(favourites(), (std::vector<bool>{true, true, true}));
+    button(w, "LibraryFavourite")->click(); // all were: none is
+    EXPECT_EQ(favourites(), (std::vector<bool>{false, false, false}));
+
+    // Writes that fail change no row, and the window says why.
+    alterLibrary(libraryFile, refusing("INSERT", "tags"));
+    tag(w, "late");
+    EXPECT_EQ(w->statusLabel()->text(), "The tag late was not added: database or disk is full");
+    EXPECT_EQ(tagsOf(w, 0, 2), (Tags{"", "soft", "gig,soft"}));
+    EXPECT_EQ(w->tagFilter()->findText("late"), -1);
+    alterLibrary(libraryFile, refusing("UPDATE", "tones", "refuse2"));
+    button(w, "LibraryFavourite")->click();
+    EXPECT_EQ(w->statusLabel()->text(),
+              "The favourites were not changed: database or disk is full");
+    EXPECT_EQ(favourites(), (std::vector<bool>{false, false, false}));
+    w->reject();
+}
+
+// A broad search shows its first rows at once and counts past 1,000 only when asked.
+TEST_F(LibraryWindowTest, ABroadSearchCountsPastTheLimitWhenAsked) {
+    EditorLibrary* library = install();
+    ASSERT_TRUE(library->change([&](Library& l) {
+        for (int p = 0; p < 14; ++p) {
+            ProjectContent content;
+            content.effectTones = {h.sim.storedTone(EffectProcessor, 0)};
+            for (int k = 0; k < 80; ++k) {
+                content.instTones.push_back(h.sim.storedTone(InstProcessor, 0));
+                content.instTones.back().name = "Pad " + std::to_string(p * 80 + k);
+            }
+            l.importProject({SourceKind::ProjectFile, "/p" + std::to_string(p) + ".prj", 1, 0},
+                            buildProjectImage(content).value());
+        }
+    }));
+    LibraryWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->countLabel()->text(), "1,160 tones"); // every tone: counted exactly
+    QTest::keyClicks(w->searchField(), "pad");
+    EXPECT_FALSE(w->model()->totalIsExact());
+    EXPECT_EQ(w->model()->rowCount(), LibraryModel::PageSize);
+    EXPECT_TRUE(w->countLabel()->text().startsWith("1,000+ tones"))
+        << w->countLabel()->text().toStdString();
+    emit w->countLabel()->linkActivated("count");
+    EXPECT_EQ(w->countLabel()->text(), "1,120 tones");
+    QTest::keyClicks(w->searchField(), " 10");
+    EXPECT_EQ(w->countLabel()->text(), "111 tones"); // Pad 10, 100-109, 1000-1099
+    w->reject();
+}
+
+// The whole check of a library runs after it is opened: a library it finds damaged turns the
+// window off and is left as it is.
+TEST_F(LibraryWindowTest, ALibraryTheLaterCheckFindsDamagedTurnsTheWindowOff) {
+    {
+        library::OpenResult made = Library::open(libraryFile.toStdString());
+        ASSERT_TRUE(made.library) << made.error;
+        made.library->importProject({SourceKind::ProjectFile, "/x.prj", 1, 0}, h.sim.projectImage());
+    }
+    Bytes bytes = readBytes(libraryFile);
+    // The last pages (tones and their indexes), not the schema that opening reads.
+    ASSERT_GT(bytes.size(), 20u * 4096);
+    for (std::size_t page = bytes.size() - 8 * 4096; page < bytes.size(); page += 4096)
+        std::fill(bytes.begin() + static_cast<long>(page), bytes.begin() + static_cast<long>(page) + 16,
+                  0xA5);
+    writeBytes(libraryFile, bytes);
+    ASSERT_TRUE(Library::open(libraryFile.toStdString(), false, library::IntegrityCheck::Later).library);
+
+    EditorLibrary* library = installLibrary(*h.vc, libraryFile.toStdString());
+    LibraryWindow* w = open(); // while the check may still run
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return !w->errorLabel()->isHidden(); }, 10000));
+    EXPECT_TRUE(w->errorLabel()->text().contains(libraryFile));
+    EXPECT_TRUE(w->errorLabel()->text().contains("move it aside"));
+    EXPECT_FALSE(w->table()->isEnabled());
+    w->reject();
+    library->finish();
+    EXPECT_EQ(readBytes(libraryFile), bytes);
 }
 
 } // namespace

@@ -225,6 +225,42 @@ TEST_P(SaveTone, ASaveCutShortByALostLineStillSaysItWasNotSaved) {
 INSTANTIATE_TEST_SUITE_P(Tones, SaveTone, ::testing::ValuesIn(toneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Quitting with work the project does not hold asks once; nothing unsaved, nothing asked.
+TEST_F(SaveRevert, QuittingWithUnsavedWorkAsksFirst) {
+    struct Case {
+        const char* name;
+        bool editInst, editEffect;
+        const char* choice; // nullptr: no question expected
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing edited", false, false, nullptr, true},
+        {"Inst edited, kept open", true, false, "Cancel", false},
+        {"both edited, quit", true, true, "Quit", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiHarness g;
+        g.start();
+        ASSERT_TRUE(g.connect());
+        if (c.editInst)
+            ASSERT_EQ(g.vc->session().changeValue(InstProcessor, 3, 11), StatusOK);
+        if (c.editEffect)
+            ASSERT_EQ(g.vc->session().changeValue(EffectProcessor, 1, 11), StatusOK);
+        if (c.choice)
+            g.questions->choices = {c.choice};
+        EXPECT_EQ(g.vc->close(), c.closes);
+        EXPECT_EQ(g.questions->asked.size(), c.choice ? 1u : 0u);
+        if (c.choice) {
+            EXPECT_EQ(g.questions->asked.front(), "Quit without saving?");
+            EXPECT_TRUE(g.questions->lastInformative.startsWith(
+                c.editEffect ? "Changes to the Inst tone and the Effect tone are not saved"
+                             : "Changes to the Inst tone are not saved"))
+                << g.questions->lastInformative.toStdString();
+        }
+    }
+}
+
 TEST_F(SaveRevert, SaveWithSubMutedWritesTheRealLevelAndMutesAgain) {
     const int level = h.vc->session().currentToneData().instToneData.pVal[56];
     ASSERT_NE(level, 0);
