@@ -11,8 +11,10 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QEvent>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace vimbal {
 
@@ -31,18 +33,22 @@ int textWidth(const QWidget* w, const char* sample, int padding) {
     return w->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + padding;
 }
 int fieldWidth(const QWidget* w) {
-    return textWidth(w, "C100/E100", 16);
-} // widest value
+    return textWidth(w, "C100/E0", 18);
+} // widest value (an Inst "In" balance)
 int shortFieldWidth(const QWidget* w) {
     return textWidth(w, "C#-9", 14);
 } // note, tempo
 int comboWidth(const QWidget* w) {
     return textWidth(w, "Panning LR", 44);
 }
+int instComboWidth(const QWidget* w) {
+    return textWidth(w, "MembrnH4", 40);
+} // widest overtone, type or scale name
 int nowWidth(const QWidget* w) {
     return textWidth(w, "R63", 22);
 }
 constexpr int RowHeight = 24;
+constexpr int MixSliderWidth = 84;
 
 // Inst value-field slots: member pointers, caption and the Inst parameter each slot edits,
 // with the stepper's limits (raw values, step-table positions for step-table parameters;
@@ -275,6 +281,14 @@ class Builder {
     QGroupBox* effectArea();
     QGroupBox* meters();
 
+    // Filled by instArea() and effectArea(): the tone button rows, which the window keeps in
+    // view below the scrolling part, and the Effect area's two columns.
+    QHBoxLayout* instToneRow{};
+    QHBoxLayout* effectToneRow{};
+    QBoxLayout* effectSides{};
+    QWidget* effectRows{};
+    QBoxLayout* effectExtras{};
+
   private:
     QGroupBox* instSection(const QString& title, ImageButton*& category, const char* categoryName,
                            int categoryTag, QGridLayout*& grid);
@@ -306,6 +320,13 @@ QWidget* Builder::connectionBar() {
     ui_.TextFieldInfo->setReadOnly(true);
     ui_.TextFieldInfo->setMinimumWidth(360);
     ui_.TextFieldInfo->setPlaceholderText("Messages");
+    // A message longer than the line shows its start, where it says what happened; the
+    // tooltip holds all of it.
+    QLineEdit* info = ui_.TextFieldInfo;
+    QObject::connect(info, &QLineEdit::textChanged, info, [info](const QString& text) {
+        info->setCursorPosition(0);
+        info->setToolTip(text);
+    });
     focus(ui_.TextFieldInfo);
     row->addWidget(ui_.ButtonConnect);
     row->addWidget(ui_.ButtonDiscon);
@@ -359,8 +380,8 @@ QWidget* Builder::selectionBar() {
     ui_.TextFieldNum->setAlignment(Qt::AlignCenter);
     ui_.TextFieldMax->setAlignment(Qt::AlignCenter);
 
-    ui_.ComboBoxInstName = combo("ComboBoxInstName", 0, 230);
-    ui_.ComboBoxEffectName = combo("ComboBoxEffectName", 1, 230);
+    ui_.ComboBoxInstName = combo("ComboBoxInstName", 0, 210);
+    ui_.ComboBoxEffectName = combo("ComboBoxEffectName", 1, 210);
     ui_.ButtonGrpSave = button("ButtonGrpSave", "Save");
     ui_.ButtonGrpOriginal = button("ButtonGrpOriginal", "Original");
     ui_.ButtonDictionary = button("ButtonDictionary", "Block Diagram");
@@ -413,6 +434,7 @@ QWidget* Builder::fileButtons() {
         "Copy group entries and their tones from a project file (SD card)");
     for (QWidget* b : ui_.fileAndProjectButtons())
         row->addWidget(b);
+    row->addStretch(1);
     return box;
 }
 
@@ -458,6 +480,7 @@ QHBoxLayout* Builder::instRow(QGridLayout* grid, int row, int slot, const QStrin
 void Builder::comboRow(QGridLayout* grid, int row, ComboBox*& c, const char* name, int param,
                        const QString& text) {
     c = combo(name, param);
+    c->setFixedWidth(instComboWidth(c));
     QLabel* label = caption(text, parent());
     label->setToolTip(instLabelTip(param, false));
     grid->addWidget(label, row, 0);
@@ -591,6 +614,7 @@ QGroupBox* Builder::instArea() {
     g->addWidget(ui_.ButtonXtraD, r++, 3, 1, 2);
     // The column keeps its width whether the Xtra type shows these buttons or not.
     for (QPushButton* b : {ui_.ButtonXtraJx, ui_.ButtonXtraD}) {
+        b->setFixedWidth(textWidth(b, "Delay...", 24));
         QSizePolicy policy = b->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         b->setSizePolicy(policy);
@@ -644,7 +668,8 @@ QGroupBox* Builder::instArea() {
     mixAndMeters->addWidget(meters());
     mixAndMeters->addStretch(1);
     column->addLayout(mixAndMeters);
-    column->addLayout(toneButtons(true));
+    column->addStretch(1);
+    instToneRow = toneButtons(true);
     return area;
 }
 
@@ -656,7 +681,7 @@ QWidget* Builder::mixCell(int slot) {
     row->setSpacing(4);
     auto* slider = named(new QSlider(Qt::Horizontal, parent()),
                          MixSlots[static_cast<std::size_t>(slot)].sliderName, param);
-    slider->setFixedWidth(120);
+    slider->setFixedWidth(MixSliderWidth);
     WheelPassThrough::install(slider);
     slider->setRange(slot <= 4 || slot == 16 ? 1 : 0, 127);
     focus(slider);
@@ -813,8 +838,11 @@ QGroupBox* Builder::effectArea() {
     right->addStretch(1);
     sides->addLayout(right);
     sides->addStretch(1);
-    column->addLayout(toneButtons(false));
     column->addStretch(1);
+    effectSides = sides;
+    effectRows = own;
+    effectExtras = right;
+    effectToneRow = toneButtons(false);
     return area;
 }
 
@@ -845,7 +873,9 @@ QHBoxLayout* Builder::toneButtons(bool inst) {
         ui_.ButtonEffectFactlib = factory;
         ui_.ButtonEffectRnd = random;
     }
-    row->addWidget(new QLabel(side + " tone:", parent()));
+    auto* label = new QLabel(side + " tone:", parent());
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance("Effect tone:") + 4);
+    row->addWidget(label);
     for (QPushButton* b : {save, original, saveAs, factory, random})
         row->addWidget(b);
     row->addStretch(1);
@@ -902,35 +932,94 @@ QGroupBox* Builder::meters() {
     return box;
 }
 
+// Lays `box` out side by side while `watched` is as wide as that needs (`wideWidth`), and one
+// above the other while it is narrower.
+class SideBySideWhenWide : public QObject {
+  public:
+    SideBySideWhenWide(QBoxLayout* box, QWidget* watched, std::function<int()> wideWidth)
+        : QObject(watched), box_(box), wideWidth_(std::move(wideWidth)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const auto direction = static_cast<QWidget*>(watched)->width() >= wideWidth_()
+                                       ? QBoxLayout::LeftToRight
+                                       : QBoxLayout::TopToBottom;
+            if (box_->direction() != direction)
+                box_->setDirection(direction);
+        }
+        return false;
+    }
+
+  private:
+    QBoxLayout* box_;
+    std::function<int()> wideWidth_;
+};
+
 } // namespace
 
 MainWindowUi::MainWindowUi(QWidget* hostWidget) : host(hostWidget) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     TopView = named(new QScrollArea(host), "TopView");
     TopView->setWidgetResizable(true);
     TopView->setFrameShape(QFrame::NoFrame);
     content = named(new QWidget, "TopViewContent");
-    outer->addWidget(TopView);
 
     Builder b(*this);
-    auto* page = new QVBoxLayout(content);
-    page->setContentsMargins(8, 8, 8, 8);
-    page->setSpacing(6);
+    // Connect and the message line above, the tone buttons below: both stay in view whatever
+    // part of the rest the window has scrolled to.
+    QWidget* connection = b.connectionBar();
+    connection->layout()->setContentsMargins(8, 6, 8, 4);
+    outer->addWidget(connection);
+    outer->addWidget(TopView, 1);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(b.connectionBar(), 1);
-    top->addSpacing(12);
-    top->addWidget(b.fileButtons());
-    page->addLayout(top);
+    auto* page = new QVBoxLayout(content);
+    page->setContentsMargins(8, 4, 8, 4);
+    page->setSpacing(6);
+    page->addWidget(b.fileButtons());
     page->addWidget(b.selectionBar());
     auto* middle = new QHBoxLayout;
-    middle->addWidget(b.instArea());
+    QGroupBox* inst = b.instArea();
+    middle->addWidget(inst);
     middle->addWidget(b.effectArea());
     middle->addStretch(1);
     page->addLayout(middle);
     page->addStretch(1);
     TopView->setWidget(content);
+
+    auto* toneBar = named(new QWidget(host), "ToneButtonBar");
+    // One above the other until the window is known to be wide enough: side by side they
+    // would make the window wider than a small screen before it ever had a size.
+    auto* toneRows = new QBoxLayout(QBoxLayout::TopToBottom, toneBar);
+    toneRows->setContentsMargins(16, 4, 16, 6);
+    toneRows->setSpacing(6);
+    toneRows->addLayout(b.instToneRow);
+    toneRows->addLayout(b.effectToneRow);
+    outer->addWidget(toneBar);
+
+    // On a narrow screen the Effect area's second column goes under its first, and the two
+    // tone button rows one above the other, rather than off the right-hand edge.
+    QBoxLayout* sides = b.effectSides;
+    QWidget* rows = b.effectRows;
+    QBoxLayout* extras = b.effectExtras;
+    new SideBySideWhenWide(sides, TopView->viewport(), [this, sides, rows, extras] {
+        const int now = sides->minimumSize().width();
+        const int wide =
+            rows->minimumSizeHint().width() + sides->spacing() + extras->minimumSize().width();
+        return content->minimumSizeHint().width() - now + std::max(now, wide);
+    });
+    QHBoxLayout* instRow = b.instToneRow;
+    QHBoxLayout* effectRow = b.effectToneRow;
+    new SideBySideWhenWide(toneRows, toneBar, [toneRows, instRow, effectRow] {
+        const QMargins m = toneRows->contentsMargins();
+        constexpr int gap = 24;
+        return m.left() + instRow->sizeHint().width() + gap + effectRow->sizeHint().width() +
+               m.right();
+    });
 
     // collections in slot order
     for (const InstSlot& s : InstSlots) {
@@ -989,6 +1078,11 @@ std::vector<QWidget*> MainWindowUi::instControls() const {
              StepperInstMainToneNo, StepperInstSubToneNo, StepperInstXtraToneNo, ButtonXtraJx,
              ButtonXtraD})
         group.push_back(w);
+    // The read-only level and send values and the mode steppers grey with the rest.
+    for (QWidget* w : SliderNowValCollection)
+        if (std::find(group.begin(), group.end(), w) == group.end())
+            group.push_back(w);
+    group.insert(group.end(), ModeStepperCollection.begin(), ModeStepperCollection.end());
     return group;
 }
 

@@ -41,22 +41,34 @@ template <class Window, class... Args> void showOnce(QWidget* owner, Args&&... a
 }
 
 // Keeps an action's enabled state equal to its button's, whatever enables or disables the
-// button (the button itself, or a group or window around it).
+// button (the button itself, or a group or window around it). A button hidden for the shown
+// tone counts as off: its entry would open what the window does not offer.
 class EnabledMirror : public QObject {
   public:
     EnabledMirror(QAction* action, QAbstractButton* button) : QObject(action), action_(action) {
-        action->setEnabled(button->isEnabled());
+        follow(button);
         button->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange)
-            action_->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            follow(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
   private:
+    void follow(const QWidget* button) {
+        action_->setEnabled(button->isEnabled() && !button->isHidden());
+    }
+
     QAction* action_;
 };
 

@@ -261,6 +261,16 @@ bool ViewController::opensWindow(const QWidget* button) const {
 }
 
 void ViewController::setGroupEnabled(const std::vector<QWidget*>& controls, bool enabled) {
+    // A control that goes grey with the focus hands it along the Tab order, and the scrolling
+    // view follows each step, away from what the user was looking at: the focus waits on the
+    // message line instead, which never scrolls.
+    QWidget* focus = QApplication::focusWidget();
+    if (!enabled && focus && ui_->content->isAncestorOf(focus))
+        for (QWidget* w : controls)
+            if (w && (w == focus || w->isAncestorOf(focus))) {
+                ui_->TextFieldInfo->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     for (QWidget* w : controls)
         if (w)
             w->setEnabled(enabled && opensWindow(w));

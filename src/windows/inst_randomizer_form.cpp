@@ -53,7 +53,7 @@ RandomizerForm::RandomizerForm(ViewController& controller, const QString& title,
     grid->addWidget(Label_Percent, 2, 2);
     grid->addWidget(Stepper_Rate, 2, 3);
     grid->addWidget(Button_Exec, 3, 0, 1, 5);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    // No fixed size: the window is made wide enough for its title when it opens.
 
     connect(Button_Check, &QCheckBox::clicked, this, [this] { ButtonCheckPushed(); });
     connect(Stepper_Rate, &Stepper::action, this, [this] { StepperRateAction(); });

@@ -130,6 +130,31 @@ TEST(Connect, NoVersionAnswerRefusesTheInstrument) {
     EXPECT_EQ(h.sim.transcriptText(), "vMG0\r\n");
 }
 
+// Nothing that edits or shows a value looks usable without an instrument (the reviewer saw the
+// scale mode steppers and the level and send values look enabled), and all of it comes back.
+TEST(Connect, EveryValueControlGoesGreyWithoutTheInstrumentAndComesBack) {
+    GuiHarness h;
+    h.start();
+    auto valueControls = [&h] {
+        std::vector<QWidget*> all;
+        for (QWidget* w : h.ui().content->findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<Stepper*>(w) ||
+                qobject_cast<QSlider*>(w))
+                all.push_back(w);
+        return all;
+    };
+    for (QWidget* w : valueControls())
+        EXPECT_FALSE(w->isEnabled()) << "before Connect: " << w->objectName().toStdString();
+    ASSERT_TRUE(h.connect());
+    for (Stepper* s : h.ui().ModeStepperCollection)
+        EXPECT_TRUE(s->isEnabled()) << s->objectName().toStdString();
+    for (QLineEdit* f : h.ui().SliderNowValCollection)
+        EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+    h.ui().ButtonDiscon->click();
+    for (QWidget* w : valueControls())
+        EXPECT_FALSE(w->isEnabled()) << "after Disconnect: " << w->objectName().toStdString();
+}
+
 TEST(Disconnect, CancelKeepsTheConnectionAndNoReturnsHome) {
     GuiHarness h;
     h.start();

@@ -7,6 +7,7 @@
 #include "edit_test_support.h"
 #include "windows/library_window.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPointer>
@@ -65,6 +66,86 @@ TEST(WindowFit, TheFirstSizeFitsTheScreenWithItsFrame) {
     const QSize whole = h.ui().content->sizeHint();
     if (whole.height() > h.vc->height()) {
         EXPECT_GT(h.ui().TopView->verticalScrollBar()->maximum(), 0);
+    }
+}
+
+// Whole on screen: not clipped by the scrolling view (nor by the window) anywhere.
+bool wholeInView(QWidget* w) {
+    return w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+}
+
+// What a reviewer saw on a 1366x768 laptop: the main window scrolled both ways, the message line
+// and the Save rows were never on screen together, and buttons at the right were cut ("Sav").
+TEST(WindowFit, TheMessageLineAndTheSaveRowsStayInViewAndNothingIsCutAtTheRight) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    h.vc->sizeToScreen();
+    h.vc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.vc.get()));
+    QTest::qWait(20);
+    MainWindowUi& u = h.ui();
+    const QRect available = availableArea(h.vc.get());
+    QScrollBar* across = u.TopView->horizontalScrollBar();
+    QScrollBar* down = u.TopView->verticalScrollBar();
+    const bool laptopOrWider = available.width() >= 1366;
+    if (laptopOrWider) {
+        EXPECT_EQ(across->maximum(), 0)
+            << "content " << u.content->minimumSizeHint().width() << " px wide in a "
+            << u.TopView->viewport()->width() << " px view";
+    }
+    const std::vector<QWidget*> alwaysInView = {
+        u.TextFieldInfo,    u.ButtonConnect,    u.ButtonInstSave,       u.ButtonInstOriginal,
+        u.ButtonInstSaveAs, u.ButtonEffectSave, u.ButtonEffectOriginal, u.ButtonEffectSaveAs};
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{across->maximum(), down->maximum()}}) {
+        across->setValue(x);
+        down->setValue(y);
+        QApplication::processEvents();
+        for (QWidget* w : alwaysInView)
+            EXPECT_TRUE(wholeInView(w))
+                << w->objectName().toStdString() << " with the view scrolled to " << x << "," << y;
+    }
+    if (!laptopOrWider)
+        return;
+    // Scrolled down only: every button and value field is whole across the width.
+    across->setValue(0);
+    for (QWidget* w : u.content->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                 w->objectName() == "CompGraphView"))
+            continue;
+        const int left = w->mapTo(u.TopView->viewport(), QPoint(0, 0)).x();
+        EXPECT_TRUE(left >= 0 && left + w->width() <= u.TopView->viewport()->width())
+            << w->objectName().toStdString() << " spans " << left << ".." << left + w->width();
+    }
+}
+
+// The controls go grey when the line is lost; the focus leaving them must not scroll the
+// window away from what the user was looking at (the reviewer saw Connect go off screen).
+TEST(WindowFit, ALostLineLeavesTheViewWhereItWas) {
+    for (const char* focused :
+         {"TextFieldInstMainDecay", "ComboBoxGrp", "TextFieldInstDryCEqF", "MainPanNow"}) {
+        SCOPED_TRACE(focused);
+        GuiHarness h;
+        h.start();
+        ASSERT_TRUE(h.connect());
+        h.vc->resize(700, 500);
+        h.vc->show();
+        h.vc->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(h.vc.get()));
+        MainWindowUi& u = h.ui();
+        QWidget* field = h.find<QWidget>(focused);
+        field->setFocus();
+        u.TopView->ensureWidgetVisible(field);
+        QApplication::processEvents();
+        const QPoint before(u.TopView->horizontalScrollBar()->value(),
+                            u.TopView->verticalScrollBar()->value());
+        h.sim.stop();
+        h.vc->updateViewOnTimer();
+        h.vc->updateViewOnTimer();
+        ASSERT_EQ(h.text("TextFieldInfo"), "Vimbal Disconnected !!");
+        QApplication::processEvents();
+        EXPECT_EQ(u.TopView->horizontalScrollBar()->value(), before.x());
+        EXPECT_EQ(u.TopView->verticalScrollBar()->value(), before.y());
     }
 }
 
@@ -201,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"EffectRandomizer", "MenuEffectRandomizer", "vimbal::RandomizerForm"},
         CompanionCase{"InstSaveAs", "MenuInstSaveAs", "vimbal::SaveAsDialog"},
         CompanionCase{"EffectSaveAs", "MenuEffectSaveAs", "vimbal::SaveAsDialog"},
-        CompanionCase{"XtraDelay", "MenuXtraDelay", "vimbal::XtraDelayController"},
+        CompanionCase{"XtraDelay", "MenuXtraDelay", "vimbal::XtraDelayController", {{37, -1}}},
         CompanionCase{"XtraJx", "MenuXtraJx", "vimbal::XtraJxController", {{27, 11}, {28, 200}}},
         CompanionCase{"History", "MenuHistory", "vimbal::HistoryView"},
         CompanionCase{"Changes", "MenuChanges", "vimbal::ChangesView"},
@@ -223,11 +304,21 @@ TEST_P(ToolsMenu, EntryIsEnabledExactlyWhenItsButtonIs) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(h.vc->findChild<QMenu*>("MenuTools")->actions().contains(entry));
     const bool was = button->isEnabled();
-    for (bool enabled : {false, true, false}) {
-        button->setEnabled(enabled);
-        EXPECT_EQ(entry->isEnabled(), enabled);
+    const bool hidden = button->isHidden();
+    // A hidden button counts as off (the Xtra buttons hide for a type without them).
+    struct State {
+        bool enabled, hidden, entry;
+    };
+    for (const State& s : {State{false, false, false}, State{true, false, true},
+                           State{true, true, false}, State{false, true, false},
+                           State{true, false, true}}) {
+        button->setEnabled(s.enabled);
+        button->setHidden(s.hidden);
+        EXPECT_EQ(entry->isEnabled(), s.entry)
+            << "button " << (s.enabled ? "enabled" : "disabled") << (s.hidden ? ", hidden" : "");
     }
     button->setEnabled(was);
+    button->setHidden(hidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,6 +336,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolsCase{"MenuXtraDelay", "ButtonXtraD"},
                       ToolsCase{"MenuXtraJx", "ButtonXtraJx"}),
     [](const auto& info) { return std::string(info.param.entry); });
+
+// What the reviewer met: the simulator's first tone (Xtra type "LPF Nz", DTap +1) hides both
+// Xtra buttons, and their entries go off with them.
+TEST(ToolsMenuXtra, EntriesAreOffWhileTheShownToneHidesTheirButtons) {
+    GuiHarness h;
+    h.start();
+    ASSERT_TRUE(h.connect());
+    for (const auto& [entryName, buttonName] : {std::pair{"MenuXtraJx", "ButtonXtraJx"},
+                                                std::pair{"MenuXtraDelay", "ButtonXtraD"}}) {
+        auto* entry = h.vc->findChild<QAction*>(entryName);
+        auto* button = h.find<QPushButton>(buttonName);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(button->isEnabled() && button->isHidden()) << buttonName;
+        EXPECT_FALSE(entry->isEnabled()) << entryName;
+    }
+}
 
 TEST(NoInstrument, TheMessageLineSaysHowToGoOnAndDemoConnectsTheSimulator) {
     sim::SimInstrument demo;

@@ -183,7 +183,7 @@ TEST_F(MainWindowLayout, MetersAreFifteenSegmentsInNameOrder) {
 
 TEST_F(MainWindowLayout, OutletNamesAreUniqueAndFindable) {
     QSet<QString> seen;
-    for (const QWidget* w : ui.content->findChildren<QWidget*>()) {
+    for (const QWidget* w : host.findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
             continue;
         EXPECT_FALSE(seen.contains(w->objectName())) << w->objectName().toStdString();
@@ -247,7 +247,7 @@ TEST_F(MainWindowLayout, OutletNamesAreUniqueAndFindable) {
                                  "ButtonGrpEdit",
                                  "ButtonPrjEdit2"};
     for (const QString& name : outlets)
-        EXPECT_NE(ui.content->findChild<QWidget*>(name), nullptr) << name.toStdString();
+        EXPECT_NE(host.findChild<QWidget*>(name), nullptr) << name.toStdString();
     EXPECT_NE(host.findChild<QScrollArea*>("TopView"), nullptr);
 
     // tags the handlers read: tone side, category, tune parameter, time group
@@ -289,6 +289,21 @@ TEST_F(MainWindowLayout, FitsAFullHdScreenAndScrollsOnASmallerOne) {
     ui.TopView->verticalScrollBar()->setValue(200);
     ui.scrollToTop();
     EXPECT_EQ(ui.TopView->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(MainWindowLayout, ALongMessageShowsItsStartAndAllOfItInTheTooltip) {
+    host.resize(800, 600);
+    host.show();
+    const QString message =
+        "[Error] The tones of the Vimbal's edit buffers did not arrive whole: the panels do not "
+        "show them. Disconnect and Connect again to read them.";
+    for (const QString& text : {message, QString("Vimbal Disconnected !!"), QString()}) {
+        ui.TextFieldInfo->setText(text);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.TextFieldInfo->cursorPosition(), 0)
+            << "the start in view: " << text.toStdString();
+        EXPECT_EQ(ui.TextFieldInfo->toolTip().toStdString(), text.toStdString());
+    }
 }
 
 TEST_F(MainWindowLayout, TabVisitsTheFieldsInReadingOrder) {
