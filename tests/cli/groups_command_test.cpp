@@ -98,8 +98,9 @@ class CliGroupsExit : public CliGroups, public ::testing::WithParamInterface<Exi
 
 TEST_P(CliGroupsExit, FailsWithOneLine) {
     const ExitCase& c = GetParam();
-    if (!c.groupB.empty())
+    if (!c.groupB.empty()) {
         ASSERT_TRUE(sim.loadProjectImage(projectWithGroupB(c.groupB)));
+    }
     sim.setFaults(c.faults);
     std::vector<std::string> args{"groups"};
     for (const std::string& a : c.args)

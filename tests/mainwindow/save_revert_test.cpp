@@ -243,10 +243,12 @@ TEST_F(SaveRevert, QuittingWithUnsavedWorkAsksFirst) {
         GuiHarness g;
         g.start();
         ASSERT_TRUE(g.connect());
-        if (c.editInst)
+        if (c.editInst) {
             ASSERT_EQ(g.vc->session().changeValue(InstProcessor, 3, 11), StatusOK);
-        if (c.editEffect)
+        }
+        if (c.editEffect) {
             ASSERT_EQ(g.vc->session().changeValue(EffectProcessor, 1, 11), StatusOK);
+        }
         if (c.choice)
             g.questions->choices = {c.choice};
         EXPECT_EQ(g.vc->close(), c.closes);
