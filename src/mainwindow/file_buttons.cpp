@@ -49,6 +49,18 @@ QString refusal(const QString& path, const std::string& checkText, const std::st
 } // namespace
 
 bool ViewController::writeToneFile(const QString& path, QString* failure) {
+    // A tone without values was never read (an edit buffer that did not arrive whole): writing
+    // it would replace the user's file with an empty tone.
+    for (const auto& [tone, kind] : {std::pair{&rec_.currentToneData.instToneData, "Inst"},
+                                     std::pair{&rec_.currentToneData.effectToneData, "Effect"}}) {
+        if (tone->pVal.empty()) {
+            log(ToneFileWriteErrorLine);
+            if (failure)
+                *failure = notSaved(path, std::string("the ") + kind +
+                                              " tone was not read from the Vimbal");
+            return false;
+        }
+    }
     const FileWriteResult written = saveToneFile(fsPath(path), rec_.currentToneData);
     if (written.ok()) {
         emit toneFilePassed(path, rec_.currentToneData);

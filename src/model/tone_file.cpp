@@ -106,12 +106,6 @@ ToneFileReadResult loadToneFile(const std::filesystem::path& path) {
 }
 
 FileWriteResult saveToneFile(const std::filesystem::path& path, const CurrentToneData& tones) {
-    // A tone without values was never read (an edit buffer that did not arrive whole): writing
-    // it would replace the user's file with an empty tone.
-    if (tones.instToneData.pVal.empty())
-        return {FileError::WriteFailed, "the Inst tone was not read from the Vimbal"};
-    if (tones.effectToneData.pVal.empty())
-        return {FileError::WriteFailed, "the Effect tone was not read from the Vimbal"};
     const auto file = buildToneFile(tones);
     if (!file) {
         return {FileError::WriteFailed, "a tone does not fit its slot"};

@@ -352,10 +352,13 @@ Session::SaveAsEnd Session::saveToneAs(int dsp, int slot, const std::string& nam
     if (!storeTone(dsp, slot)) {
         // Nothing was stored: the tone keeps the name it had, and the edit buffer is asked to
         // take it back, so that a later Save does not store the refused name in the old slot.
-        (void)ExtChangeEditBuffName(r_.link, dsp, true, before);
+        const bool renamedBack = ExtChangeEditBuffName(r_.link, dsp, true, before).ok();
         noticeLinkState();
         shownName = before;
-        markEdited(dsp);
+        // With its name back the edit buffer holds what it held before; otherwise it differs
+        // from the project, and leaving the entry must ask.
+        if (!renamedBack)
+            markEdited(dsp);
         return SaveAsEnd::NotSaved;
     }
     // The project holds the tone under the chosen number from here on, whatever follows.

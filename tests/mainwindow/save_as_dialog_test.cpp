@@ -264,8 +264,11 @@ TEST_F(SaveAsSheet, AWriteTheProjectRefusesIsNotReportedAsSaved) {
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(names(InstProcessor), before);
     EXPECT_EQ(current(InstProcessor), slot);
-    EXPECT_TRUE(h.vc->session().isToneInstEdited());
-    EXPECT_TRUE(h.ui().ButtonInstSave->isEnabled());
+    // The edit buffer has its name back: the untouched tone is still what the project holds.
+    EXPECT_EQ(h.sim.editBuffers().instToneData.name,
+              h.vc->session().currentToneData().instToneData.name);
+    EXPECT_FALSE(h.vc->session().isToneInstEdited());
+    EXPECT_FALSE(h.ui().ButtonInstSave->isEnabled());
     EXPECT_EQ(h.sim.transcriptText().find("vME2:"), std::string::npos);
     dlg->reject();
 }

@@ -261,15 +261,6 @@ TEST(ToneFile, SaveAndLoadThroughTheDisk) {
     bad.instToneData.pNum = 3;
     EXPECT_FALSE(saveToneFile(path, bad));
     EXPECT_TRUE(loadToneFile(path).accepted());
-    // So does a pair with a tone that was never read (no values at all).
-    const CurrentToneData kept = loadToneFile(path).tones;
-    for (ProjectToneData CurrentToneData::*half :
-         {&CurrentToneData::instToneData, &CurrentToneData::effectToneData}) {
-        auto unread = samplePair();
-        unread.*half = ProjectToneData{};
-        EXPECT_FALSE(saveToneFile(path, unread));
-        EXPECT_EQ(loadToneFile(path).tones, kept);
-    }
 
     const auto missing = loadToneFile(dir / "missing.prm");
     EXPECT_EQ(missing.check, ToneFileCheck::Unreadable);

@@ -349,7 +349,7 @@ TEST_F(SessionWithSim, SaveAsWhoseStoreIsRefusedAfterTheRenameKeepsTheOldName) {
     EXPECT_EQ(session_->shownTone(InstProcessor).name, old);
     EXPECT_EQ(sim_->editBuffers().instToneData.name, old) << "the edit buffer took the name back";
     EXPECT_EQ(session_->prjToneNameList(), names);
-    EXPECT_TRUE(session_->isToneInstEdited());
+    EXPECT_FALSE(session_->isToneInstEdited()) << "nothing was edited, and the name is back";
 
     // The next plain store writes the tone under its own name, not the refused one.
     sim_->setFaults({});
