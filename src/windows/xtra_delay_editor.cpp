@@ -59,11 +59,11 @@ XtraDelayController::XtraDelayController(ViewController& presenter, QWidget* par
 void XtraDelayController::followMainWindow() {
     // The window shows the main window's current Inst tone: whoever changes it, the window shows
     // it again; without a connection there is nothing left to edit.
-    connect(&vc_, &ViewController::shownInstToneChanged, this, [this] { viewDidLoad(); });
+    connect(&vc_, &ViewController::shownInstToneChanged, this, [this] { followShownTone(); });
     connect(&vc_, &ViewController::shownToneValueChanged, this,
             [this](int dsp, int, ValueSource source) {
                 if (dsp == InstProcessor && source != ValueSource::XtraDelayEditor)
-                    viewDidLoad();
+                    followShownTone();
             });
     connect(&vc_, &ViewController::originalShown, this, [this](int dsp) {
         if (dsp == InstProcessor)
@@ -110,6 +110,18 @@ void XtraDelayController::buildLayout() {
         connect(s, &Stepper::action, this, [this, s] { XtraDStepperAction(s); });
     connect(XtraDelayCloseButton, &QPushButton::clicked, this,
             [this] { XtraDelayCloseButtonPushed(); });
+}
+
+// The window edits the Xtra delay: once the shown tone runs no delay (its DTap changed, another
+// tone chosen), it goes, as the main window's Delay... button does.
+void XtraDelayController::followShownTone() {
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
+    if (hasPosition(tone, InstXtraDTapIdx) &&
+        !isXtraDelayMode(tone.pVal[static_cast<std::size_t>(InstXtraDTapIdx)])) {
+        close();
+        return;
+    }
+    viewDidLoad();
 }
 
 void XtraDelayController::viewDidLoad() {

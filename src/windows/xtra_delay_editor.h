@@ -37,6 +37,7 @@ class XtraDelayController : public QDialog {
   private:
     void buildLayout();
     void followMainWindow();
+    void followShownTone();
     void confirmTaken(QLineEdit* field);
 
     ViewController& vc_;

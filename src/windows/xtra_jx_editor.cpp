@@ -68,11 +68,11 @@ XtraJxController::XtraJxController(ViewController& presenter, QWidget* parent)
 void XtraJxController::followMainWindow() {
     // The Jx values live in the main window's current Inst tone: whoever changes the tone, the
     // window shows it again (form and locks included); without a connection it closes.
-    connect(&vc_, &ViewController::shownInstToneChanged, this, [this] { refresh(); });
+    connect(&vc_, &ViewController::shownInstToneChanged, this, [this] { followShownTone(); });
     connect(&vc_, &ViewController::shownToneValueChanged, this,
             [this](int dsp, int, ValueSource source) {
                 if (dsp == InstProcessor && source != ValueSource::XtraJxEditor)
-                    refresh();
+                    followShownTone();
             });
     connect(&vc_, &ViewController::disconnected, this, &QWidget::close);
     connect(&vc_, &ViewController::linkLost, this, &QWidget::close);
@@ -162,6 +162,18 @@ void XtraJxController::viewDidLoad() {
         const auto bound = instBinding(p);
         StepperXtraJxCollection[static_cast<std::size_t>(bound->binding.slot)]->setRange(
             instMinimum(p), instMaximum(p));
+    }
+    refresh();
+}
+
+// The window edits a Jx sound: once the shown tone is none (its Xtra type changed, another
+// tone chosen), it goes, as the main window's Jx... button does.
+void XtraJxController::followShownTone() {
+    const ProjectToneData& tone = vc_.session().currentToneData().instToneData;
+    if (hasPosition(tone, InstXtraTypeIdx) &&
+        !isXtraJxType(tone.pVal[static_cast<std::size_t>(InstXtraTypeIdx)])) {
+        close();
+        return;
     }
     refresh();
 }

@@ -56,6 +56,7 @@ class XtraJxController : public QDialog {
   private:
     void buildLayout();
     void followMainWindow();
+    void followShownTone();
     void formSwitched(int position);
     void confirmTaken(QLineEdit* field);
     double& preVal(int position);

@@ -204,15 +204,49 @@ TEST_F(CompanionFaults, RatioToHzStaysWithinTheRangeOfFR) {
 
 // F4: the delay editor must show the tone as it is now, and step from there.
 TEST_F(CompanionFaults, F4_DelayEditorStepsFromTheCurrentValue) {
-    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{27, 6}, {67, 10}});
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0),
+                {{27, 6}, {37, -1}, {67, 10}});
     h.ui().ButtonXtraD->click();
     auto* delay = h.vc->findChild<XtraDelayController*>();
     ASSERT_NE(delay, nullptr);
-    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), {{27, 6}, {67, 96}});
+    loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0),
+                {{27, 6}, {37, -1}, {67, 96}});
     EXPECT_EQ(delay->TextFieldXtraDFluct->text(), "96");
     clickUp("StepperXtraDFluct")(h);
     EXPECT_EQ(h.sim.transcriptText(), "vME3:0, 67,97,1\r\n");
     EXPECT_EQ(h.vc->session().currentToneData().instToneData.pVal.at(67), 97);
+}
+
+// An Xtra editor goes once the shown tone no longer has its button: no value may reach a tone
+// that is no Jx sound, or runs no delay.
+TEST_F(CompanionFaults, XtraEditorsCloseWhenTheShownToneLosesTheirButton) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> tone; // position, value
+        QPushButton* button;
+        Act hide; // the main window's change that hides the button
+    };
+    const Case cases[] = {
+        {"Jx, Xtra type to a noise", {{27, 11}}, h.ui().ButtonXtraJx,
+         pick("ComboBoxInstXtraType", 6)},
+        {"Delay, DTap up to 0", {{27, 6}, {37, -1}}, h.ui().ButtonXtraD,
+         clickUp("StepperXtraDTap")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadRowTone(h, InstProcessor, h.sim.storedTone(InstProcessor, 0), c.tone);
+        ASSERT_FALSE(c.button->isHidden());
+        c.button->click();
+        QWidget* editor = nullptr;
+        for (QWidget* w : h.vc->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<XtraDelayController*>(w) ||
+                                   qobject_cast<XtraJxController*>(w)))
+                editor = w;
+        ASSERT_NE(editor, nullptr) << "the editor did not open";
+        c.hide(h);
+        EXPECT_TRUE(c.button->isHidden());
+        EXPECT_FALSE(editor->isVisible());
+    }
 }
 
 // F5: after Disconnect or a lost link, no randomizer may mark the empty window as edited.
