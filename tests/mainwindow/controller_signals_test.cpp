@@ -82,7 +82,7 @@ TEST_F(ControllerSignals, CompanionWindowsCloseWhenTheConnectionGoes) {
 // A value changed in the main window reaches the delay editor: Xtra type 8 (a click sound)
 // locks Atck and Dcay, type 6 frees them again.
 TEST_F(ControllerSignals, DelayEditorFollowsValuesChangedInTheMainWindow) {
-    XtraDelayController* delay = delayEditorOn({{27, 6}, {68, 150}});
+    XtraDelayController* delay = delayEditorOn({{27, 6}, {37, -1}, {68, 150}});
     ASSERT_NE(delay, nullptr);
     ASSERT_TRUE(delay->TextFieldXtraDAtck->isEnabled());
     pick("ComboBoxInstXtraType", 8)(h);
@@ -99,7 +99,7 @@ TEST_F(ControllerSignals, DelayEditorFollowsValuesChangedInTheMainWindow) {
 
 // The window's own change is not shown again: its field keeps the yellow confirmation.
 TEST_F(ControllerSignals, OwnChangesDoNotRedrawTheWindow) {
-    XtraDelayController* delay = delayEditorOn({{27, 6}, {67, 10}});
+    XtraDelayController* delay = delayEditorOn({{27, 6}, {37, -1}, {67, 10}});
     ASSERT_NE(delay, nullptr);
     QSignalSpy changed(h.vc.get(), &ViewController::shownToneValueChanged);
     typeInto("TextFieldXtraDFluct", "11")(h);
@@ -113,7 +113,7 @@ TEST_F(ControllerSignals, OwnChangesDoNotRedrawTheWindow) {
 // Original shown and left: the delay editor becomes read-only and editable again, the
 // randomizer's Exec is locked and freed.
 TEST_F(ControllerSignals, OriginalViewLocksAndFreesTheWindows) {
-    XtraDelayController* delay = delayEditorOn({{27, 6}});
+    XtraDelayController* delay = delayEditorOn({{27, 6}, {37, -1}});
     ASSERT_NE(delay, nullptr);
     InstRndForm* rnd = openInstRndForm(*h.vc, nullptr);
     QSignalSpy shown(h.vc.get(), &ViewController::originalShown);
